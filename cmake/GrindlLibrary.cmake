@@ -1,0 +1,15 @@
+# grindl_glob_library(NAME DIR [LINKS ...]): a static library of every .cpp in DIR (and DIR/generated),
+# or an interface library while DIR holds headers only.
+function(grindl_glob_library name dir)
+  cmake_parse_arguments(arg "" "" "LINKS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/generated/*.cpp)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${arg_LINKS} PRIVATE grindl_warnings)
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${arg_LINKS})
+  endif()
+endfunction()
