@@ -1,0 +1,20 @@
+// The subcommands of the grindl tool. Each Add*Command registers its subcommand with its options
+// and a callback that runs it; a failing command throws CommandError, which main reports in one
+// line with the error's exit status.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <stdexcept>
+#include <string>
+
+class CommandError : public std::runtime_error {
+ public:
+  explicit CommandError(const std::string& message, int exitCode = 1)
+      : std::runtime_error(message), mExitCode(exitCode) {}
+  int ExitCode() const { return mExitCode; }
+
+ private:
+  int mExitCode;
+};
+
+void AddInfoCommand(CLI::App& app);

@@ -1,0 +1,67 @@
+// Grindl: a stereo drive pedal with five clipping models.
+//
+// One object per effect instance; all per-instance state lives in it by value, so the audio path
+// allocates nothing. Threads: OnParamChange runs on whichever thread changed a parameter (host,
+// editor, state restore) and only stores targets; ProcessBlock and OnReset run on the audio
+// thread (OnReset also once at initialisation); the state operations on the host's thread.
+#pragma once
+
+#include <array>
+#include <atomic>
+
+#include "framework/IPlugAAX.h"
+#include "plugin/GrindlParams.h"
+#include "plugin/OnePoleSmoother.h"
+
+class Grindl final : public IPlugAAX {
+ public:
+  enum ESmoother { kGainSmoother = 0, kToneSmoother, kBassSmoother, kTrebleSmoother, kOutSmoother,
+                   kNumSmoothers };
+
+  // What the processing reads from the parameters (see OnParamChange).
+  struct Targets {
+    double gain;
+    int model;
+    double tone;
+    double bass;
+    double treble;
+    double out;
+    int bypass;
+  };
+
+  explicit Grindl(const InstanceInfo& info);
+
+  void OnParamChange(int paramIdx) override;
+  void OnReset() override;
+  void ProcessBlock(sample** inputs, sample** outputs, int nFrames) override;
+  bool SerializeState(IByteChunk& chunk) const override;
+  int UnserializeState(const IByteChunk& chunk, int startPos) override;
+
+  Targets GetTargets() const;
+  const OnePoleSmoother& GetSmoother(ESmoother which) const {
+    return mSmoothers[static_cast<size_t>(which)];
+  }
+
+ private:
+  template <class T>
+  static T Load(const std::atomic<T>& value) { return value.load(std::memory_order_relaxed); }
+  template <class T>
+  static void Store(std::atomic<T>& target, T value) {
+    target.store(value, std::memory_order_relaxed);
+  }
+
+  std::array<OnePoleSmoother, kNumSmoothers> mSmoothers;
+
+  // Written by OnParamChange on any thread, read by the audio thread at each use.
+  std::atomic<double> mGainTarget{1.0};
+  std::atomic<int> mModelIndex{kTavik};
+  std::atomic<double> mToneTarget{0.7};
+  std::atomic<double> mBassTarget{0.5};
+  std::atomic<double> mTrebleTarget{0.7};
+  std::atomic<double> mOutTarget{0.5};
+  std::atomic<int> mBypassFlag{1};
+};
+
+// Creates instances one at a time under a process-wide lock; returns nullptr when the memory for
+// one cannot be had. Exceptions from the constructor pass to the caller.
+Grindl* MakePlug(const InstanceInfo& info);
