@@ -11,6 +11,8 @@ class IPlugAPIBase : public IPluginBase {
   // Any thread. Stores the normalized value in the parameter, calls the plug-in's OnParamChange
   // hook and, unless the edit came from the editor, shows the value in the editor.
   void SetParameterValue(int paramIdx, double normalized, EParamSource source = kHost);
+  // The same with a value in the parameter's own units (rounded and clamped by the parameter).
+  void SetParameterValueInUnits(int paramIdx, double value, EParamSource source = kHost);
 
   // Any thread. Reads a saved state from position 0 as far as it goes, then calls the
   // OnParamChange hook for every parameter (source kPresetRecall) and refreshes an open editor.
@@ -22,4 +24,7 @@ class IPlugAPIBase : public IPluginBase {
   void SendParameterValueFromUI(int paramIdx, double normalized) override {
     SetParameterValue(paramIdx, normalized, kUI);
   }
+
+ private:
+  void AfterParameterSet(int paramIdx, EParamSource source);
 };
