@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -16,7 +17,10 @@ struct CurveCase {
     bool inverting;
     double firstMagnitude;  // entry 0
     double lastMagnitude;   // last entry
+    double zeroMagnitude;   // output magnitude at x = 0
 };
+
+void PrintTo(const CurveCase& c, std::ostream* os) { *os << c.name; }
 
 std::string caseName(const testing::TestParamInfo<CurveCase>& info) { return info.param.name; }
 
@@ -24,13 +28,13 @@ class EveryCurve : public testing::TestWithParam<CurveCase> {};
 
 INSTANTIATE_TEST_SUITE_P(
     ClipCurves, EveryCurve,
-    testing::Values(CurveCase{"Tavik", TavikCurve, false, 0.0, 0.593737},
-                    CurveCase{"Borgul", BorgulCurve, true, 0.005482, 0.795235},
-                    CurveCase{"Halverdun", HalverdunCurve, true, 0.0, 0.461636},
-                    CurveCase{"MosselNegative", MosselNegativeCurve, false, 0.0, 0.641992},
-                    CurveCase{"MosselPositive", MosselPositiveCurve, false, 0.0, 0.833333},
-                    CurveCase{"KrevoNegative", KrevoNegativeCurve, false, 0.0, 0.076994},
-                    CurveCase{"KrevoPositive", KrevoPositiveCurve, false, 0.0, 0.009082}),
+    testing::Values(CurveCase{"Tavik", TavikCurve, false, 0.0, 0.593737, 0.0},
+                    CurveCase{"Borgul", BorgulCurve, true, 0.005482, 0.795235, 0.000108},
+                    CurveCase{"Halverdun", HalverdunCurve, true, 0.0, 0.461636, 0.0},
+                    CurveCase{"MosselNegative", MosselNegativeCurve, false, 0.0, 0.641992, 0.0},
+                    CurveCase{"MosselPositive", MosselPositiveCurve, false, 0.0, 0.833333, 0.0},
+                    CurveCase{"KrevoNegative", KrevoNegativeCurve, false, 0.0, 0.076994, 0.0},
+                    CurveCase{"KrevoPositive", KrevoPositiveCurve, false, 0.0, 0.009082, 0.0}),
     caseName);
 
 // Expected sign of the output for an input whose sign bit is `negative`.
@@ -65,21 +69,17 @@ TEST_P(EveryCurve, NanGivesEntryZeroWithTheInputsSign) {
 }
 
 TEST_P(EveryCurve, SignedZeroInput) {
+    // Zero for every curve but BORGUL, whose first segment reaches below its offset.
     const CurveCase& c = GetParam();
-    if (c.curve == BorgulCurve) {
-        GTEST_SKIP() << "BORGUL extends its first segment below its offset; covered separately";
-    }
     for (const double x : {0.0, -0.0}) {
         const double y = c.curve(x);
-        EXPECT_EQ(y, 0.0);
+        EXPECT_NEAR(std::fabs(y), c.zeroMagnitude, 5e-7);
         EXPECT_EQ(std::signbit(y), outputNegative(c, std::signbit(x)));
     }
 }
 
 TEST(ClipCurves, BorgulContinuesItsFirstSegmentBelowTheOffset) {
     // v = (p + 0.5) * 0.0109639 with p = (|x| - 0.005) * 101.97, sign of -x.
-    EXPECT_NEAR(BorgulCurve(0.0), -0.000108, 5e-7);
-    EXPECT_NEAR(BorgulCurve(-0.0), 0.000108, 5e-7);
     EXPECT_NEAR(BorgulCurve(0.0000966), 0.0, 5e-7);
     for (const double x : {0.001, 0.003, 0.0049}) {
         const double p = (x - 0.005) * 101.97;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,8 @@ struct TableCase {
     const std::vector<Point>* breakpoints;  // null: the KREVO positive rule applies
 };
 
+void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
+
 template <int N>
 TableCase tableCase(std::string name, const ClipTable<N>& table, const std::vector<Point>* points) {
     return {std::move(name), table.entries.data(), table.count, table.offset, table.scale, points};
@@ -105,10 +108,22 @@ INSTANTIATE_TEST_SUITE_P(
                     tableCase("KrevoPositive", kKrevoPositiveTable, nullptr)),
     [](const testing::TestParamInfo<TableCase>& param) { return param.param.name; });
 
+// Entry 0 is 0; entry k >= 1 is 0.03810688 * 0.99281914^k rounded to float.
+void expectKrevoPositiveRule(const TableCase& c) {
+    EXPECT_EQ(c.entries[0], 0.0f);
+    for (int k = 1; k < c.count; ++k) {
+        const float expected = static_cast<float>(0.03810688 * std::pow(0.99281914, static_cast<double>(k)));
+        EXPECT_FLOAT_EQ(c.entries[k], expected) << "entry " << k;
+    }
+    EXPECT_NEAR(c.entries[1], 0.037833, 1e-6);
+    EXPECT_NEAR(c.entries[199], 0.009082, 1e-6);
+}
+
 TEST_P(EveryTable, EntriesFollowTheBreakpoints) {
     const TableCase& c = GetParam();
     if (c.breakpoints == nullptr) {
-        GTEST_SKIP() << "follows an exponential rule";
+        expectKrevoPositiveRule(c);
+        return;
     }
     const std::vector<Point>& points = *c.breakpoints;
     ASSERT_EQ(points.front().index, 0);
@@ -142,16 +157,6 @@ TEST(ClipTables, LayoutOfEveryTable) {
         EXPECT_EQ(c.offset, c.expectedOffset) << c.name;
         EXPECT_EQ(c.scale, c.expectedScale) << c.name;
     }
-}
-
-TEST(ClipTables, KrevoPositiveFollowsItsExponentialRule) {
-    EXPECT_EQ(kKrevoPositiveTable.entries[0], 0.0f);
-    for (std::size_t k = 1; k < 200; ++k) {
-        const float expected = static_cast<float>(0.03810688 * std::pow(0.99281914, static_cast<double>(k)));
-        EXPECT_FLOAT_EQ(kKrevoPositiveTable.entries[k], expected) << "entry " << k;
-    }
-    EXPECT_NEAR(kKrevoPositiveTable.entries[1], 0.037833, 1e-6);
-    EXPECT_NEAR(kKrevoPositiveTable.entries[199], 0.009082, 1e-6);
 }
 
 }  // namespace
