@@ -87,25 +87,30 @@ struct TableCase {
     float offset;
     float scale;
     const std::vector<Point>* breakpoints;  // null: the KREVO positive rule applies
+    int expectedCount;
+    float expectedOffset;  // nearest floats to the decimal values
+    float expectedScale;
 };
 
 void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
 
 template <int N>
-TableCase tableCase(std::string name, const ClipTable<N>& table, const std::vector<Point>* points) {
-    return {std::move(name), table.entries.data(), table.count, table.offset, table.scale, points};
+TableCase tableCase(std::string name, const ClipTable<N>& table, const std::vector<Point>* points, int count,
+                    float offset, float scale) {
+    return {std::move(name), table.entries.data(), table.count, table.offset, table.scale, points, count, offset, scale};
 }
 
 class EveryTable : public testing::TestWithParam<TableCase> {};
 
 INSTANTIATE_TEST_SUITE_P(
     ClipTables, EveryTable,
-    testing::Values(tableCase("Tavik", kTavikTable, &tavik), tableCase("Borgul", kBorgulTable, &borgul),
-                    tableCase("Halverdun", kHalverdunTable, &halverdun),
-                    tableCase("MosselNegative", kMosselNegativeTable, &mosselNegative),
-                    tableCase("MosselPositive", kMosselPositiveTable, &mosselPositive),
-                    tableCase("KrevoNegative", kKrevoNegativeTable, &krevoNegative),
-                    tableCase("KrevoPositive", kKrevoPositiveTable, nullptr)),
+    testing::Values(tableCase("Tavik", kTavikTable, &tavik, 100, 0.0f, 54.379f),
+                    tableCase("Borgul", kBorgulTable, &borgul, 100, 0.005f, 101.97f),
+                    tableCase("Halverdun", kHalverdunTable, &halverdun, 100, 0.0f, 101.97f),
+                    tableCase("MosselNegative", kMosselNegativeTable, &mosselNegative, 200, 0.0f, 142.143f),
+                    tableCase("MosselPositive", kMosselPositiveTable, &mosselPositive, 200, 0.0f, 142.143f),
+                    tableCase("KrevoNegative", kKrevoNegativeTable, &krevoNegative, 200, 0.0f, 142.143f),
+                    tableCase("KrevoPositive", kKrevoPositiveTable, nullptr, 200, 0.0f, 142.143f)),
     [](const testing::TestParamInfo<TableCase>& param) { return param.param.name; });
 
 // Entry 0 is 0; entry k >= 1 is 0.03810688 * 0.99281914^k rounded to float.
@@ -121,6 +126,9 @@ void expectKrevoPositiveRule(const TableCase& c) {
 
 TEST_P(EveryTable, EntriesFollowTheBreakpoints) {
     const TableCase& c = GetParam();
+    EXPECT_EQ(c.count, c.expectedCount);
+    EXPECT_EQ(c.offset, c.expectedOffset);
+    EXPECT_EQ(c.scale, c.expectedScale);
     if (c.breakpoints == nullptr) {
         expectKrevoPositiveRule(c);
         return;
@@ -139,24 +147,6 @@ TEST_P(EveryTable, EntriesFollowTheBreakpoints) {
         }
     }
     EXPECT_NEAR(c.entries[c.count - 1], points.back().magnitude, 1e-6) << "last entry";
-}
-
-TEST(ClipTables, LayoutOfEveryTable) {
-    struct Case { const char* name; int count; float offset; float scale; float expectedOffset; float expectedScale; int expectedCount; };
-    const Case cases[] = {
-        {"Tavik", kTavikTable.count, kTavikTable.offset, kTavikTable.scale, 0.0f, 54.379f, 100},
-        {"Borgul", kBorgulTable.count, kBorgulTable.offset, kBorgulTable.scale, 0.005f, 101.97f, 100},
-        {"Halverdun", kHalverdunTable.count, kHalverdunTable.offset, kHalverdunTable.scale, 0.0f, 101.97f, 100},
-        {"MosselNegative", kMosselNegativeTable.count, kMosselNegativeTable.offset, kMosselNegativeTable.scale, 0.0f, 142.143f, 200},
-        {"MosselPositive", kMosselPositiveTable.count, kMosselPositiveTable.offset, kMosselPositiveTable.scale, 0.0f, 142.143f, 200},
-        {"KrevoNegative", kKrevoNegativeTable.count, kKrevoNegativeTable.offset, kKrevoNegativeTable.scale, 0.0f, 142.143f, 200},
-        {"KrevoPositive", kKrevoPositiveTable.count, kKrevoPositiveTable.offset, kKrevoPositiveTable.scale, 0.0f, 142.143f, 200},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(c.count, c.expectedCount) << c.name;
-        EXPECT_EQ(c.offset, c.expectedOffset) << c.name;
-        EXPECT_EQ(c.scale, c.expectedScale) << c.name;
-    }
 }
 
 }  // namespace
