@@ -22,6 +22,13 @@ class IGEditorDelegate : public IEditorDelegate {
   // ended early (missing fields read as 0). Applies them to an open editor or remembers them.
   int UnserializeEditorState(const IByteChunk& chunk, int startPos);
 
+  // User-interface thread. Opens the editor inside `parent` (a platform window handle, or nullptr
+  // for a window of its own) and returns the editor's window handle, or nullptr without an editor.
+  virtual void* OpenWindow(void* /*parent*/) { return nullptr; }
+  // User-interface thread. Remembers the editor's size and scale, then destroys it.
+  virtual void CloseWindow() {}
+  virtual bool EditorIsOpen() const { return false; }
+
   // The state written to chunks now: the open editor's, or the remembered one.
   virtual EditorState CurrentEditorState() const { return mRememberedEditorState; }
   const EditorState& RememberedEditorState() const { return mRememberedEditorState; }
