@@ -157,7 +157,7 @@ void PrintText(cairo_t* cr, Face face, double size, const char* text, double x, 
 void PrintControlLabels(cairo_t* cr)
 {
   for (const ControlRect& knob : kKnobs) {
-    PrintText(cr, Face::CondensedBold, 11.5, knob.label, knob.CentreX(), knob.Bottom() + 13.0, Align::Centre, 1.2,
+    PrintText(cr, Face::CondensedBold, 11.5, knob.label, knob.CentreX(), knob.Bottom() + 17.0, Align::Centre, 1.2,
               kInk);
   }
 }
@@ -165,7 +165,7 @@ void PrintControlLabels(cairo_t* cr)
 // The selector's numbers, each in the direction its pointer takes for that model.
 void PrintModelNumbers(cairo_t* cr)
 {
-  const double radius = 53.5;
+  const double radius = 52.5;
   SelectFont(cr, Face::CondensedBold, 11.0);
   for (int i = 0; i < kModelFrames; ++i) {
     const double a = ModelAngle(i) * std::numbers::pi / 180.0;
