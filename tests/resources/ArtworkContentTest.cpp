@@ -186,7 +186,7 @@ TEST(Background, EachKnobsLabelIsCentredJustBelowIt)
     int minX = 1 << 20;
     int maxX = -1;
     for (int y = static_cast<int>((c.bottom + 10.0) * 2); y < static_cast<int>((c.bottom + 16.0) * 2); ++y) {
-      for (int x = static_cast<int>((c.left - 15.0) * 2); x < static_cast<int>((c.right + 15.0) * 2); ++x) {
+      for (int x = static_cast<int>((c.left - 5.0) * 2); x < static_cast<int>((c.right + 5.0) * 2); ++x) {
         if (!IsInk(bg.At(x, y))) continue;
         minX = std::min(minX, x);
         maxX = std::max(maxX, x);

@@ -188,14 +188,19 @@ void PrintLegend(cairo_t* cr)
   PrintText(cr, Face::Black, 36.0, "5re1", centre, 66.0, Align::Centre, 0.5, kInk);
   PrintText(cr, Face::CondensedBold, 10.0, "DRIVE PEDAL", centre, 82.0, Align::Centre, 2.2, kInk);
 
+
+  // A thin frame around the model list.
+  const double boxLeft = kLegendLeft + 2.0;
+  const double boxWidth = kPanelWidth - 11.0 - boxLeft;
   SetColour(cr, kInk, 0.9);
-  cairo_rectangle(cr, kLegendLeft + 10.0, 94.0, kPanelWidth - 12.0 - kLegendLeft - 20.0, 0.9);
-  cairo_fill(cr);
+  cairo_set_line_width(cr, 0.9);
+  RoundedRectPath(cr, boxLeft, 102.0, boxWidth, 120.0, 5.0);
+  cairo_stroke(cr);
 
   for (int i = 0; i < kModelFrames; ++i) {
     char line[32];
     std::snprintf(line, sizeof line, "%d - %s", i + 1, kModelNames[i]);
-    PrintText(cr, Face::CondensedBold, 10.5, line, kLegendLeft + 14.0, 118.0 + 22.0 * i, Align::Left, 0.9, kInk);
+    PrintText(cr, Face::CondensedBold, 10.5, line, kLegendLeft + 13.0, 123.0 + 22.0 * i, Align::Left, 0.9, kInk);
   }
 }
 

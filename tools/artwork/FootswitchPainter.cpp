@@ -122,7 +122,7 @@ void PaintSwitch(cairo_t* cr)
 {
   const double x = kSwitchX;
   const double y = kSwitchY;
-  SoftShadow(cr, x + 1.2, y + 2.6, 22.0, 31.0, 0.6);
+  SoftShadow(cr, x + 1.0, y + 2.2, 22.0, 29.0, 0.5);
 
   // Hex nut that holds the switch to the enclosure.
   const double nut = 25.0;
@@ -170,9 +170,9 @@ void PaintSwitch(cairo_t* cr)
   cairo_fill(cr);
   cairo_pattern_destroy(side);
   cairo_pattern_t* top = cairo_pattern_create_radial(x - 4.0, y - 5.0, 1.0, x, y, 14.0);
-  AddStop(top, 0.0, kWhite);
-  AddStop(top, 0.4, kChromeLight);
-  AddStop(top, 0.85, kChrome);
+  AddStop(top, 0.0, Mix(kChromeLight, kWhite, 0.5));
+  AddStop(top, 0.35, Mix(kChromeLight, kChrome, 0.45));
+  AddStop(top, 0.85, Mix(kChrome, kChromeDark, 0.25));
   AddStop(top, 1.0, Mix(kChrome, kChromeDark, 0.5));
   cairo_set_source(cr, top);
   CirclePath(cr, x, y, 12.8);

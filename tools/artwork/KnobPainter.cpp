@@ -149,15 +149,15 @@ void PaintPointer(cairo_t* cr, double c, double cap, double angle)
 {
   double dx, dy;
   Direction(angle, dx, dy);
-  const double inner = 5.0;
-  const double outer = cap - 7.0;
-  const double dot = 3.1;
+  const double inner = 3.5;
+  const double outer = cap - 5.0;
+  const double dot = 3.2;
   // A faint light edge below the printed line, as if the line were slightly engraved.
   for (int pass = 0; pass < 2; ++pass) {
     const double ox = pass == 0 ? 0.35 : 0.0;
     const double oy = pass == 0 ? 0.55 : 0.0;
     if (pass == 0) SetColour(cr, kRedLight, 0.45); else SetColour(cr, kBlack);
-    cairo_set_line_width(cr, 2.6);
+    cairo_set_line_width(cr, 2.8);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_move_to(cr, c + dx * inner + ox, c + dy * inner + oy);
     cairo_line_to(cr, c + dx * outer + ox, c + dy * outer + oy);
