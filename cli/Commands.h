@@ -18,3 +18,5 @@ class CommandError : public std::runtime_error {
 };
 
 void AddInfoCommand(CLI::App& app);
+void AddRenderCommand(CLI::App& app);
+void AddDemoCommand(CLI::App& app);
