@@ -16,34 +16,29 @@ constexpr double kHighPassCorner = 470.33999466970965;  // omega_c / 2, rad/s
 constexpr double kMinRate = 1.0;
 constexpr double kMaxRate = 192000.0;
 
-// Gain-stage numerator gain k = kGainBase + kGainSlope * sg, already scaled for K = 2 fs.
+// Gain-stage numerator gain k = kGainBase + slope * sg, already scaled for K = 2 fs.
 constexpr double kGainBase = 8.68034563926398e-11;
 constexpr double kGain1Slope = 8.68034563926398e-09;
 constexpr double kGain2Slope = 2.8645140609571137e-09;
 
 constexpr int kLanes = 8;
-using Row = double[kLanes];
 
 static_assert(tone_stack_table::kCoefficients == ToneStackModel::kToneCoefficients);
 static_assert(tone_stack_table::kDenominatorMonomials == 81 && tone_stack_table::kNumeratorMonomials == 18);
 
-// out = (rows[2] * x + rows[1]) * x + rows[0], lane by lane.
-inline void quadratic(const Row* rows, double x, double* out) noexcept {
-    for (int l = 0; l < kLanes; ++l) out[l] = (rows[2][l] * x + rows[1][l]) * x + rows[0][l];
+// (c2 * x + c1) * x + c0, lane by lane.
+inline ToneStackLanes quadratic(const ToneStackLanes& c0, const ToneStackLanes& c1, const ToneStackLanes& c2,
+                                double x) noexcept {
+    ToneStackLanes out;
+    for (int l = 0; l < kLanes; ++l) out.v[l] = (c2.v[l] * x + c1.v[l]) * x + c0.v[l];
+    return out;
 }
 
-// out = (c[2] * x + c[1]) * x + c[0] over three lane vectors.
-inline void quadratic(const Row& c0, const Row& c1, const Row& c2, double x, double* out) noexcept {
-    for (int l = 0; l < kLanes; ++l) out[l] = (c2[l] * x + c1[l]) * x + c0[l];
-}
-
-// Numerator over (q, pm) for fixed pt exponent: nine rows starting at `rows`.
-inline void overQandMid(const Row* rows, double q, double pm, double* out) noexcept {
-    alignas(16) Row byMid[3];
-    quadratic(rows, q, byMid[0]);
-    quadratic(rows + 3, q, byMid[1]);
-    quadratic(rows + 6, q, byMid[2]);
-    quadratic(byMid[0], byMid[1], byMid[2], pm, out);
+// c1 * x + c0, lane by lane.
+inline ToneStackLanes linear(const ToneStackLanes& c0, const ToneStackLanes& c1, double x) noexcept {
+    ToneStackLanes out;
+    for (int l = 0; l < kLanes; ++l) out.v[l] = c1.v[l] * x + c0.v[l];
+    return out;
 }
 
 }  // namespace
@@ -71,11 +66,12 @@ void ToneStackModel::setup(double sampleRate) noexcept {
         return v;
     };
     for (int m = 0; m < tone_stack_table::kDenominatorMonomials; ++m) {
-        for (int k = 0; k < kToneCoefficients; ++k) denominator_[m][k] = atRate(tone_stack_table::kDenominator[k][m]);
+        for (int k = 0; k < kToneCoefficients; ++k) denominator_[m].v[k] = atRate(tone_stack_table::kDenominator[k][m]);
     }
     for (int m = 0; m < tone_stack_table::kNumeratorMonomials; ++m) {
-        for (int k = 0; k < kToneCoefficients; ++k) numerator_[m][k] = atRate(tone_stack_table::kNumerator[k][m]);
+        for (int k = 0; k < kToneCoefficients; ++k) numerator_[m].v[k] = atRate(tone_stack_table::kNumerator[k][m]);
     }
+    reducedValid_ = false;
     toneValid_ = false;
 }
 
@@ -87,42 +83,67 @@ void ToneStackModel::clear() noexcept {
 }
 
 bool ToneStackModel::finite() const noexcept {
-    const double states[] = {sg_,     sv_,    sm_, st_, q_,  xPrev_,  aPrev_, p1_, p2_, y1Prev_, bPrev_,
-                             w1_,     w2_,    w3_, w4_, w5_, w6_,     yTPrev_, ePrev_, f1_, f2_};
+    const double states[] = {sg_, sv_, sm_, st_, q_,  xPrev_, aPrev_, p1_,     p2_,    y1Prev_, bPrev_,
+                             w1_, w2_, w3_, w4_, w5_, w6_,    yTPrev_, ePrev_, f1_,    f2_};
     return std::all_of(std::begin(states), std::end(states), [](double v) { return std::isfinite(v); });
 }
 
-// Nested evaluation: q innermost, then pm, pt and (denominator only) pv; each level works on
-// all seven coefficients at once, since they share the monomials.
-void ToneStackModel::evaluateTone(double q, double pm, double pt, double pv, double a[kLanes],
-                                  double b[kLanes]) const noexcept {
-    alignas(16) Row byTreble[3];
-    alignas(16) Row byVolume[3];
-    for (int l = 0; l < 3; ++l) {
-        for (int k = 0; k < 3; ++k) overQandMid(denominator_ + (l * 3 + k) * 9, q, pm, byTreble[k]);
-        quadratic(byTreble[0], byTreble[1], byTreble[2], pt, byVolume[l]);
+// The tone coefficients are evaluated in two nested stages: first over the mid and volume
+// positions, leaving one row per power of q and pt; then over q and pt. The plug-in holds mid
+// and volume still, so once their smoothers settle only the second stage runs while bass and
+// treble move, and neither runs while all positions stand still.
+void ToneStackModel::reduceMidVolume(double pm, double pv, MidVolumeReduced& out) const noexcept {
+    // Denominator monomial index ((v*3 + t)*3 + m)*3 + q.
+    for (int t = 0; t < 3; ++t) {
+        for (int q = 0; q < 3; ++q) {
+            auto at = [&](int v, int m) -> const ToneStackLanes& {
+                return denominator_[((v * 3 + t) * 3 + m) * 3 + q];
+            };
+            const ToneStackLanes v0 = quadratic(at(0, 0), at(0, 1), at(0, 2), pm);
+            const ToneStackLanes v1 = quadratic(at(1, 0), at(1, 1), at(1, 2), pm);
+            const ToneStackLanes v2 = quadratic(at(2, 0), at(2, 1), at(2, 2), pm);
+            out.denominator[t * 3 + q] = quadratic(v0, v1, v2, pv);
+        }
     }
-    quadratic(byVolume[0], byVolume[1], byVolume[2], pv, a);
+    // Numerator monomial index (t*3 + m)*3 + q.
+    for (int t = 0; t < 2; ++t) {
+        for (int q = 0; q < 3; ++q) {
+            auto at = [&](int m) -> const ToneStackLanes& { return numerator_[(t * 3 + m) * 3 + q]; };
+            out.numerator[t * 3 + q] = quadratic(at(0), at(1), at(2), pm);
+        }
+    }
+}
 
-    alignas(16) Row numeratorByTreble[2];
-    overQandMid(numerator_, q, pm, numeratorByTreble[0]);
-    overQandMid(numerator_ + 9, q, pm, numeratorByTreble[1]);
-    for (int l = 0; l < kLanes; ++l) b[l] = numeratorByTreble[1][l] * pt + numeratorByTreble[0][l];
+void ToneStackModel::finishTone(const MidVolumeReduced& reduced, double q, double pt, ToneStackLanes& a,
+                                ToneStackLanes& b) noexcept {
+    const ToneStackLanes* d = reduced.denominator;
+    a = quadratic(quadratic(d[0], d[1], d[2], q), quadratic(d[3], d[4], d[5], q), quadratic(d[6], d[7], d[8], q), pt);
+    const ToneStackLanes* n = reduced.numerator;
+    b = linear(quadratic(n[0], n[1], n[2], q), quadratic(n[3], n[4], n[5], q), pt);
 }
 
 ToneStackModel::ToneCoefficients ToneStackModel::toneCoefficients(double q, double pm, double pt,
                                                                   double pv) const noexcept {
-    alignas(16) double a[kLanes];
-    alignas(16) double b[kLanes];
-    evaluateTone(q, pm, pt, pv, a, b);
+    MidVolumeReduced reduced;
+    reduceMidVolume(pm, pv, reduced);
+    ToneStackLanes a;
+    ToneStackLanes b;
+    finishTone(reduced, q, pt, a, b);
     ToneCoefficients out{};
     for (int k = 0; k < kToneCoefficients; ++k) {
-        out.a[k] = a[k];
-        out.b[k] = b[k];
+        out.a[k] = a.v[k];
+        out.b[k] = b.v[k];
     }
     return out;
 }
 
+// Packing this function's scalar state updates into 16-byte stores (GCC's straight-line
+// vectoriser does) makes the next sample's 8-byte loads of the same fields miss store-to-load
+// forwarding; kept scalar, the step is about 15 % faster.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC push_options
+#pragma GCC optimize("no-tree-slp-vectorize")
+#endif
 double ToneStackModel::step(double x, double pg, double pv, double pb, double pm, double pt) noexcept {
     // 1. Position smoothing; the bass term is smoothed as its complement.
     sg_ = kSmoothNew * pg + kSmoothOld * sg_;
@@ -149,17 +170,26 @@ double ToneStackModel::step(double x, double pg, double pv, double pb, double pm
     bPrev_ = b;
 
     // 5. Tone network. The smoothers settle to fixed points, so with the knobs at rest the
-    // positions repeat bit for bit and the previous coefficients still hold.
-    const std::uint64_t key[4] = {std::bit_cast<std::uint64_t>(q_), std::bit_cast<std::uint64_t>(sm_),
-                                  std::bit_cast<std::uint64_t>(st_), std::bit_cast<std::uint64_t>(sv_)};
-    if (!toneValid_ || key[0] != toneKey_[0] || key[1] != toneKey_[1] || key[2] != toneKey_[2] ||
-        key[3] != toneKey_[3]) {
-        evaluateTone(q_, sm_, st_, sv_, toneA_, toneB_);
-        for (int i = 0; i < 4; ++i) toneKey_[i] = key[i];
+    // positions repeat bit for bit and the previous stage results still hold.
+    const auto midKey = std::bit_cast<std::uint64_t>(sm_);
+    const auto volumeKey = std::bit_cast<std::uint64_t>(sv_);
+    const auto bassKey = std::bit_cast<std::uint64_t>(q_);
+    const auto trebleKey = std::bit_cast<std::uint64_t>(st_);
+    if (!reducedValid_ || midKey != midKey_ || volumeKey != volumeKey_) {
+        reduceMidVolume(sm_, sv_, reduced_);
+        midKey_ = midKey;
+        volumeKey_ = volumeKey;
+        reducedValid_ = true;
+        toneValid_ = false;
+    }
+    if (!toneValid_ || bassKey != bassKey_ || trebleKey != trebleKey_) {
+        finishTone(reduced_, q_, st_, toneA_, toneB_);
+        bassKey_ = bassKey;
+        trebleKey_ = trebleKey;
         toneValid_ = true;
     }
-    const double* A = toneA_;
-    const double* B = toneB_;
+    const double* A = toneA_.v;
+    const double* B = toneB_.v;
     const double w = b - (A[1] * w1_ + A[2] * w2_ + A[3] * w3_ + A[4] * w4_ + A[5] * w5_ + A[6] * w6_) / A[0];
     const double yT =
         sv_ * (B[0] * w + B[1] * w1_ + B[2] * w2_ + B[3] * w3_ + B[4] * w4_ + B[5] * w5_ + B[6] * w6_) / A[0];
@@ -183,3 +213,6 @@ double ToneStackModel::step(double x, double pg, double pv, double pb, double pm
     f1_ = f;
     return y;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC pop_options
+#endif

@@ -17,6 +17,12 @@
 
 #include <cstdint>
 
+// Seven tone-network coefficients (or their factors) side by side, lane 7 unused, so that the
+// nested evaluation works on all of them with short vectorisable loops.
+struct ToneStackLanes {
+    alignas(16) double v[8];
+};
+
 class ToneStackModel {
 public:
     static constexpr int kToneOrder = 6;
@@ -45,12 +51,22 @@ public:
 
     // Makes the next step() re-evaluate the tone coefficients even if the smoothed positions
     // have not moved (the normal path reuses them then; both give the same result).
-    void forgetToneCoefficients() noexcept { toneValid_ = false; }
+    void forgetToneCoefficients() noexcept {
+        reducedValid_ = false;
+        toneValid_ = false;
+    }
 
 private:
-    static constexpr int kLanes = 8;  // seven coefficients padded to a whole number of vectors
+    // The tone coefficients at given mid and volume positions, still polynomial in q and pt:
+    // one row per power of q (fastest) and pt.
+    struct MidVolumeReduced {
+        ToneStackLanes denominator[9];
+        ToneStackLanes numerator[6];
+    };
 
-    void evaluateTone(double q, double pm, double pt, double pv, double a[kLanes], double b[kLanes]) const noexcept;
+    void reduceMidVolume(double pm, double pv, MidVolumeReduced& out) const noexcept;
+    static void finishTone(const MidVolumeReduced& reduced, double q, double pt, ToneStackLanes& a,
+                           ToneStackLanes& b) noexcept;
 
     // Rate.
     double fs_ = 0.0;
@@ -65,10 +81,10 @@ private:
     double a2_ = 0.0;
     double invA0_ = 0.0;
     double fs2OverA0_ = 0.0;
-    // Tone-network factors at fs: [monomial][coefficient k], lane 7 zero. Monomials as in
-    // ToneStackModelTable.h (q fastest).
-    alignas(16) double denominator_[81][kLanes] = {};
-    alignas(16) double numerator_[18][kLanes] = {};
+    // Tone-network factors at fs, one row per monomial (indexed as in ToneStackModelTable.h),
+    // lane k for coefficient k.
+    ToneStackLanes denominator_[81] = {};
+    ToneStackLanes numerator_[18] = {};
 
     // Position smoothers.
     double sg_ = 0.0;
@@ -95,10 +111,16 @@ private:
     double f1_ = 0.0;
     double f2_ = 0.0;
 
-    // Tone coefficients of the last step and the bit patterns of the positions they were
-    // evaluated at; a derived cache, not state: the record and positions determine it.
-    alignas(16) double toneA_[kLanes] = {};
-    alignas(16) double toneB_[kLanes] = {};
-    std::uint64_t toneKey_[4] = {};
+    // Derived caches, not state (the record and the positions determine them): the first
+    // evaluation stage at the last mid and volume positions, the coefficients at the last
+    // four positions, and the bit patterns of those positions.
+    MidVolumeReduced reduced_ = {};
+    ToneStackLanes toneA_ = {};
+    ToneStackLanes toneB_ = {};
+    std::uint64_t midKey_ = 0;
+    std::uint64_t volumeKey_ = 0;
+    std::uint64_t bassKey_ = 0;
+    std::uint64_t trebleKey_ = 0;
+    bool reducedValid_ = false;
     bool toneValid_ = false;
 };
