@@ -38,13 +38,9 @@ def derive():
     import structure_checks as checks
     import tone_network as net
 
-    n_poly, d_poly, p_ring = derivation.analog_transfer_function()
+    n_poly, d_poly, _ring = derivation.analog_transfer_function()
     names = net.POSITIONS
     sym = {name: sympy.Symbol(name) for name in names}
-    gens = [sympy.Symbol("s")] + [sym[name] for name in names]
-
-    def expr(poly):
-        return poly.as_expr(*gens)
 
     # Scale N and D by the same factor so that D(0) takes the stated DC form.
     n_by_s = derivation.coefficients_in_s(n_poly)
