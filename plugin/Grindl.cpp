@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "dsp/ClipCurves.h"
+#include "plugin/ClipModels.h"
 #include "plugin/GrindlConfig.h"
 
 Grindl::Grindl(const InstanceInfo& info) : IPlugAAX(info, MakeGrindlConfig()) {
@@ -66,20 +66,6 @@ void Grindl::OnReset() {
   mSmoothers[kTrebleSmoother].snap(Load(mTrebleTarget));
 }
 
-double Grindl::Clip(int model, double drive, double x) {
-  const double driven = drive * x;
-  switch (model) {
-    case kBorgul: return BorgulCurve(driven) * 0.5;
-    case kHalverdun: return HalverdunCurve(driven);
-    // The asymmetric models pick their curve by the sign bit of x itself, so -0.0 is negative.
-    case kMossel:
-      return std::signbit(x) ? MosselNegativeCurve(driven) : MosselPositiveCurve(driven) * 0.5;
-    case kKrevo:
-      return std::signbit(x) ? KrevoNegativeCurve(driven) : KrevoPositiveCurve(driven) * 2.0;
-    default: return TavikCurve(driven);
-  }
-}
-
 // Audio thread. No allocation, no lock; targets are read at each use, Model and Bypass once per
 // frame.
 void Grindl::ProcessBlock(sample** inputs, sample** outputs, int nFrames) {
@@ -110,8 +96,8 @@ void Grindl::ProcessBlock(sample** inputs, sample** outputs, int nFrames) {
     const double xR = mDcBlocker[1].step(mPreTone[1].step(inR[i]));
 
     const int model = Load(mModelIndex);
-    const double clippedL = Clip(model, Load(mGainTarget), xL);
-    const double clippedR = Clip(model, Load(mGainTarget), xR);
+    const double clippedL = ClipSample(model, Load(mGainTarget), xL);
+    const double clippedR = ClipSample(model, Load(mGainTarget), xR);
 
     const double h1 = treble.step(Load(mTrebleTarget));
     const double d1 = bass.step(Load(mBassTarget));

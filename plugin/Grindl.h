@@ -46,8 +46,6 @@ class Grindl final : public IPlugAAX {
   }
 
  private:
-  // Conditioning, drive and clip curve of one channel for one frame.
-  static double Clip(int model, double drive, double x);
   // Clears a channel whose filter state is no longer finite (after a NaN, an infinity or an
   // overflow), so that it recovers as soon as its input is finite again.
   void RecoverNonFiniteChannels();
