@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
   AddInfoCommand(app);
   AddRenderCommand(app);
   AddDemoCommand(app);
+  AddDescribeCommand(app);
 
   const auto isSubcommand = [&app](const std::string& name) {
     for (const CLI::App* sub : app.get_subcommands({})) if (sub->get_name() == name) return true;
