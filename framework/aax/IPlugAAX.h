@@ -3,6 +3,11 @@
 // parameter per plug-in parameter after the host's master bypass; host changes reach the plug-in
 // parameters by identifier ("1" is index 0); saved state travels as one chunk named by the
 // plug-in's unique id; audio arrives through the framework's render callback.
+//
+// Threads: EffectInit runs on the host's instantiation thread and allocates; host parameter
+// updates run on the setting thread without lock or allocation; the chunk operations run on the
+// host's calling thread without a lock and allocate their buffers; RenderAudio runs on the audio
+// thread (see IPlugProcessor::ProcessBuffers); SendParameterValueFromUI on the user-interface thread.
 #pragma once
 
 #include <string>
