@@ -8,13 +8,13 @@
 
 #include "framework/IPlugConfig.h"
 #include "framework/aax/IPlugAAXDescription.h"
+#include "plugin/GrindlConfig.h"
 
 namespace grindl_host {
 
 inline constexpr char kEffectID[] = "com.Quarnel.aax.Grindl";
 inline constexpr uint32_t kCategory = AAX_ePlugInCategory_Harmonic;
-// Must equal the configuration record's channel I/O text (a test checks).
-inline constexpr std::string_view kChannelIO = "1-1 2-2";
+inline constexpr std::string_view kChannelIO = kGrindlChannelIO;
 // One entry per configuration of kChannelIO, in its order.
 inline constexpr std::array<IPlugAAXTypeCodes, 2> kTypeCodes = {{
     {FourCharCode("IEF1"), FourCharCode("IEA1")},

@@ -8,12 +8,14 @@ inline constexpr int kEditorWidth = 409;
 inline constexpr int kEditorHeight = 431;
 inline constexpr int kEditorFps = 60;
 inline constexpr float kEditorDrawScale = 1.1f;
+// Mono to mono and stereo to stereo.
+inline constexpr char kGrindlChannelIO[] = "1-1 2-2";
 
-inline Config MakeGrindlConfig() {
+constexpr Config MakeGrindlConfig() {
   Config c;
   c.nParams = kNumParams;
   c.nPresets = 1;
-  c.channelIOStr = "1-1 2-2";
+  c.channelIOStr = kGrindlChannelIO;
   c.pluginName = "Grindl";
   c.productName = "Grindl";
   c.mfrName = "Quarnel";
