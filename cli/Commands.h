@@ -18,3 +18,4 @@ class CommandError : public std::runtime_error {
 };
 
 void AddInfoCommand(CLI::App& app);
+void AddEditorCommand(CLI::App& app);

@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   app.set_version_flag("--version", "grindl 2.2.0");
   AddInfoCommand(app);
+  AddEditorCommand(app);
 
   const auto isSubcommand = [&app](const std::string& name) {
     for (const CLI::App* sub : app.get_subcommands({})) if (sub->get_name() == name) return true;
