@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -34,6 +35,15 @@ IMouseMod ModFromState(unsigned int state) {
   mod.C = (state & ControlMask) != 0;
   mod.A = (state & Mod1Mask) != 0;
   return mod;
+}
+
+// Xlib's default handler ends the process on any protocol error, which would lose the user's
+// work when, say, another client destroys our window; errors are reported and survived.
+int ReportXError(Display* display, XErrorEvent* error) {
+  char text[256];
+  XGetErrorText(display, error->error_code, text, sizeof text);
+  std::fprintf(stderr, "X error (ignored): %s\n", text);
+  return 0;
 }
 
 }  // namespace
@@ -192,6 +202,7 @@ std::unique_ptr<X11Window> X11Window::Create(IGraphics& graphics, void* parent, 
   auto state = std::make_unique<State>(graphics);
   state->display = XOpenDisplay(nullptr);
   if (!state->display) return nullptr;
+  XSetErrorHandler(ReportXError);
   Display* display = state->display;
   const int screen = DefaultScreen(display);
   state->resourceManager = XInternAtom(display, "RESOURCE_MANAGER", False);
