@@ -36,6 +36,7 @@ void IGraphics::Resize(int w, int h, float scale) {
   mWidth = w;
   mHeight = h;
   mDrawScale = scale;
+  mScaledFrames.clear();
   ResizePlatform();
   if (mCornerResizer) mCornerResizer->OnRescale();
   for (auto& control : mControls) control->OnRescale();
@@ -47,6 +48,7 @@ void IGraphics::Resize(int w, int h, float scale) {
 void IGraphics::SetScreenScale(float scale) {
   if (!(scale > 0.0f) || scale == mScreenScale) return;
   mScreenScale = scale;
+  mScaledFrames.clear();
   ResizePlatform();
   SetAllControlsDirty();
 }
@@ -61,6 +63,7 @@ void* IGraphics::OpenPlatform(std::unique_ptr<IPlatformWindow> platform) {
   // At opening only the whole part of the screen's scale counts; a fractional scale is taken
   // at the first redraw tick.
   mScreenScale = std::max(1.0f, std::floor(mPlatform->ReadScreenScale()));
+  mScaledFrames.clear();
   ResizePlatform();
   SetAllControlsDirty();
   return mPlatform->Handle();

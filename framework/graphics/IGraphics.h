@@ -189,5 +189,15 @@ class IGraphics {
 
   std::map<std::string, std::shared_ptr<cairo_font_face_t>> mFonts;
   std::map<std::pair<std::string, int>, std::shared_ptr<cairo_surface_t>> mBitmapCache;
+  // Frames already scaled to the device: picture, frame, and the destination's sub-pixel offset
+  // in 1/64 pixels. Emptied whenever the total scale changes.
+  struct ScaledFrameKey {
+    const void* picture;
+    int frame;
+    int fracX;
+    int fracY;
+    auto operator<=>(const ScaledFrameKey&) const = default;
+  };
+  std::map<ScaledFrameKey, std::shared_ptr<cairo_surface_t>> mScaledFrames;
   cairo_t* mContext = nullptr;  // set while Draw runs
 };

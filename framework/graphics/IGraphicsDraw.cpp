@@ -49,23 +49,46 @@ void IGraphics::Draw(cairo_t* cr) {
 void IGraphics::DrawBitmapFrame(const IBitmap& bitmap, const IRECT& bounds, int frame) {
   if (!mContext || !bitmap.IsValid()) return;
   frame = std::clamp(frame, 0, bitmap.N() - 1);
-  const double srcX = bitmap.GetFramesAreHorizontal() ? frame * bitmap.FramePixelW() : 0.0;
-  const double srcY = bitmap.GetFramesAreHorizontal() ? 0.0 : frame * bitmap.FramePixelH();
   const IRECT dest = bounds.GetCentredInside(static_cast<float>(bitmap.FW()), static_cast<float>(bitmap.FH()));
-  const double pictureScale = 1.0 / bitmap.GetScale();
+  const double scale = GetTotalScale();
+  const double left = dest.L, top = dest.T, width = dest.W(), height = dest.H();
 
-  cairo_t* cr = mContext;
-  cairo_save(cr);
-  cairo_rectangle(cr, dest.L, dest.T, dest.W(), dest.H());
-  cairo_clip(cr);
-  cairo_translate(cr, dest.L, dest.T);
-  cairo_scale(cr, pictureScale, pictureScale);
-  cairo_set_source_surface(cr, bitmap.GetSurface(), -srcX, -srcY);
-  // Only this frame's pixels may bleed into the filter.
-  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_NONE);
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-  cairo_paint(cr);
-  cairo_restore(cr);
+  // Scaling a double-resolution picture down with a good filter is slow, so each frame is scaled
+  // once per total scale and sub-pixel position, then copied pixel for pixel.
+  const double deviceX = left * scale;
+  const double deviceY = top * scale;
+  const double wholeX = std::floor(deviceX);
+  const double wholeY = std::floor(deviceY);
+  const ScaledFrameKey key{bitmap.GetSurface(), frame, static_cast<int>(std::lround((deviceX - wholeX) * 64)),
+                           static_cast<int>(std::lround((deviceY - wholeY) * 64))};
+  auto scaled = mScaledFrames.find(key);
+  if (scaled == mScaledFrames.end()) {
+    const double offsetX = key.fracX / 64.0;
+    const double offsetY = key.fracY / 64.0;
+    const int w = static_cast<int>(std::ceil(width * scale + offsetX));
+    const int h = static_cast<int>(std::ceil(height * scale + offsetY));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(w, 1), std::max(h, 1));
+    cairo_t* cr = cairo_create(surface);
+    const bool across = bitmap.GetFramesAreHorizontal();
+    cairo_translate(cr, offsetX, offsetY);
+    cairo_scale(cr, scale / bitmap.GetScale(), scale / bitmap.GetScale());
+    cairo_rectangle(cr, 0, 0, bitmap.FramePixelW(), bitmap.FramePixelH());
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, bitmap.GetSurface(), across ? -frame * bitmap.FramePixelW() : 0.0,
+                             across ? 0.0 : -frame * bitmap.FramePixelH());
+    // Only this frame's pixels may bleed into the filter.
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_NONE);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    scaled = mScaledFrames.emplace(key, std::shared_ptr<cairo_surface_t>(surface, cairo_surface_destroy)).first;
+  }
+
+  cairo_save(mContext);
+  cairo_identity_matrix(mContext);
+  cairo_set_source_surface(mContext, scaled->second.get(), wholeX, wholeY);
+  cairo_paint(mContext);
+  cairo_restore(mContext);
 }
 
 void IGraphics::FillRect(const IColor& color, const IRECT& bounds) {

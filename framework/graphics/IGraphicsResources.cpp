@@ -22,7 +22,8 @@ IBitmap IGraphics::LoadBitmap(const char* fileName, int nFrames, bool framesAreH
   const std::optional<LocatedResource> located = LocateScaledResource(fileName, std::max(targetScale, 1));
   if (!located) return {};
 
-  const auto key = std::make_pair(std::string(fileName), located->scale);
+  // Keyed by the stored name, so names differing only in case share one decoded picture.
+  const auto key = std::make_pair(std::string(located->resource->storedName), located->scale);
   auto cached = mBitmapCache.find(key);
   if (cached == mBitmapCache.end()) {
     std::shared_ptr<cairo_surface_t> surface = DecodePng(located->resource->bytes);
