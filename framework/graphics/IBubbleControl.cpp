@@ -14,7 +14,7 @@ void IBubbleControl::Show(IControl* caller, float x, float y, const std::string&
   if (!g) return;
   const auto [textW, textH] = g->MeasureText(mText, str);
   const float w = std::max(minWidth, textW + 2.0f * kPadding);
-  const float h = std::max(minHeight, textH + 2.0f * kPadding);
+  const float h = std::max(minHeight, textH + 2.0f * kVerticalPadding);
   const IRECT editor = g->GetBounds();
 
   IRECT box;

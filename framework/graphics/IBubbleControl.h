@@ -14,7 +14,8 @@
 class IBubbleControl : public IControl {
  public:
   static constexpr float kArrowSize = 6.0f;  // logical pixels from the box to the tip
-  static constexpr float kPadding = 4.0f;    // around the text, each side
+  static constexpr float kPadding = 4.0f;          // left and right of the text
+  static constexpr float kVerticalPadding = 1.0f;  // above and below it
 
   explicit IBubbleControl(const IText& text = IText{}, const IColor& fill = COLOR_WHITE,
                           const IColor& outline = COLOR_BLACK, float roundness = 5.0f);
