@@ -1,5 +1,5 @@
 // Names of cairo's types for headers that only pass pointers around, so that code which never
-// draws (the framework's editor delegate) needs no cairo headers.
+// draws (the framework's editor delegate, the plug-in) compiles without cairo's headers.
 #pragma once
 
 typedef struct _cairo cairo_t;

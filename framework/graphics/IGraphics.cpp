@@ -31,6 +31,8 @@ void IGraphics::Resize(int w, int h, float scale) {
   const Config& config = mDelegate.GetConfig();
   w = std::clamp(w, config.plugMinWidth, config.plugMaxWidth);
   h = std::clamp(h, config.plugMinHeight, config.plugMaxHeight);
+  // A scale that is not a number (a damaged saved state) cannot be limited; it leaves the scale.
+  if (std::isnan(scale)) scale = mDrawScale;
   scale = std::clamp(scale, mMinScale, mMaxScale);
   if (w == mWidth && h == mHeight && scale == mDrawScale) return;
   mWidth = w;

@@ -6,8 +6,8 @@
 // shows: a real window (X11Window) or an offscreen image (OffscreenPlatform).
 //
 // Everything here runs on the editor's thread. Mouse coordinates are logical pixels; the platform
-// divides device pixels by GetTotalScale(). The editor delegate reaches it through the virtual
-// operations only, so the framework library needs no drawing library.
+// divides device pixels by GetTotalScale(). The editor delegate drives it through the virtual
+// operations (open, resize, values from the parameters).
 #pragma once
 
 #include <map>

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <thread>
 
 #include "framework/graphics/ICornerResizerControl.h"
@@ -61,7 +62,7 @@ TEST(EditorOpening, RemembersTheScaleAcrossCloseAndReopen) {
   EXPECT_EQ(screen->Width(), static_cast<int>(409 * resized.scale));
 }
 
-TEST(EditorOpening, RemememberedStateIsLimitedWhenApplied) {
+TEST(EditorOpening, RememberedStateIsLimitedWhenApplied) {
   Grindl plug{InstanceInfo{}};
   plug.RestoreState(Chunk(5000, 10, 9.0f, 5.0));  // closed: remembered as it is
   EXPECT_EQ(plug.RememberedEditorState().width, 5000);
@@ -70,6 +71,17 @@ TEST(EditorOpening, RemememberedStateIsLimitedWhenApplied) {
   EXPECT_EQ(state.width, 818);
   EXPECT_EQ(state.height, 215);
   EXPECT_EQ(state.scale, 2.2f);
+}
+
+TEST(EditorOpening, ADamagedScaleInASavedStateLeavesTheScale) {
+  Grindl plug{InstanceInfo{}};
+  plug.RestoreState(Chunk(409, 431, std::numeric_limits<float>::quiet_NaN(), 5.0));
+  OffscreenPlatform* screen = OpenOffscreen(plug);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(plug.GetUI()->GetDrawScale(), 1.1f);
+  plug.RestoreState(Chunk(409, 431, std::numeric_limits<float>::quiet_NaN(), 5.0));
+  EXPECT_EQ(plug.GetUI()->GetDrawScale(), 1.1f);
+  EXPECT_EQ(screen->Width(), 449);
 }
 
 TEST(ResizeHandle, KeepsTheScaleWithinItsRangeAndDoubleClickGoesToOne) {
