@@ -18,4 +18,7 @@ class CommandError : public std::runtime_error {
 };
 
 void AddInfoCommand(CLI::App& app);
+void AddRenderCommand(CLI::App& app);
+void AddDemoCommand(CLI::App& app);
+void AddDescribeCommand(CLI::App& app);
 void AddEditorCommand(CLI::App& app);

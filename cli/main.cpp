@@ -32,6 +32,9 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   app.set_version_flag("--version", "grindl 2.2.0");
   AddInfoCommand(app);
+  AddRenderCommand(app);
+  AddDemoCommand(app);
+  AddDescribeCommand(app);
   AddEditorCommand(app);
 
   const auto isSubcommand = [&app](const std::string& name) {

@@ -1,12 +1,4 @@
-// The plug-in base that a product derives from: the host-facing API, the processor and the
-// editor delegate in one object, as the plug-in library's hosts drive it.
+// The plug-in base a product derives from; it lives with the rest of our AAX layer.
 #pragma once
 
-#include "framework/IPlugAPIBase.h"
-#include "framework/IPlugProcessor.h"
-
-class IPlugAAX : public IPlugAPIBase, public IPlugProcessor {
- public:
-  IPlugAAX(const InstanceInfo& /*info*/, const Config& config)
-      : IPlugAPIBase(config), IPlugProcessor(config) {}
-};
+#include "framework/aax/IPlugAAX.h"

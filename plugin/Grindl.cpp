@@ -4,6 +4,7 @@
 
 #include "editor/GrindlLayout.h"
 #include "framework/graphics/IGraphics.h"
+#include "plugin/ClipModels.h"
 #include "plugin/GrindlConfig.h"
 
 Grindl::Grindl(const InstanceInfo& info) : IPlugAAX(info, MakeGrindlConfig()) {
@@ -13,6 +14,12 @@ Grindl::Grindl(const InstanceInfo& info) : IPlugAAX(info, MakeGrindlConfig()) {
     smoother.a = std::exp(-0.02617993877991494);
     smoother.b = 1.0 - smoother.a;
     smoother.state = 0.0;
+  }
+
+  for (int c = 0; c < 2; ++c) {
+    mPreTone[c] = PreToneFilter{};
+    mToneStack[c].clear();
+    mDcBlocker[c] = DcBlocker{};
   }
 
   for (int i = 0; i < kNumParams; ++i) {
@@ -66,7 +73,65 @@ void Grindl::OnReset() {
   mSmoothers[kTrebleSmoother].snap(Load(mTrebleTarget));
 }
 
-void Grindl::ProcessBlock(sample** /*inputs*/, sample** /*outputs*/, int /*nFrames*/) {}
+// Audio thread. No allocation, no lock; targets are read at each use, Model and Bypass once per
+// frame.
+void Grindl::ProcessBlock(sample** inputs, sample** outputs, int nFrames) {
+  const double fs = GetSampleRate();
+  mToneStack[0].setup(fs);
+  mToneStack[1].setup(fs);
+  if (nFrames <= 0) return;
+
+  OnePoleSmoother& tone = mSmoothers[kToneSmoother];
+  OnePoleSmoother& bass = mSmoothers[kBassSmoother];
+  OnePoleSmoother& treble = mSmoothers[kTrebleSmoother];
+  OnePoleSmoother& out = mSmoothers[kOutSmoother];
+  // The coefficient pairs depend on the rate alone: refreshing them when it changes gives the
+  // same values as refreshing them every frame.
+  if (fs != mSmootherRateHz) {
+    for (OnePoleSmoother& smoother : mSmoothers) smoother.refresh(fs);
+    mSmootherRateHz = fs;
+  }
+
+  const sample* inL = inputs[0];
+  const sample* inR = inputs[1];
+  sample* outL = outputs[0];
+  sample* outR = outputs[1];
+  for (int i = 0; i < nFrames; ++i) {
+    mPreTone[0].setup(fs, tone.step(Load(mToneTarget)));
+    mPreTone[1].setup(fs, tone.step(Load(mToneTarget)));
+    const double xL = mDcBlocker[0].step(mPreTone[0].step(inL[i]));
+    const double xR = mDcBlocker[1].step(mPreTone[1].step(inR[i]));
+
+    const int model = Load(mModelIndex);
+    const double clippedL = ClipSample(model, Load(mGainTarget), xL);
+    const double clippedR = ClipSample(model, Load(mGainTarget), xR);
+
+    const double h1 = treble.step(Load(mTrebleTarget));
+    const double d1 = bass.step(Load(mBassTarget));
+    const double yL = mToneStack[0].step(clippedL, 0.25, 0.25, d1, 0.5, h1);
+    const double h2 = treble.step(Load(mTrebleTarget));
+    const double d2 = bass.step(Load(mBassTarget));
+    const double yR = mToneStack[1].step(clippedR, 0.25, 0.25, d2, 0.5, h2);
+
+    if (Load(mBypassFlag) != 0) {
+      outL[i] = out.step(Load(mOutTarget)) * yL;
+      outR[i] = out.step(Load(mOutTarget)) * yR;
+    } else {
+      outL[i] = inL[i];
+      outR[i] = inR[i];
+    }
+  }
+  RecoverNonFiniteChannels();
+}
+
+void Grindl::RecoverNonFiniteChannels() {
+  for (int c = 0; c < 2; ++c) {
+    if (mPreTone[c].finite() && mDcBlocker[c].finite() && mToneStack[c].finite()) continue;
+    mPreTone[c].clear();
+    mDcBlocker[c].clear();
+    mToneStack[c].clear();
+  }
+}
 
 bool Grindl::SerializeState(IByteChunk& chunk) const {
   SerializeEditorState(chunk);

@@ -9,6 +9,9 @@
 #include <array>
 #include <atomic>
 
+#include "dsp/DcBlocker.h"
+#include "dsp/PreToneFilter.h"
+#include "dsp/ToneStackModel.h"
 #include "framework/IPlugAAX.h"
 #include "plugin/GrindlParams.h"
 #include "plugin/OnePoleSmoother.h"
@@ -43,6 +46,10 @@ class Grindl final : public IPlugAAX {
   }
 
  private:
+  // Clears a channel whose filter state is no longer finite (after a NaN, an infinity or an
+  // overflow), so that it recovers as soon as its input is finite again.
+  void RecoverNonFiniteChannels();
+
   template <class T>
   static T Load(const std::atomic<T>& value) { return value.load(std::memory_order_relaxed); }
   template <class T>
@@ -60,6 +67,14 @@ class Grindl final : public IPlugAAX {
   std::atomic<double> mTrebleTarget{0.7};
   std::atomic<double> mOutTarget{0.5};
   std::atomic<int> mBypassFlag{1};
+
+  // Per-channel processing state, left then right. Histories are cleared at construction only
+  // (and when a channel's state has gone non-finite), never by reset or a rate change.
+  PreToneFilter mPreTone[2];
+  ToneStackModel mToneStack[2];
+  DcBlocker mDcBlocker[2];
+  // The rate the smoother coefficients were last refreshed for; they depend on nothing else.
+  double mSmootherRateHz = 0.0;
 };
 
 // Creates instances one at a time under a process-wide lock; returns nullptr when the memory for

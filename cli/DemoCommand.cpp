@@ -1,0 +1,95 @@
+// grindl demo [DIR]: a synthesised riff through each of the five models.
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "cli/Commands.h"
+#include "cli/FileUtil.h"
+#include "cli/Render.h"
+#include "cli/RiffSynth.h"
+#include "cli/SoundFile.h"
+#include "plugin/Grindl.h"
+
+namespace {
+
+constexpr int kDemoSampleRate = 48000;
+
+struct DemoOptions {
+  std::string folder = "demo";
+  double gain = 5.0;
+  bool quiet = false;
+};
+
+double Dbfs(double level) { return level > 0.0 ? 20.0 * std::log10(level) : -std::numeric_limits<double>::infinity(); }
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+void WriteInput(const std::string& path, const std::vector<float>& riff) {
+  const std::string temp = TempPathBeside(path);
+  SF_INFO info{};
+  info.channels = 1;
+  info.samplerate = kDemoSampleRate;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  try {
+    SoundFile file = SoundFile::OpenWrite(temp, info, path);
+    const auto frames = static_cast<sf_count_t>(riff.size());
+    if (sf_writef_float(file.Get(), riff.data(), frames) != frames)
+      throw CommandError("cannot write '" + path + "'");
+    file.Finish(path);
+  } catch (...) {
+    std::remove(temp.c_str());
+    throw;
+  }
+  CommitTempFile(temp, path);
+}
+
+void Run(const DemoOptions& options) {
+  std::error_code error;
+  std::filesystem::create_directories(options.folder, error);
+  if (error) throw CommandError("cannot create '" + options.folder + "': " + error.message());
+
+  const std::string input = (std::filesystem::path(options.folder) / "input.wav").string();
+  WriteInput(input, SynthesizeRiff(kDemoSampleRate));
+  if (!options.quiet)
+    std::printf("riff: %s (mono, %d Hz); drive %.1f\n\n%-11s %-26s %9s %9s %10s\n", input.c_str(),
+                kDemoSampleRate, options.gain, "model", "file", "peak dBFS", "RMS dBFS",
+                "speed");
+
+  for (int model = 0; model < kNumModels; ++model) {
+    const std::string name = kModelNames[static_cast<size_t>(model)];
+    RenderSettings settings;
+    settings.input = input;
+    settings.output = (std::filesystem::path(options.folder) /
+                       (std::to_string(model) + "-" + Lower(name) + ".wav"))
+                          .string();
+    settings.configure = [&options, model](Grindl& plug) {
+      plug.SetParameterValueInUnits(kGain, options.gain);
+      plug.SetParameterValueInUnits(kModel, model);
+    };
+    const RenderReport report = RenderFile(settings);
+    if (!options.quiet)
+      std::printf("%-11s %-26s %9.1f %9.1f %9.0fx\n", name.c_str(), settings.output.c_str(),
+                  Dbfs(report.peak), Dbfs(report.rms), report.RealTimeFactor());
+  }
+}
+
+}  // namespace
+
+void AddDemoCommand(CLI::App& app) {
+  auto options = std::make_shared<DemoOptions>();
+  CLI::App* cmd = app.add_subcommand(
+      "demo", "Render a synthesised guitar riff through each of the five models into WAV files");
+  cmd->add_option("DIR", options->folder, "Folder for input.wav and the five results (default demo)");
+  cmd->add_option("--gain", options->gain, "Drive for every model, 0 to 10 (default 5)")
+      ->check(CLI::Range(0.0, 10.0));
+  cmd->add_flag("-q,--quiet", options->quiet, "Print nothing");
+  cmd->callback([options] { Run(*options); });
+}

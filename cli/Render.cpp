@@ -1,0 +1,164 @@
+#include "cli/Render.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "cli/BlockRenderer.h"
+#include "cli/Commands.h"
+#include "cli/FileUtil.h"
+#include "cli/SoundFile.h"
+#include "plugin/Grindl.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Removes the temporary output unless the render was committed.
+class TempFileGuard {
+ public:
+  explicit TempFileGuard(std::string path) : mPath(std::move(path)) {}
+  ~TempFileGuard() {
+    if (!mPath.empty()) std::remove(mPath.c_str());
+  }
+  TempFileGuard(const TempFileGuard&) = delete;
+  TempFileGuard& operator=(const TempFileGuard&) = delete;
+  void Release() { mPath.clear(); }
+
+ private:
+  std::string mPath;
+};
+
+class ProgressBar {
+ public:
+  ProgressBar(bool enabled, int64_t totalFrames, int sampleRate)
+      : mEnabled(enabled), mTotal(totalFrames), mRate(sampleRate), mStart(Clock::now()) {}
+
+  void Update(int64_t done, bool last = false) {
+    if (!mEnabled) return;
+    const auto now = Clock::now();
+    if (!last && now - mLastDraw < std::chrono::milliseconds(100)) return;
+    mLastDraw = now;
+    const double elapsed = std::chrono::duration<double>(now - mStart).count();
+    const double fraction = mTotal > 0 ? static_cast<double>(done) / static_cast<double>(mTotal) : 1.0;
+    const double speed = elapsed > 0.0 ? static_cast<double>(done) / mRate / elapsed : 0.0;
+    constexpr int kWidth = 30;
+    const int filled = static_cast<int>(fraction * kWidth);
+    std::fprintf(stderr, "\r%3d%% [%.*s%*s] %.0fx real time", static_cast<int>(fraction * 100.0),
+                 filled, "##############################", kWidth - filled, "", speed);
+    if (last) std::fputc('\n', stderr);
+    std::fflush(stderr);
+  }
+
+ private:
+  bool mEnabled;
+  int64_t mTotal;
+  int mRate;
+  Clock::time_point mStart;
+  Clock::time_point mLastDraw{};
+};
+
+int ChooseSubtype(const RenderSettings& settings, int major, const SF_INFO& in) {
+  SF_INFO probe{};
+  probe.channels = in.channels;
+  probe.samplerate = in.samplerate;
+  if (settings.format) {
+    const int subtype = SubtypeForName(*settings.format);
+    probe.format = major | subtype;
+    if (!sf_format_check(&probe))
+      throw CommandError("--format '" + *settings.format + "' cannot be stored in '" +
+                             settings.output + "'",
+                         2);
+    return subtype;
+  }
+  const int candidates[] = {SF_FORMAT_FLOAT, in.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_24,
+                            SF_FORMAT_VORBIS};
+  for (int subtype : candidates) {
+    probe.format = major | subtype;
+    if (sf_format_check(&probe)) return subtype;
+  }
+  throw CommandError("no sample format of ours fits '" + settings.output + "'; try --format");
+}
+
+}  // namespace
+
+RenderReport RenderFile(const RenderSettings& settings) {
+  if (settings.blockFrames < 1 || settings.blockFrames > kMaxBlockFrames)
+    throw CommandError("--block " + std::to_string(settings.blockFrames) +
+                           ": expected 1 to " + std::to_string(kMaxBlockFrames) + " frames",
+                       2);
+
+  SoundFile in = SoundFile::OpenRead(settings.input);
+  const SF_INFO inInfo = in.Info();
+  if (inInfo.channels != 1 && inInfo.channels != 2)
+    throw CommandError("'" + settings.input + "' has " + std::to_string(inInfo.channels) +
+                       " channels; only mono and stereo files can be rendered");
+  if (SameFile(settings.input, settings.output))
+    throw CommandError("OUTPUT '" + settings.output + "' is the same file as INPUT");
+
+  const int major = MajorFormatForPath(settings.output);
+  const int subtype = ChooseSubtype(settings, major, inInfo);
+  const std::optional<IByteChunk> state =
+      settings.statePath ? std::optional<IByteChunk>(ReadStateFile(*settings.statePath))
+                         : std::nullopt;
+
+  const std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
+  if (!plug) throw CommandError("out of memory creating the plug-in");
+  plug->SetSampleRate(inInfo.samplerate);
+  if (state) plug->RestoreState(*state);
+  if (settings.configure) settings.configure(*plug);
+  plug->OnReset();  // start on the settings, without a glide from the defaults
+
+  const std::string temp = TempPathBeside(settings.output);
+  TempFileGuard guard(temp);
+  SF_INFO outInfo{};
+  outInfo.channels = inInfo.channels;
+  outInfo.samplerate = inInfo.samplerate;
+  outInfo.format = major | subtype;
+  SoundFile out = SoundFile::OpenWrite(temp, outInfo, settings.output);
+  const bool clip = IsIntegerSubtype(subtype);
+  if (clip) sf_command(out.Get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
+
+  BlockRenderer renderer(*plug, inInfo.channels, settings.blockFrames);
+  std::vector<float> block(static_cast<size_t>(settings.blockFrames) *
+                           static_cast<size_t>(inInfo.channels));
+  ProgressBar progress(settings.progress, inInfo.frames, inInfo.samplerate);
+  RenderReport report;
+  report.channels = inInfo.channels;
+  report.sampleRate = inInfo.samplerate;
+  report.subtype = subtype;
+
+  const auto start = Clock::now();
+  for (;;) {
+    const sf_count_t got = sf_readf_float(in.Get(), block.data(), settings.blockFrames);
+    if (got <= 0) break;
+    renderer.Process(block.data(), static_cast<int>(got), clip);
+    if (sf_writef_float(out.Get(), block.data(), got) != got)
+      throw CommandError("cannot write '" + settings.output + "': " + sf_strerror(out.Get()));
+    report.frames += got;
+    progress.Update(report.frames);
+  }
+  if (sf_error(in.Get()) != SF_ERR_NO_ERROR)
+    throw CommandError("cannot read '" + settings.input + "': " + sf_strerror(in.Get()));
+  report.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  progress.Update(report.frames, true);
+  report.clippedSamples = renderer.ClippedSamples();
+  report.peak = renderer.Peak();
+  const double samples = static_cast<double>(report.frames) * report.channels;
+  report.rms = samples > 0 ? std::sqrt(renderer.SumOfSquares() / samples) : 0.0;
+
+  out.Finish(settings.output);
+  CommitTempFile(temp, settings.output);
+  guard.Release();
+
+  if (settings.saveStatePath) {
+    IByteChunk chunk;
+    plug->SerializeState(chunk);
+    WriteStateFile(*settings.saveStatePath, chunk);
+  }
+  return report;
+}

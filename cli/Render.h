@@ -1,0 +1,42 @@
+// Rendering an audio file through a Grindl instance, block by block as a host would, into a new
+// file that appears only once it is complete.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+class Grindl;
+
+struct RenderSettings {
+  std::string input;
+  std::string output;
+  int blockFrames = 512;
+  std::optional<std::string> format;         // --format name; default float where it fits
+  std::optional<std::string> statePath;      // chunk loaded before the options are applied
+  std::optional<std::string> saveStatePath;  // chunk of the settings used, written at the end
+  std::function<void(Grindl&)> configure;    // applies parameter options after any state
+  bool progress = false;                     // a progress bar on stderr
+};
+
+struct RenderReport {
+  int64_t frames = 0;
+  int channels = 0;
+  int sampleRate = 0;
+  int subtype = 0;
+  double seconds = 0.0;      // wall-clock time of the processing
+  int64_t clippedSamples = 0;
+  double peak = 0.0;          // largest output magnitude
+  double rms = 0.0;           // over all output samples
+
+  double RealTimeFactor() const {
+    return seconds > 0.0 && sampleRate > 0 ? static_cast<double>(frames) / sampleRate / seconds : 0.0;
+  }
+};
+
+inline constexpr int kMaxBlockFrames = 1 << 20;
+
+// Throws CommandError with a one-line reason; on any failure nothing is left at `output`
+// (an existing file there stays as it was).
+RenderReport RenderFile(const RenderSettings& settings);

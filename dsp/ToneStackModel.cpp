@@ -1,0 +1,218 @@
+#include "dsp/ToneStackModel.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <iterator>
+
+#include "dsp/ToneStackModelTable.h"
+
+namespace {
+
+constexpr double kSmoothNew = 0.007000000000000006;  // 1 - 0.993 as stored
+constexpr double kSmoothOld = 0.993;
+
+constexpr double kHighPassCorner = 470.33999466970965;  // omega_c / 2, rad/s
+constexpr double kMinRate = 1.0;
+constexpr double kMaxRate = 192000.0;
+
+// Gain-stage numerator gain k = kGainBase + slope * sg, already scaled for K = 2 fs.
+constexpr double kGainBase = 8.68034563926398e-11;
+constexpr double kGain1Slope = 8.68034563926398e-09;
+constexpr double kGain2Slope = 2.8645140609571137e-09;
+
+constexpr int kLanes = 8;
+
+static_assert(tone_stack_table::kCoefficients == ToneStackModel::kToneCoefficients);
+static_assert(tone_stack_table::kDenominatorMonomials == 81 && tone_stack_table::kNumeratorMonomials == 18);
+
+// (c2 * x + c1) * x + c0, lane by lane.
+inline ToneStackLanes quadratic(const ToneStackLanes& c0, const ToneStackLanes& c1, const ToneStackLanes& c2,
+                                double x) noexcept {
+    ToneStackLanes out;
+    for (int l = 0; l < kLanes; ++l) out.v[l] = (c2.v[l] * x + c1.v[l]) * x + c0.v[l];
+    return out;
+}
+
+// c1 * x + c0, lane by lane.
+inline ToneStackLanes linear(const ToneStackLanes& c0, const ToneStackLanes& c1, double x) noexcept {
+    ToneStackLanes out;
+    for (int l = 0; l < kLanes; ++l) out.v[l] = c1.v[l] * x + c0.v[l];
+    return out;
+}
+
+}  // namespace
+
+void ToneStackModel::setup(double sampleRate) noexcept {
+    const double whole = std::isnan(sampleRate) ? kMinRate : std::trunc(sampleRate);
+    const double fs = std::min(kMaxRate, std::max(kMinRate, whole));
+    if (fs == fs_) return;  // the record depends on fs alone
+    fs_ = fs;
+    fs2_ = fs * fs;
+
+    g_ = kHighPassCorner / fs;
+    oneMinusG_ = 1.0 - g_;
+    invOnePlusG_ = 1.0 / (1.0 + g_);
+
+    a0_ = (4.33054407650898e-10 * fs + 4.66962506103765e-08) * fs + 1.22474303201741e-06;
+    a1_ = 2.44948606403482e-06 - 8.66108815301797e-10 * fs2_;
+    a2_ = (4.33054407650898e-10 * fs - 4.66962506103765e-08) * fs + 1.22474303201741e-06;
+    invA0_ = 1.0 / a0_;
+    fs2OverA0_ = fs2_ / a0_;
+
+    auto atRate = [fs](const double (&poly)[tone_stack_table::kFsPowers]) {
+        double v = poly[tone_stack_table::kFsPowers - 1];
+        for (int i = tone_stack_table::kFsPowers - 2; i >= 0; --i) v = v * fs + poly[i];
+        return v;
+    };
+    for (int m = 0; m < tone_stack_table::kDenominatorMonomials; ++m) {
+        for (int k = 0; k < kToneCoefficients; ++k) denominator_[m].v[k] = atRate(tone_stack_table::kDenominator[k][m]);
+    }
+    for (int m = 0; m < tone_stack_table::kNumeratorMonomials; ++m) {
+        for (int k = 0; k < kToneCoefficients; ++k) numerator_[m].v[k] = atRate(tone_stack_table::kNumerator[k][m]);
+    }
+    reducedValid_ = false;
+    toneValid_ = false;
+}
+
+void ToneStackModel::clear() noexcept {
+    sg_ = sv_ = sm_ = st_ = q_ = 0.0;
+    xPrev_ = aPrev_ = p1_ = p2_ = y1Prev_ = bPrev_ = 0.0;
+    w1_ = w2_ = w3_ = w4_ = w5_ = w6_ = 0.0;
+    yTPrev_ = ePrev_ = f1_ = f2_ = 0.0;
+}
+
+bool ToneStackModel::finite() const noexcept {
+    const double states[] = {sg_, sv_, sm_, st_, q_,  xPrev_, aPrev_, p1_,     p2_,    y1Prev_, bPrev_,
+                             w1_, w2_, w3_, w4_, w5_, w6_,    yTPrev_, ePrev_, f1_,    f2_};
+    return std::all_of(std::begin(states), std::end(states), [](double v) { return std::isfinite(v); });
+}
+
+// The tone coefficients are evaluated in two nested stages: first over the mid and volume
+// positions, leaving one row per power of q and pt; then over q and pt. The plug-in holds mid
+// and volume still, so once their smoothers settle only the second stage runs while bass and
+// treble move, and neither runs while all positions stand still.
+void ToneStackModel::reduceMidVolume(double pm, double pv, MidVolumeReduced& out) const noexcept {
+    // Denominator monomial index ((v*3 + t)*3 + m)*3 + q.
+    for (int t = 0; t < 3; ++t) {
+        for (int q = 0; q < 3; ++q) {
+            auto at = [&](int v, int m) -> const ToneStackLanes& {
+                return denominator_[((v * 3 + t) * 3 + m) * 3 + q];
+            };
+            const ToneStackLanes v0 = quadratic(at(0, 0), at(0, 1), at(0, 2), pm);
+            const ToneStackLanes v1 = quadratic(at(1, 0), at(1, 1), at(1, 2), pm);
+            const ToneStackLanes v2 = quadratic(at(2, 0), at(2, 1), at(2, 2), pm);
+            out.denominator[t * 3 + q] = quadratic(v0, v1, v2, pv);
+        }
+    }
+    // Numerator monomial index (t*3 + m)*3 + q.
+    for (int t = 0; t < 2; ++t) {
+        for (int q = 0; q < 3; ++q) {
+            auto at = [&](int m) -> const ToneStackLanes& { return numerator_[(t * 3 + m) * 3 + q]; };
+            out.numerator[t * 3 + q] = quadratic(at(0), at(1), at(2), pm);
+        }
+    }
+}
+
+void ToneStackModel::finishTone(const MidVolumeReduced& reduced, double q, double pt, ToneStackLanes& a,
+                                ToneStackLanes& b) noexcept {
+    const ToneStackLanes* d = reduced.denominator;
+    a = quadratic(quadratic(d[0], d[1], d[2], q), quadratic(d[3], d[4], d[5], q), quadratic(d[6], d[7], d[8], q), pt);
+    const ToneStackLanes* n = reduced.numerator;
+    b = linear(quadratic(n[0], n[1], n[2], q), quadratic(n[3], n[4], n[5], q), pt);
+}
+
+ToneStackModel::ToneCoefficients ToneStackModel::toneCoefficients(double q, double pm, double pt,
+                                                                  double pv) const noexcept {
+    MidVolumeReduced reduced;
+    reduceMidVolume(pm, pv, reduced);
+    ToneStackLanes a;
+    ToneStackLanes b;
+    finishTone(reduced, q, pt, a, b);
+    ToneCoefficients out{};
+    for (int k = 0; k < kToneCoefficients; ++k) {
+        out.a[k] = a.v[k];
+        out.b[k] = b.v[k];
+    }
+    return out;
+}
+
+// Packing this function's scalar state updates into 16-byte stores (GCC's straight-line
+// vectoriser does) makes the next sample's 8-byte loads of the same fields miss store-to-load
+// forwarding; kept scalar, the step is about 15 % faster.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC push_options
+#pragma GCC optimize("no-tree-slp-vectorize")
+#endif
+double ToneStackModel::step(double x, double pg, double pv, double pb, double pm, double pt) noexcept {
+    // 1. Position smoothing; the bass term is smoothed as its complement.
+    sg_ = kSmoothNew * pg + kSmoothOld * sg_;
+    sm_ = kSmoothNew * pm + kSmoothOld * sm_;
+    sv_ = kSmoothNew * pv + kSmoothOld * sv_;
+    st_ = kSmoothNew * pt + kSmoothOld * st_;
+    q_ = kSmoothNew * (1.0 - pb) + kSmoothOld * q_;
+
+    // 2. First coupling high-pass.
+    const double a = (x - xPrev_ + oneMinusG_ * aPrev_) * invOnePlusG_;
+    xPrev_ = x;
+    aPrev_ = a;
+
+    // 3. First gain stage, direct form II.
+    const double p = a - (a2_ * p2_ + a1_ * p1_) * invA0_;
+    const double k1 = kGainBase + kGain1Slope * sg_;
+    const double y1 = (2.0 * k1 * p1_ - k1 * p - k1 * p2_) * fs2OverA0_;
+    p2_ = p1_;
+    p1_ = p;
+
+    // 4. Second coupling high-pass.
+    const double b = (y1 - y1Prev_ + oneMinusG_ * bPrev_) * invOnePlusG_;
+    y1Prev_ = y1;
+    bPrev_ = b;
+
+    // 5. Tone network. The smoothers settle to fixed points, so with the knobs at rest the
+    // positions repeat bit for bit and the previous stage results still hold.
+    const auto midKey = std::bit_cast<std::uint64_t>(sm_);
+    const auto volumeKey = std::bit_cast<std::uint64_t>(sv_);
+    const auto bassKey = std::bit_cast<std::uint64_t>(q_);
+    const auto trebleKey = std::bit_cast<std::uint64_t>(st_);
+    if (!reducedValid_ || midKey != midKey_ || volumeKey != volumeKey_) {
+        reduceMidVolume(sm_, sv_, reduced_);
+        midKey_ = midKey;
+        volumeKey_ = volumeKey;
+        reducedValid_ = true;
+        toneValid_ = false;
+    }
+    if (!toneValid_ || bassKey != bassKey_ || trebleKey != trebleKey_) {
+        finishTone(reduced_, q_, st_, toneA_, toneB_);
+        bassKey_ = bassKey;
+        trebleKey_ = trebleKey;
+        toneValid_ = true;
+    }
+    const double* A = toneA_.v;
+    const double* B = toneB_.v;
+    const double w = b - (A[1] * w1_ + A[2] * w2_ + A[3] * w3_ + A[4] * w4_ + A[5] * w5_ + A[6] * w6_) / A[0];
+    const double yT =
+        sv_ * (B[0] * w + B[1] * w1_ + B[2] * w2_ + B[3] * w3_ + B[4] * w4_ + B[5] * w5_ + B[6] * w6_) / A[0];
+    w6_ = w5_;
+    w5_ = w4_;
+    w4_ = w3_;
+    w3_ = w2_;
+    w2_ = w1_;
+    w1_ = w;
+
+    // 6. Third coupling high-pass.
+    const double e = (yT - yTPrev_ + oneMinusG_ * ePrev_) * invOnePlusG_;
+    yTPrev_ = yT;
+    ePrev_ = e;
+
+    // 7. Second gain stage.
+    const double f = e - (a2_ * f2_ + a1_ * f1_) * invA0_;
+    const double k2 = kGainBase + kGain2Slope * sg_;
+    const double y = (2.0 * k2 * f1_ - k2 * f - k2 * f2_) * fs2OverA0_;
+    f2_ = f1_;
+    f1_ = f;
+    return y;
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC pop_options
+#endif
