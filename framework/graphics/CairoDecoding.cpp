@@ -7,6 +7,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "framework/graphics/LibraryPinning.h"
+
 namespace {
 
 struct PngReader {
@@ -39,6 +41,7 @@ FT_Library FreeTypeLibrary() {
 }
 
 const cairo_user_data_key_t kFaceKey{};
+const char kInThisModule = 0;
 
 void DoneFace(void* face) {
   const std::lock_guard<std::mutex> lock(FreeTypeMutex());
@@ -66,6 +69,9 @@ std::shared_ptr<cairo_font_face_t> MakeFontFace(std::span<const unsigned char> b
                                        0, &face) != 0)
       return nullptr;
   }
+  // cairo may call DoneFace after an editor closed, even after a host unloaded our module.
+  static const bool kModuleKept = KeepLibraryLoadedAt(&kInThisModule);
+  (void)kModuleKept;
   cairo_font_face_t* cairoFace = cairo_ft_font_face_create_for_ft_face(face, 0);
   // The FreeType face must live as long as cairo's face, which cairo may keep past our release.
   if (cairo_font_face_status(cairoFace) != CAIRO_STATUS_SUCCESS ||
