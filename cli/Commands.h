@@ -21,3 +21,4 @@ void AddInfoCommand(CLI::App& app);
 void AddRenderCommand(CLI::App& app);
 void AddDemoCommand(CLI::App& app);
 void AddDescribeCommand(CLI::App& app);
+void AddEditorCommand(CLI::App& app);

@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
   AddRenderCommand(app);
   AddDemoCommand(app);
   AddDescribeCommand(app);
+  AddEditorCommand(app);
 
   const auto isSubcommand = [&app](const std::string& name) {
     for (const CLI::App* sub : app.get_subcommands({})) if (sub->get_name() == name) return true;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "editor/GrindlLayout.h"
+#include "framework/graphics/IGraphics.h"
 #include "plugin/ClipModels.h"
 #include "plugin/GrindlConfig.h"
 
@@ -35,6 +37,11 @@ Grindl::Grindl(const InstanceInfo& info) : IPlugAAX(info, MakeGrindlConfig()) {
     if (i == kModel)
       for (int m = 0; m < kNumModels; ++m) param->SetDisplayText(m, kModelNames[static_cast<size_t>(m)]);
   }
+
+  SetEditorFactory([this] {
+    return std::make_unique<IGraphics>(*this, kEditorWidth, kEditorHeight, kEditorFps, kEditorDrawScale);
+  });
+  SetLayoutFunction([](IGraphics* graphics) { GrindlLayout(graphics); });
 }
 
 void Grindl::OnParamChange(int paramIdx) {

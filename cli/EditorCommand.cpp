@@ -1,0 +1,84 @@
+// grindl editor: the pedal's editor in a window, bound to a live plug-in instance. With --state
+// the saved state is loaded from FILE (when it exists) and written back when the window closes;
+// --screenshot renders the editor offscreen to a PNG instead and needs no display.
+#include <cairo.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "cli/Commands.h"
+#include "cli/FileUtil.h"
+#include "cli/ParamOptions.h"
+#include "framework/graphics/IGraphics.h"
+#include "framework/graphics/OffscreenPlatform.h"
+#include "plugin/Grindl.h"
+
+namespace {
+
+struct EditorOptions {
+  std::string statePath;
+  std::string screenshotPath;
+  ParamOptions params;
+};
+
+void WriteScreenshot(Grindl& plug, const std::string& path) {
+  if (!plug.OpenEditorOn(std::make_unique<OffscreenPlatform>()))
+    throw CommandError("cannot create the editor offscreen");
+  const std::shared_ptr<cairo_surface_t> image = RenderEditorImage(*plug.GetUI());
+  plug.CloseWindow();
+  const std::string temp = TempPathBeside(path);
+  if (!WriteImagePng(image.get(), temp)) {
+    std::remove(temp.c_str());
+    throw CommandError("cannot write screenshot '" + path + "'");
+  }
+  CommitTempFile(temp, path);
+}
+
+void RunEditor(const EditorOptions& options) {
+  options.params.Validate();
+  const std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
+  if (!plug) throw CommandError("out of memory creating the plug-in");
+
+  const bool hasState = !options.statePath.empty();
+  if (hasState && std::filesystem::exists(options.statePath))
+    plug->RestoreState(ReadStateFile(options.statePath));
+  options.params.ApplyTo(*plug);
+
+  if (!options.screenshotPath.empty()) {
+    WriteScreenshot(*plug, options.screenshotPath);
+    return;
+  }
+
+  // Find out now, not after an editing session, if the state cannot be written back.
+  if (hasState) std::remove(TempPathBeside(options.statePath).c_str());
+
+  if (!plug->OpenWindow(nullptr))
+    throw CommandError("cannot open a window: no X display (is DISPLAY set?); "
+                       "--screenshot renders without one");
+  plug->GetUI()->GetPlatform()->RunUntilClosed();
+  plug->CloseWindow();
+
+  if (hasState) {
+    IByteChunk chunk;
+    plug->SerializeState(chunk);
+    WriteStateFile(options.statePath, chunk);
+  }
+}
+
+}  // namespace
+
+void AddEditorCommand(CLI::App& app) {
+  auto options = std::make_shared<EditorOptions>();
+  CLI::App* editor = app.add_subcommand(
+      "editor", "Open the pedal's editor in a window; with --state, edits are saved on close");
+  editor->add_option("--state", options->statePath,
+                     "Saved state: loaded when the file exists, written back when the window closes")
+      ->type_name("FILE");
+  options->params.Register(*editor);
+  editor->add_option("--screenshot", options->screenshotPath,
+                     "Render the editor to a PNG without a display, then exit")
+      ->type_name("OUT.png");
+  editor->callback([options] { RunEditor(*options); });
+}

@@ -1,0 +1,33 @@
+#include "editor/GrindlLayout.h"
+
+#include <memory>
+
+#include "framework/graphics/IBKnobControl.h"
+#include "framework/graphics/IBSwitchControl.h"
+#include "framework/graphics/IBubbleControl.h"
+#include "framework/graphics/IGraphics.h"
+
+void GrindlLayout(IGraphics* g) {
+  g->AttachCornerResizer(EUIResizerMode::Scale, false, kPanelResizerColor,
+                         kPanelResizerMouseOverColor, kPanelResizerDragColor, kPanelResizerSize);
+  g->AttachBackground(kPanelBackground);
+  g->EnableMouseOver(true);
+  g->EnableMultiTouch(g->PlatformSupportsMultiTouch());
+  g->AttachBubbleControl(IText{});
+  // Only the value bubble draws text; without the font it falls back to a system face.
+  g->LoadFont(kPanelFontName, kPanelFontFile);
+
+  for (const PanelControlSpec& spec : kPanelControls) {
+    const IBitmap bitmap = g->LoadBitmap(spec.bitmap, spec.frames, false, 0);
+    if (spec.kind == EPanelControl::Knob) {
+      IControl* knob = g->AttachControl(
+          std::make_unique<IBKnobControl>(spec.left, spec.top, bitmap, spec.paramIdx,
+                                          EDirection::Vertical, kPanelKnobGearing),
+          IControl::kNoTag, "");
+      knob->SetActionFunction(ShowBubbleVerticalActionFunc);
+    } else {
+      g->AttachControl(std::make_unique<IBSwitchControl>(spec.left, spec.top, bitmap, spec.paramIdx),
+                       IControl::kNoTag, "");
+    }
+  }
+}

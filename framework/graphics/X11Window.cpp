@@ -1,0 +1,299 @@
+#include "framework/graphics/X11Window.h"
+
+// Our headers before Xlib's, whose macros (Bool, None, Status) would clash with names in them.
+#include "framework/graphics/IGraphics.h"
+#include "framework/graphics/XftDpi.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <cairo-xlib.h>
+#include <cairo.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Two presses closer than this in time and space make a double-click.
+constexpr auto kDoubleClickTime = std::chrono::milliseconds(400);
+constexpr int kDoubleClickDistance = 4;  // device pixels
+constexpr int kWheelDeltaPerNotch = 120;
+
+IMouseMod ModFromState(unsigned int state) {
+  IMouseMod mod;
+  mod.L = (state & Button1Mask) != 0;
+  mod.R = (state & Button3Mask) != 0;
+  mod.S = (state & ShiftMask) != 0;
+  mod.C = (state & ControlMask) != 0;
+  mod.A = (state & Mod1Mask) != 0;
+  return mod;
+}
+
+// Xlib's default handler ends the process on any protocol error, which would lose the user's
+// work when, say, another client destroys our window; errors are reported and survived.
+int ReportXError(Display* display, XErrorEvent* error) {
+  char text[256];
+  XGetErrorText(display, error->error_code, text, sizeof text);
+  std::fprintf(stderr, "X error (ignored): %s\n", text);
+  return 0;
+}
+
+}  // namespace
+
+struct X11Window::State {
+  IGraphics& graphics;
+  Display* display = nullptr;
+  Window window = 0;
+  Atom deleteWindow = 0;
+  Atom resourceManager = 0;
+  Cursor invisibleCursor = 0;
+  cairo_surface_t* windowSurface = nullptr;
+  int width = 0;
+  int height = 0;
+  float screenScale = 1.0f;
+  bool closeRequested = false;
+  bool needsPaint = true;
+  // Pointer position in device pixels, for drag deltas.
+  int lastX = 0;
+  int lastY = 0;
+  Clock::time_point lastPressTime{};
+  int lastPressX = 0;
+  int lastPressY = 0;
+  bool lastPressCanDouble = false;
+
+  explicit State(IGraphics& g) : graphics(g) {}
+
+  ~State() {
+    if (windowSurface) cairo_surface_destroy(windowSurface);
+    if (display) {
+      if (invisibleCursor) XFreeCursor(display, invisibleCursor);
+      if (window) XDestroyWindow(display, window);
+      XCloseDisplay(display);
+    }
+  }
+
+  void ReadResources() {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    screenScale = 1.0f;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), resourceManager, 0, 1 << 20, False,
+                           XA_STRING, &type, &format, &items, &remaining, &data) == Success &&
+        data) {
+      if (type == XA_STRING && format == 8)
+        screenScale = ScreenScaleFromResources(
+            std::string_view(reinterpret_cast<const char*>(data), items));
+      XFree(data);
+    }
+  }
+
+  void SetFixedSizeHints() {
+    XSizeHints* hints = XAllocSizeHints();
+    if (!hints) return;
+    hints->flags = PMinSize | PMaxSize;
+    hints->min_width = hints->max_width = width;
+    hints->min_height = hints->max_height = height;
+    XSetWMNormalHints(display, window, hints);
+    XFree(hints);
+  }
+
+  float X(int deviceX) const { return static_cast<float>(deviceX) / graphics.GetTotalScale(); }
+  float Y(int deviceY) const { return static_cast<float>(deviceY) / graphics.GetTotalScale(); }
+
+  void OnButtonPress(const XButtonEvent& e) {
+    IMouseMod mod = ModFromState(e.state);
+    lastX = e.x;
+    lastY = e.y;
+    if (e.button == Button4 || e.button == Button5) {
+      graphics.OnMouseWheel(X(e.x), Y(e.y), mod, e.button == Button4 ? kWheelDeltaPerNotch : -kWheelDeltaPerNotch);
+      return;
+    }
+    if (e.button != Button1 && e.button != Button3) return;
+    mod.L = e.button == Button1;
+    mod.R = e.button == Button3;
+    const Clock::time_point now = Clock::now();
+    const bool isDouble = mod.L && lastPressCanDouble && now - lastPressTime < kDoubleClickTime &&
+                          std::abs(e.x - lastPressX) <= kDoubleClickDistance &&
+                          std::abs(e.y - lastPressY) <= kDoubleClickDistance;
+    lastPressTime = now;
+    lastPressX = e.x;
+    lastPressY = e.y;
+    // A third press starts a new pair.
+    lastPressCanDouble = mod.L && !isDouble;
+    if (isDouble)
+      graphics.OnMouseDblClick(X(e.x), Y(e.y), mod);
+    else
+      graphics.OnMouseDown(X(e.x), Y(e.y), mod);
+  }
+
+  void OnButtonRelease(const XButtonEvent& e) {
+    if (e.button != Button1 && e.button != Button3) return;
+    IMouseMod mod = ModFromState(e.state);
+    mod.L = e.button == Button1;
+    mod.R = e.button == Button3;
+    graphics.OnMouseUp(X(e.x), Y(e.y), mod);
+  }
+
+  void OnMotion(const XMotionEvent& e) {
+    const IMouseMod mod = ModFromState(e.state);
+    const float dX = X(e.x - lastX);
+    const float dY = Y(e.y - lastY);
+    lastX = e.x;
+    lastY = e.y;
+    if (mod.L || mod.R)
+      graphics.OnMouseDrag(X(e.x), Y(e.y), dX, dY, mod);
+    else
+      graphics.OnMouseOver(X(e.x), Y(e.y), mod);
+  }
+
+  void Handle(XEvent& event) {
+    switch (event.type) {
+      case Expose: needsPaint = true; break;
+      case ButtonPress: OnButtonPress(event.xbutton); break;
+      case ButtonRelease: OnButtonRelease(event.xbutton); break;
+      case MotionNotify: OnMotion(event.xmotion); break;
+      case LeaveNotify: graphics.OnMouseOut(); break;
+      case PropertyNotify:
+        if (event.xproperty.atom == resourceManager) ReadResources();
+        break;
+      case ClientMessage:
+        if (static_cast<Atom>(event.xclient.data.l[0]) == deleteWindow) closeRequested = true;
+        break;
+      case DestroyNotify:
+        if (event.xdestroywindow.window == window) {
+          window = 0;
+          closeRequested = true;
+        }
+        break;
+      default: break;
+    }
+  }
+
+  void Paint() {
+    if (!window || width <= 0 || height <= 0) return;
+    // Drawn whole into an image first, then shown in one go: no flicker.
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(image);
+    graphics.Draw(cr);
+    cairo_destroy(cr);
+    cr = cairo_create(windowSurface);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(image);
+    cairo_surface_flush(windowSurface);
+    XFlush(display);
+    needsPaint = false;
+  }
+};
+
+std::unique_ptr<X11Window> X11Window::Create(IGraphics& graphics, void* parent, const char* title) {
+  auto state = std::make_unique<State>(graphics);
+  state->display = XOpenDisplay(nullptr);
+  if (!state->display) return nullptr;
+  XSetErrorHandler(ReportXError);
+  Display* display = state->display;
+  const int screen = DefaultScreen(display);
+  state->resourceManager = XInternAtom(display, "RESOURCE_MANAGER", False);
+  state->ReadResources();
+
+  const Window parentWindow =
+      parent ? static_cast<Window>(reinterpret_cast<uintptr_t>(parent)) : RootWindow(display, screen);
+  state->width = std::max(graphics.DeviceWidth(), 1);
+  state->height = std::max(graphics.DeviceHeight(), 1);
+  XSetWindowAttributes attributes{};
+  attributes.background_pixel = BlackPixel(display, screen);
+  attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                          LeaveWindowMask | StructureNotifyMask;
+  state->window = XCreateWindow(display, parentWindow, 0, 0, static_cast<unsigned>(state->width),
+                                static_cast<unsigned>(state->height), 0, CopyFromParent,
+                                InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
+  // Settings changes (Xft.dpi) arrive as changes of the root window's resources.
+  XSelectInput(display, RootWindow(display, screen), PropertyChangeMask);
+
+  XStoreName(display, state->window, title);
+  const std::string name(title);
+  XChangeProperty(display, state->window, XInternAtom(display, "_NET_WM_NAME", False),
+                  XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(name.data()), static_cast<int>(name.size()));
+  state->deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+  XSetWMProtocols(display, state->window, &state->deleteWindow, 1);
+  state->SetFixedSizeHints();
+
+  // A cursor with no visible pixel, for hiding the pointer during knob drags.
+  char empty = 0;
+  const Pixmap blank = XCreateBitmapFromData(display, state->window, &empty, 1, 1);
+  XColor black{};
+  state->invisibleCursor = XCreatePixmapCursor(display, blank, blank, &black, &black, 0, 0);
+  XFreePixmap(display, blank);
+
+  state->windowSurface = cairo_xlib_surface_create(display, state->window, DefaultVisual(display, screen),
+                                                   state->width, state->height);
+  XMapWindow(display, state->window);
+  XFlush(display);
+  return std::unique_ptr<X11Window>(new X11Window(std::move(state)));
+}
+
+X11Window::X11Window(std::unique_ptr<State> state) : mState(std::move(state)) {}
+
+X11Window::~X11Window() = default;
+
+void* X11Window::Handle() {
+  return reinterpret_cast<void*>(static_cast<uintptr_t>(mState->window));
+}
+
+float X11Window::ReadScreenScale() { return mState->screenScale; }
+
+void X11Window::ResizeWindow(int deviceWidth, int deviceHeight) {
+  State& s = *mState;
+  if (!s.window || (deviceWidth == s.width && deviceHeight == s.height)) return;
+  s.width = std::max(deviceWidth, 1);
+  s.height = std::max(deviceHeight, 1);
+  s.SetFixedSizeHints();
+  XResizeWindow(s.display, s.window, static_cast<unsigned>(s.width), static_cast<unsigned>(s.height));
+  cairo_xlib_surface_set_size(s.windowSurface, s.width, s.height);
+  s.needsPaint = true;
+}
+
+void X11Window::SetCursorVisible(bool visible) {
+  State& s = *mState;
+  if (!s.window) return;
+  if (visible)
+    XUndefineCursor(s.display, s.window);
+  else
+    XDefineCursor(s.display, s.window, s.invisibleCursor);
+}
+
+void X11Window::RunUntilClosed() {
+  State& s = *mState;
+  const auto tickPeriod = std::chrono::microseconds(1000000 / std::max(s.graphics.FPS(), 1));
+  Clock::time_point nextTick = Clock::now();
+  s.closeRequested = false;
+  while (!s.closeRequested && s.window) {
+    while (XPending(s.display) > 0 && !s.closeRequested) {
+      XEvent event;
+      XNextEvent(s.display, &event);
+      s.Handle(event);
+    }
+    if (s.closeRequested) break;
+    const Clock::time_point now = Clock::now();
+    if (now >= nextTick) {
+      if (s.graphics.OnTick() || s.needsPaint) s.Paint();
+      nextTick = now + tickPeriod;
+    }
+    pollfd fd{ConnectionNumber(s.display), POLLIN, 0};
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nextTick - Clock::now());
+    poll(&fd, 1, static_cast<int>(std::max<long long>(wait.count(), 0)) + 1);
+  }
+}

@@ -1,0 +1,198 @@
+// `grindl editor` as a user runs it: in a real X server (Xvfb, started here on a free display),
+// the pedal opens in a window, the user drags the BASS knob up with the mouse, closes the window,
+// and the state file holds the new sound. And --screenshot, which needs no display at all.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/editor/Subprocess.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kTimeLimit = 15.0;  // seconds for any one step
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "grindl-editor-XXXXXX").string();
+    mPath = mkdtemp(pattern.data()) ? pattern : "";
+  }
+  ~TempDir() {
+    std::error_code error;
+    if (!mPath.empty()) fs::remove_all(mPath, error);
+  }
+  std::string File(const char* name) const { return (fs::path(mPath) / name).string(); }
+
+ private:
+  std::string mPath;
+};
+
+// An X server of our own; Xvfb picks a free display number and writes it to a pipe.
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    mPid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
+                  "-nolisten", "tcp"},
+                 {})
+               .pid;
+    close(fds[1]);
+    std::string number;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    char c = 0;
+    while (std::chrono::steady_clock::now() < deadline && number.find('\n') == std::string::npos) {
+      pollfd fd{fds[0], POLLIN, 100};
+      if (poll(&fd, 1, 100) > 0 && read(fds[0], &c, 1) == 1) number += c;
+    }
+    close(fds[0]);
+    if (!number.empty() && number.back() == '\n') mDisplay = ":" + number.substr(0, number.size() - 1);
+  }
+  ~VirtualDisplay() {
+    if (mPid > 0) {
+      kill(mPid, SIGTERM);
+      WaitForExit(mPid, 10.0);
+    }
+  }
+  const std::string& Name() const { return mDisplay; }
+
+ private:
+  pid_t mPid = -1;
+  std::string mDisplay;
+};
+
+std::vector<unsigned char> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+template <class T>
+T At(const std::vector<unsigned char>& bytes, size_t offset) {
+  T value{};
+  if (offset + sizeof(T) <= bytes.size()) std::memcpy(&value, bytes.data() + offset, sizeof(T));
+  return value;
+}
+
+// "WxH" of a window, from xdotool.
+std::string Geometry(const std::vector<std::string>& env, const std::string& window) {
+  std::string out;
+  RunProgram({"xdotool", "getwindowgeometry", window}, env, kTimeLimit, &out);
+  const size_t at = out.find("Geometry: ");
+  return at == std::string::npos ? "" : out.substr(at + 10, out.find('\n', at) - at - 10);
+}
+
+// Polls until the window has the wanted geometry or the time is up.
+bool WaitForGeometry(const std::vector<std::string>& env, const std::string& window, const std::string& wanted) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (Geometry(env, window) == wanted) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+// Width and height from a PNG's header.
+std::pair<uint32_t, uint32_t> PngSize(const std::string& path) {
+  const std::vector<unsigned char> bytes = ReadFile(path);
+  if (bytes.size() < 24 || std::memcmp(bytes.data(), "\x89PNG", 4) != 0) return {0, 0};
+  const auto be = [&](size_t o) {
+    return (uint32_t{bytes[o]} << 24) | (uint32_t{bytes[o + 1]} << 16) | (uint32_t{bytes[o + 2]} << 8) | bytes[o + 3];
+  };
+  return {be(16), be(20)};
+}
+
+TEST(EditorWindow, DragBassUpCloseAndTheStateFileHoldsTheSound) {
+  VirtualDisplay display;
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start (scripts/install-deps.sh installs it)";
+  const std::vector<std::string> env{"DISPLAY=" + display.Name()};
+  TempDir dir;
+  const std::string state = dir.File("sound.grindl");
+
+  const Spawned editor = Spawn({GRINDL_CLI, "editor", "--state", state}, env);
+  ASSERT_GT(editor.pid, 0);
+  std::string found;
+  ASSERT_EQ(RunProgram({"xdotool", "search", "--sync", "--name", "^Grindl$"}, env, kTimeLimit, &found), 0);
+  const std::string window = found.substr(0, found.find('\n'));
+  ASSERT_FALSE(window.empty());
+
+  // Opens at draw scale 1.1 on a 96 DPI screen; moved down so that there is room to drag up.
+  EXPECT_EQ(Geometry(env, window), "449x474");
+  ASSERT_EQ(RunProgram({"xdotool", "windowmove", window, "100", "300"}, env, kTimeLimit), 0);
+
+  // A double-click on the resize handle takes the editor to scale 1.0, one pixel per pixel.
+  ASSERT_EQ(RunProgram({"xdotool", "mousemove", "--window", window, "445", "470", "click", "--repeat", "2",
+                 "--delay", "80", "1"},
+                env, kTimeLimit),
+            0);
+  ASSERT_TRUE(WaitForGeometry(env, window, "409x431"));
+
+  // BASS (5.0) dragged up by 158 pixels reaches 10.0.
+  ASSERT_EQ(RunProgram({"xdotool", "mousemove", "--window", window, "148", "68", "mousedown", "1"}, env, kTimeLimit), 0);
+  for (int moved = 0; moved < 158;) {
+    const int step = std::min(10, 158 - moved);
+    ASSERT_EQ(RunProgram({"xdotool", "mousemove_relative", "--", "0", std::to_string(-step)}, env, kTimeLimit), 0);
+    moved += step;
+  }
+  ASSERT_EQ(RunProgram({"xdotool", "mouseup", "1"}, env, kTimeLimit), 0);
+
+  ASSERT_EQ(RunProgram({"xdotool", "windowclose", window}, env, kTimeLimit), 0);
+  ASSERT_EQ(WaitForExit(editor.pid, kTimeLimit), 0);
+
+  const std::vector<unsigned char> chunk = ReadFile(state);
+  ASSERT_EQ(chunk.size(), 68u);
+  EXPECT_EQ(At<int32_t>(chunk, 0), 409);
+  EXPECT_EQ(At<int32_t>(chunk, 4), 431);
+  EXPECT_EQ(At<float>(chunk, 8), 1.0f);
+  EXPECT_EQ(At<double>(chunk, 36), 10.0);  // Bass
+  EXPECT_EQ(At<double>(chunk, 12), 1.0);   // Gain untouched
+  EXPECT_EQ(At<double>(chunk, 60), 1.0);   // Bypass untouched
+}
+
+TEST(EditorScreenshot, RendersWithoutADisplayHonouringStateAndOptions) {
+  TempDir dir;
+  const std::vector<std::string> noDisplay{"DISPLAY="};
+  const std::string shot = dir.File("panel.png");
+  ASSERT_EQ(RunProgram({GRINDL_CLI, "editor", "--screenshot", shot}, noDisplay, kTimeLimit), 0);
+  EXPECT_EQ(PngSize(shot), (std::pair<uint32_t, uint32_t>{449, 474}));
+
+  // A saved editor at scale 1.0 gives a 409 x 431 picture; the state file is only read.
+  const std::string state = dir.File("small.grindl");
+  {
+    std::ofstream out(state, std::ios::binary);
+    const int32_t size[2] = {409, 431};
+    const float scale = 1.0f;
+    out.write(reinterpret_cast<const char*>(size), sizeof size);
+    out.write(reinterpret_cast<const char*>(&scale), sizeof scale);
+  }
+  const std::string small = dir.File("small.png");
+  ASSERT_EQ(RunProgram({GRINDL_CLI, "editor", "--state", state, "--bass", "10", "--screenshot", small}, noDisplay,
+                kTimeLimit),
+            0);
+  EXPECT_EQ(PngSize(small), (std::pair<uint32_t, uint32_t>{409, 431}));
+  EXPECT_EQ(ReadFile(state).size(), 12u);
+
+  EXPECT_EQ(RunProgram({GRINDL_CLI, "editor", "--bass", "11", "--screenshot", shot}, noDisplay, kTimeLimit), 2);
+}
+
+TEST(EditorWindow, WithoutADisplayTheCommandSaysSo) {
+  TempDir dir;
+  const std::string state = dir.File("never.grindl");
+  EXPECT_EQ(RunProgram({GRINDL_CLI, "editor", "--state", state}, {"DISPLAY="}, kTimeLimit), 1);
+  EXPECT_FALSE(fs::exists(state));
+}
+
+}  // namespace
