@@ -43,7 +43,8 @@ inline ToneStackLanes linear(const ToneStackLanes& c0, const ToneStackLanes& c1,
 
 }  // namespace
 
-void ToneStackModel::setup(double sampleRate) noexcept {
+template <class T>
+void ToneStackModelT<T>::setup(double sampleRate) noexcept {
     const double whole = std::isnan(sampleRate) ? kMinRate : std::trunc(sampleRate);
     const double fs = std::min(kMaxRate, std::max(kMinRate, whole));
     if (fs == fs_) return;  // the record depends on fs alone
@@ -71,28 +72,46 @@ void ToneStackModel::setup(double sampleRate) noexcept {
     for (int m = 0; m < tone_stack_table::kNumeratorMonomials; ++m) {
         for (int k = 0; k < kToneCoefficients; ++k) numerator_[m].v[k] = atRate(tone_stack_table::kNumerator[k][m]);
     }
-    reducedValid_ = false;
-    toneValid_ = false;
+    forgetToneCoefficients();
 }
 
-void ToneStackModel::clear() noexcept {
-    sg_ = sv_ = sm_ = st_ = q_ = 0.0;
-    xPrev_ = aPrev_ = p1_ = p2_ = y1Prev_ = bPrev_ = 0.0;
-    w1_ = w2_ = w3_ = w4_ = w5_ = w6_ = 0.0;
-    yTPrev_ = ePrev_ = f1_ = f2_ = 0.0;
+template <class T>
+void ToneStackModelT<T>::clear() noexcept {
+    sg_ = sv_ = sm_ = st_ = q_ = T{};
+    xPrev_ = aPrev_ = p1_ = p2_ = y1Prev_ = bPrev_ = T{};
+    w1_ = w2_ = w3_ = w4_ = w5_ = w6_ = T{};
+    yTPrev_ = ePrev_ = f1_ = f2_ = T{};
 }
 
-bool ToneStackModel::finite() const noexcept {
-    const double states[] = {sg_, sv_, sm_, st_, q_,  xPrev_, aPrev_, p1_,     p2_,    y1Prev_, bPrev_,
-                             w1_, w2_, w3_, w4_, w5_, w6_,    yTPrev_, ePrev_, f1_,    f2_};
-    return std::all_of(std::begin(states), std::end(states), [](double v) { return std::isfinite(v); });
+template <class T>
+void ToneStackModelT<T>::clear(int lane) noexcept {
+    T* const states[] = {&sg_, &sv_, &sm_, &st_, &q_,  &xPrev_, &aPrev_, &p1_,    &p2_, &y1Prev_, &bPrev_,
+                         &w1_, &w2_, &w3_, &w4_, &w5_, &w6_,    &yTPrev_, &ePrev_, &f1_, &f2_};
+    for (T* state : states) Lanes::set(*state, lane, 0.0);
+}
+
+template <class T>
+bool ToneStackModelT<T>::finite(int lane) const noexcept {
+    const T* const states[] = {&sg_, &sv_, &sm_, &st_, &q_,  &xPrev_, &aPrev_, &p1_,    &p2_, &y1Prev_, &bPrev_,
+                               &w1_, &w2_, &w3_, &w4_, &w5_, &w6_,    &yTPrev_, &ePrev_, &f1_, &f2_};
+    return std::all_of(std::begin(states), std::end(states),
+                       [lane](const T* v) { return std::isfinite(Lanes::get(*v, lane)); });
+}
+
+template <class T>
+bool ToneStackModelT<T>::finite() const noexcept {
+    for (int lane = 0; lane < kLanes; ++lane) {
+        if (!finite(lane)) return false;
+    }
+    return true;
 }
 
 // The tone coefficients are evaluated in two nested stages: first over the mid and volume
 // positions, leaving one row per power of q and pt; then over q and pt. The plug-in holds mid
 // and volume still, so once their smoothers settle only the second stage runs while bass and
 // treble move, and neither runs while all positions stand still.
-void ToneStackModel::reduceMidVolume(double pm, double pv, MidVolumeReduced& out) const noexcept {
+template <class T>
+void ToneStackModelT<T>::reduceMidVolume(double pm, double pv, MidVolumeReduced& out) const noexcept {
     // Denominator monomial index ((v*3 + t)*3 + m)*3 + q.
     for (int t = 0; t < 3; ++t) {
         for (int q = 0; q < 3; ++q) {
@@ -114,7 +133,8 @@ void ToneStackModel::reduceMidVolume(double pm, double pv, MidVolumeReduced& out
     }
 }
 
-void ToneStackModel::finishTone(const MidVolumeReduced& reduced, double q, double pt, ToneStackLanes& a,
+template <class T>
+void ToneStackModelT<T>::finishTone(const MidVolumeReduced& reduced, double q, double pt, ToneStackLanes& a,
                                 ToneStackLanes& b) noexcept {
     const ToneStackLanes* d = reduced.denominator;
     a = quadratic(quadratic(d[0], d[1], d[2], q), quadratic(d[3], d[4], d[5], q), quadratic(d[6], d[7], d[8], q), pt);
@@ -122,7 +142,8 @@ void ToneStackModel::finishTone(const MidVolumeReduced& reduced, double q, doubl
     b = linear(quadratic(n[0], n[1], n[2], q), quadratic(n[3], n[4], n[5], q), pt);
 }
 
-ToneStackModel::ToneCoefficients ToneStackModel::toneCoefficients(double q, double pm, double pt,
+template <class T>
+typename ToneStackModelT<T>::ToneCoefficients ToneStackModelT<T>::toneCoefficients(double q, double pm, double pt,
                                                                   double pv) const noexcept {
     MidVolumeReduced reduced;
     reduceMidVolume(pm, pv, reduced);
@@ -144,7 +165,40 @@ ToneStackModel::ToneCoefficients ToneStackModel::toneCoefficients(double q, doub
 #pragma GCC push_options
 #pragma GCC optimize("no-tree-slp-vectorize")
 #endif
-double ToneStackModel::step(double x, double pg, double pv, double pb, double pm, double pt) noexcept {
+template <class T>
+void ToneStackModelT<T>::updateToneCoefficients(int lane) noexcept {
+    const double sm = Lanes::get(sm_, lane);
+    const double sv = Lanes::get(sv_, lane);
+    const double q = Lanes::get(q_, lane);
+    const double st = Lanes::get(st_, lane);
+    LaneCache& cache = cache_[lane];
+    const auto midKey = std::bit_cast<std::uint64_t>(sm);
+    const auto volumeKey = std::bit_cast<std::uint64_t>(sv);
+    const auto bassKey = std::bit_cast<std::uint64_t>(q);
+    const auto trebleKey = std::bit_cast<std::uint64_t>(st);
+    if (!cache.reducedValid || midKey != cache.midKey || volumeKey != cache.volumeKey) {
+        reduceMidVolume(sm, sv, cache.reduced);
+        cache.midKey = midKey;
+        cache.volumeKey = volumeKey;
+        cache.reducedValid = true;
+        cache.toneValid = false;
+    }
+    if (!cache.toneValid || bassKey != cache.bassKey || trebleKey != cache.trebleKey) {
+        ToneStackLanes a;
+        ToneStackLanes b;
+        finishTone(cache.reduced, q, st, a, b);
+        for (int k = 0; k < kToneCoefficients; ++k) {
+            Lanes::set(toneA_[k], lane, a.v[k]);
+            Lanes::set(toneB_[k], lane, b.v[k]);
+        }
+        cache.bassKey = bassKey;
+        cache.trebleKey = trebleKey;
+        cache.toneValid = true;
+    }
+}
+
+template <class T>
+T ToneStackModelT<T>::step(T x, T pg, T pv, T pb, T pm, T pt) noexcept {
     // 1. Position smoothing; the bass term is smoothed as its complement.
     sg_ = kSmoothNew * pg + kSmoothOld * sg_;
     sm_ = kSmoothNew * pm + kSmoothOld * sm_;
@@ -153,45 +207,29 @@ double ToneStackModel::step(double x, double pg, double pv, double pb, double pm
     q_ = kSmoothNew * (1.0 - pb) + kSmoothOld * q_;
 
     // 2. First coupling high-pass.
-    const double a = (x - xPrev_ + oneMinusG_ * aPrev_) * invOnePlusG_;
+    const T a = (x - xPrev_ + oneMinusG_ * aPrev_) * invOnePlusG_;
     xPrev_ = x;
     aPrev_ = a;
 
     // 3. First gain stage, direct form II.
-    const double p = a - (a2_ * p2_ + a1_ * p1_) * invA0_;
-    const double k1 = kGainBase + kGain1Slope * sg_;
-    const double y1 = (2.0 * k1 * p1_ - k1 * p - k1 * p2_) * fs2OverA0_;
+    const T p = a - (a2_ * p2_ + a1_ * p1_) * invA0_;
+    const T k1 = kGainBase + kGain1Slope * sg_;
+    const T y1 = (2.0 * k1 * p1_ - k1 * p - k1 * p2_) * fs2OverA0_;
     p2_ = p1_;
     p1_ = p;
 
     // 4. Second coupling high-pass.
-    const double b = (y1 - y1Prev_ + oneMinusG_ * bPrev_) * invOnePlusG_;
+    const T b = (y1 - y1Prev_ + oneMinusG_ * bPrev_) * invOnePlusG_;
     y1Prev_ = y1;
     bPrev_ = b;
 
     // 5. Tone network. The smoothers settle to fixed points, so with the knobs at rest the
     // positions repeat bit for bit and the previous stage results still hold.
-    const auto midKey = std::bit_cast<std::uint64_t>(sm_);
-    const auto volumeKey = std::bit_cast<std::uint64_t>(sv_);
-    const auto bassKey = std::bit_cast<std::uint64_t>(q_);
-    const auto trebleKey = std::bit_cast<std::uint64_t>(st_);
-    if (!reducedValid_ || midKey != midKey_ || volumeKey != volumeKey_) {
-        reduceMidVolume(sm_, sv_, reduced_);
-        midKey_ = midKey;
-        volumeKey_ = volumeKey;
-        reducedValid_ = true;
-        toneValid_ = false;
-    }
-    if (!toneValid_ || bassKey != bassKey_ || trebleKey != trebleKey_) {
-        finishTone(reduced_, q_, st_, toneA_, toneB_);
-        bassKey_ = bassKey;
-        trebleKey_ = trebleKey;
-        toneValid_ = true;
-    }
-    const double* A = toneA_.v;
-    const double* B = toneB_.v;
-    const double w = b - (A[1] * w1_ + A[2] * w2_ + A[3] * w3_ + A[4] * w4_ + A[5] * w5_ + A[6] * w6_) / A[0];
-    const double yT =
+    for (int lane = 0; lane < kLanes; ++lane) updateToneCoefficients(lane);
+    const T* A = toneA_;
+    const T* B = toneB_;
+    const T w = b - (A[1] * w1_ + A[2] * w2_ + A[3] * w3_ + A[4] * w4_ + A[5] * w5_ + A[6] * w6_) / A[0];
+    const T yT =
         sv_ * (B[0] * w + B[1] * w1_ + B[2] * w2_ + B[3] * w3_ + B[4] * w4_ + B[5] * w5_ + B[6] * w6_) / A[0];
     w6_ = w5_;
     w5_ = w4_;
@@ -201,14 +239,14 @@ double ToneStackModel::step(double x, double pg, double pv, double pb, double pm
     w1_ = w;
 
     // 6. Third coupling high-pass.
-    const double e = (yT - yTPrev_ + oneMinusG_ * ePrev_) * invOnePlusG_;
+    const T e = (yT - yTPrev_ + oneMinusG_ * ePrev_) * invOnePlusG_;
     yTPrev_ = yT;
     ePrev_ = e;
 
     // 7. Second gain stage.
-    const double f = e - (a2_ * f2_ + a1_ * f1_) * invA0_;
-    const double k2 = kGainBase + kGain2Slope * sg_;
-    const double y = (2.0 * k2 * f1_ - k2 * f - k2 * f2_) * fs2OverA0_;
+    const T f = e - (a2_ * f2_ + a1_ * f1_) * invA0_;
+    const T k2 = kGainBase + kGain2Slope * sg_;
+    const T y = (2.0 * k2 * f1_ - k2 * f - k2 * f2_) * fs2OverA0_;
     f2_ = f1_;
     f1_ = f;
     return y;
@@ -216,3 +254,6 @@ double ToneStackModel::step(double x, double pg, double pv, double pb, double pm
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC pop_options
 #endif
+
+template class ToneStackModelT<double>;
+template class ToneStackModelT<Lanes2>;
