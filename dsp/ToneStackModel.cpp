@@ -166,35 +166,28 @@ typename ToneStackModelT<T>::ToneCoefficients ToneStackModelT<T>::toneCoefficien
 #pragma GCC optimize("no-tree-slp-vectorize")
 #endif
 template <class T>
-void ToneStackModelT<T>::updateToneCoefficients(int lane) noexcept {
-    const double sm = Lanes::get(sm_, lane);
-    const double sv = Lanes::get(sv_, lane);
-    const double q = Lanes::get(q_, lane);
-    const double st = Lanes::get(st_, lane);
-    LaneCache& cache = cache_[lane];
-    const auto midKey = std::bit_cast<std::uint64_t>(sm);
-    const auto volumeKey = std::bit_cast<std::uint64_t>(sv);
-    const auto bassKey = std::bit_cast<std::uint64_t>(q);
-    const auto trebleKey = std::bit_cast<std::uint64_t>(st);
-    if (!cache.reducedValid || midKey != cache.midKey || volumeKey != cache.volumeKey) {
-        reduceMidVolume(sm, sv, cache.reduced);
-        cache.midKey = midKey;
-        cache.volumeKey = volumeKey;
-        cache.reducedValid = true;
-        cache.toneValid = false;
-    }
-    if (!cache.toneValid || bassKey != cache.bassKey || trebleKey != cache.trebleKey) {
-        ToneStackLanes a;
-        ToneStackLanes b;
-        finishTone(cache.reduced, q, st, a, b);
-        for (int k = 0; k < kToneCoefficients; ++k) {
-            Lanes::set(toneA_[k], lane, a.v[k]);
-            Lanes::set(toneB_[k], lane, b.v[k]);
+void ToneStackModelT<T>::updateToneCoefficients() noexcept {
+    auto same = [](T a, T b, int lane) {
+        return std::bit_cast<std::uint64_t>(Lanes::get(a, lane)) == std::bit_cast<std::uint64_t>(Lanes::get(b, lane));
+    };
+    for (int lane = 0; lane < kLanes; ++lane) {
+        const bool reduce = !toneValid_ || !same(sm_, midKey_, lane) || !same(sv_, volumeKey_, lane);
+        if (reduce) reduceMidVolume(Lanes::get(sm_, lane), Lanes::get(sv_, lane), reduced_[lane]);
+        if (reduce || !toneValid_ || !same(q_, bassKey_, lane) || !same(st_, trebleKey_, lane)) {
+            ToneStackLanes a;
+            ToneStackLanes b;
+            finishTone(reduced_[lane], Lanes::get(q_, lane), Lanes::get(st_, lane), a, b);
+            for (int k = 0; k < kToneCoefficients; ++k) {
+                Lanes::set(toneA_[k], lane, a.v[k]);
+                Lanes::set(toneB_[k], lane, b.v[k]);
+            }
         }
-        cache.bassKey = bassKey;
-        cache.trebleKey = trebleKey;
-        cache.toneValid = true;
     }
+    midKey_ = sm_;
+    volumeKey_ = sv_;
+    bassKey_ = q_;
+    trebleKey_ = st_;
+    toneValid_ = true;
 }
 
 template <class T>
@@ -225,7 +218,9 @@ T ToneStackModelT<T>::step(T x, T pg, T pv, T pb, T pm, T pt) noexcept {
 
     // 5. Tone network. The smoothers settle to fixed points, so with the knobs at rest the
     // positions repeat bit for bit and the previous stage results still hold.
-    for (int lane = 0; lane < kLanes; ++lane) updateToneCoefficients(lane);
+    const auto moved = (Lanes::bitsOf(sm_) ^ Lanes::bitsOf(midKey_)) | (Lanes::bitsOf(sv_) ^ Lanes::bitsOf(volumeKey_))
+                       | (Lanes::bitsOf(q_) ^ Lanes::bitsOf(bassKey_)) | (Lanes::bitsOf(st_) ^ Lanes::bitsOf(trebleKey_));
+    if (!toneValid_ || !Lanes::noBitSet(moved)) updateToneCoefficients();
     const T* A = toneA_;
     const T* B = toneB_;
     const T w = b - (A[1] * w1_ + A[2] * w2_ + A[3] * w3_ + A[4] * w4_ + A[5] * w5_ + A[6] * w6_) / A[0];

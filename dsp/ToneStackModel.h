@@ -65,12 +65,7 @@ public:
 
     // Makes the next step() re-evaluate the tone coefficients even if the smoothed positions
     // have not moved (the normal path reuses them then; both give the same result).
-    void forgetToneCoefficients() noexcept {
-        for (LaneCache& cache : cache_) {
-            cache.reducedValid = false;
-            cache.toneValid = false;
-        }
-    }
+    void forgetToneCoefficients() noexcept { toneValid_ = false; }
 
 private:
     // The tone coefficients at given mid and volume positions, still polynomial in q and pt:
@@ -80,21 +75,9 @@ private:
         ToneStackLanes numerator[6];
     };
 
-    // Derived caches of one lane, not state (the record and the lane's positions determine
-    // them): the first evaluation stage at the last mid and volume positions and the bit
-    // patterns of the last four positions.
-    struct LaneCache {
-        MidVolumeReduced reduced = {};
-        std::uint64_t midKey = 0;
-        std::uint64_t volumeKey = 0;
-        std::uint64_t bassKey = 0;
-        std::uint64_t trebleKey = 0;
-        bool reducedValid = false;
-        bool toneValid = false;
-    };
-
-    // Brings lane `lane` of toneA_ / toneB_ up to date with that lane's smoothed positions.
-    void updateToneCoefficients(int lane) noexcept;
+    // Brings toneA_ / toneB_ up to date with the smoothed positions, lane by lane, evaluating
+    // only what moved.
+    void updateToneCoefficients() noexcept;
     void reduceMidVolume(double pm, double pv, MidVolumeReduced& out) const noexcept;
     static void finishTone(const MidVolumeReduced& reduced, double q, double pt, ToneStackLanes& a,
                            ToneStackLanes& b) noexcept;
@@ -142,10 +125,17 @@ private:
     T f1_{};
     T f2_{};
 
-    // The tone coefficients at each lane's last positions, lane by lane (derived, not state).
+    // Derived caches, not state (the record and the positions determine them): per lane, the
+    // first evaluation stage at the lane's mid and volume keys and the coefficients at all four
+    // keys; the keys are the smoothed positions (as bit patterns) they were evaluated at.
+    MidVolumeReduced reduced_[kLanes] = {};
     T toneA_[kToneCoefficients] = {};
     T toneB_[kToneCoefficients] = {};
-    LaneCache cache_[kLanes] = {};
+    T midKey_{};
+    T volumeKey_{};
+    T bassKey_{};
+    T trebleKey_{};
+    bool toneValid_ = false;  // false: every lane evaluates both stages at the next step
 };
 
 using ToneStackModel = ToneStackModelT<double>;
