@@ -52,14 +52,14 @@ void ToneStackModelT<T>::setup(double sampleRate) noexcept {
     fs2_ = fs * fs;
 
     g_ = kHighPassCorner / fs;
-    oneMinusG_ = 1.0 - g_;
-    invOnePlusG_ = 1.0 / (1.0 + g_);
+    oneMinusG_ = Lanes::splat(1.0 - g_);
+    invOnePlusG_ = Lanes::splat(1.0 / (1.0 + g_));
 
     a0_ = (4.33054407650898e-10 * fs + 4.66962506103765e-08) * fs + 1.22474303201741e-06;
-    a1_ = 2.44948606403482e-06 - 8.66108815301797e-10 * fs2_;
-    a2_ = (4.33054407650898e-10 * fs - 4.66962506103765e-08) * fs + 1.22474303201741e-06;
-    invA0_ = 1.0 / a0_;
-    fs2OverA0_ = fs2_ / a0_;
+    a1_ = Lanes::splat(2.44948606403482e-06 - 8.66108815301797e-10 * fs2_);
+    a2_ = Lanes::splat((4.33054407650898e-10 * fs - 4.66962506103765e-08) * fs + 1.22474303201741e-06);
+    invA0_ = Lanes::splat(1.0 / a0_);
+    fs2OverA0_ = Lanes::splat(fs2_ / a0_);
 
     auto atRate = [fs](const double (&poly)[tone_stack_table::kFsPowers]) {
         double v = poly[tone_stack_table::kFsPowers - 1];
@@ -192,12 +192,19 @@ void ToneStackModelT<T>::updateToneCoefficients() noexcept {
 
 template <class T>
 T ToneStackModelT<T>::step(T x, T pg, T pv, T pb, T pm, T pt) noexcept {
+    // Constants in every lane, so that no lane broadcast happens per step.
+    const T smoothNew = Lanes::splat(kSmoothNew);
+    const T smoothOld = Lanes::splat(kSmoothOld);
+    const T one = Lanes::splat(1.0);
+    const T two = Lanes::splat(2.0);
+    const T gainBase = Lanes::splat(kGainBase);
+
     // 1. Position smoothing; the bass term is smoothed as its complement.
-    sg_ = kSmoothNew * pg + kSmoothOld * sg_;
-    sm_ = kSmoothNew * pm + kSmoothOld * sm_;
-    sv_ = kSmoothNew * pv + kSmoothOld * sv_;
-    st_ = kSmoothNew * pt + kSmoothOld * st_;
-    q_ = kSmoothNew * (1.0 - pb) + kSmoothOld * q_;
+    sg_ = smoothNew * pg + smoothOld * sg_;
+    sm_ = smoothNew * pm + smoothOld * sm_;
+    sv_ = smoothNew * pv + smoothOld * sv_;
+    st_ = smoothNew * pt + smoothOld * st_;
+    q_ = smoothNew * (one - pb) + smoothOld * q_;
 
     // 2. First coupling high-pass.
     const T a = (x - xPrev_ + oneMinusG_ * aPrev_) * invOnePlusG_;
@@ -206,8 +213,8 @@ T ToneStackModelT<T>::step(T x, T pg, T pv, T pb, T pm, T pt) noexcept {
 
     // 3. First gain stage, direct form II.
     const T p = a - (a2_ * p2_ + a1_ * p1_) * invA0_;
-    const T k1 = kGainBase + kGain1Slope * sg_;
-    const T y1 = (2.0 * k1 * p1_ - k1 * p - k1 * p2_) * fs2OverA0_;
+    const T k1 = gainBase + Lanes::splat(kGain1Slope) * sg_;
+    const T y1 = (two * k1 * p1_ - k1 * p - k1 * p2_) * fs2OverA0_;
     p2_ = p1_;
     p1_ = p;
 
@@ -240,8 +247,8 @@ T ToneStackModelT<T>::step(T x, T pg, T pv, T pb, T pm, T pt) noexcept {
 
     // 7. Second gain stage.
     const T f = e - (a2_ * f2_ + a1_ * f1_) * invA0_;
-    const T k2 = kGainBase + kGain2Slope * sg_;
-    const T y = (2.0 * k2 * f1_ - k2 * f - k2 * f2_) * fs2OverA0_;
+    const T k2 = gainBase + Lanes::splat(kGain2Slope) * sg_;
+    const T y = (two * k2 * f1_ - k2 * f - k2 * f2_) * fs2OverA0_;
     f2_ = f1_;
     f1_ = f;
     return y;

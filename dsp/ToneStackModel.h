@@ -88,13 +88,14 @@ private:
 
     // Coefficient record.
     double g_ = 0.0;
-    double oneMinusG_ = 0.0;
-    double invOnePlusG_ = 0.0;
     double a0_ = 0.0;
-    double a1_ = 0.0;
-    double a2_ = 0.0;
-    double invA0_ = 0.0;
-    double fs2OverA0_ = 0.0;
+    // The factors the recursions use, in every lane.
+    T oneMinusG_{};
+    T invOnePlusG_{};
+    T a1_{};
+    T a2_{};
+    T invA0_{};
+    T fs2OverA0_{};
     // Tone-network factors at fs, one row per monomial (indexed as in ToneStackModelTable.h),
     // lane k for coefficient k.
     ToneStackLanes denominator_[81] = {};
