@@ -170,18 +170,30 @@ void ToneStackModelT<T>::updateToneCoefficients() noexcept {
     auto same = [](T a, T b, int lane) {
         return std::bit_cast<std::uint64_t>(Lanes::get(a, lane)) == std::bit_cast<std::uint64_t>(Lanes::get(b, lane));
     };
+    // Each lane's coefficients, fresh or as they stand, then written back as whole vectors.
+    ToneStackLanes a[kLanes];
+    ToneStackLanes b[kLanes];
     for (int lane = 0; lane < kLanes; ++lane) {
         const bool reduce = !toneValid_ || !same(sm_, midKey_, lane) || !same(sv_, volumeKey_, lane);
         if (reduce) reduceMidVolume(Lanes::get(sm_, lane), Lanes::get(sv_, lane), reduced_[lane]);
         if (reduce || !toneValid_ || !same(q_, bassKey_, lane) || !same(st_, trebleKey_, lane)) {
-            ToneStackLanes a;
-            ToneStackLanes b;
-            finishTone(reduced_[lane], Lanes::get(q_, lane), Lanes::get(st_, lane), a, b);
+            finishTone(reduced_[lane], Lanes::get(q_, lane), Lanes::get(st_, lane), a[lane], b[lane]);
+        } else {
             for (int k = 0; k < kToneCoefficients; ++k) {
-                Lanes::set(toneA_[k], lane, a.v[k]);
-                Lanes::set(toneB_[k], lane, b.v[k]);
+                a[lane].v[k] = Lanes::get(toneA_[k], lane);
+                b[lane].v[k] = Lanes::get(toneB_[k], lane);
             }
         }
+    }
+    for (int k = 0; k < kToneCoefficients; ++k) {
+        double laneA[kLanes];
+        double laneB[kLanes];
+        for (int lane = 0; lane < kLanes; ++lane) {
+            laneA[lane] = a[lane].v[k];
+            laneB[lane] = b[lane].v[k];
+        }
+        toneA_[k] = Lanes::gather(laneA);
+        toneB_[k] = Lanes::gather(laneB);
     }
     midKey_ = sm_;
     volumeKey_ = sv_;
