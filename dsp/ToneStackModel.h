@@ -1,5 +1,5 @@
 #pragma once
-// Circuit model of the pedal's output section, one instance per channel: coupling high-pass,
+// Circuit model of the pedal's output section, one channel per instance (or lane): coupling high-pass,
 // first gain stage, coupling high-pass, passive tone network (bass, mid, treble and volume
 // potentiometers), coupling high-pass, second gain stage. Each section is the bilinear
 // transform (no pre-warping) of its analog transfer function at the current rate.
