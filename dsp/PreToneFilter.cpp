@@ -44,38 +44,45 @@ PreToneCoefficients evaluatePreToneCoefficients(double fs, double t) noexcept {
     return out;
 }
 
-void PreToneFilter::updateForSampleRate(double fs) noexcept {
-    fsPower_[0] = 1.0;
+template <class T>
+void PreToneFilterT<T>::updateForSampleRate(int lane, double fs) noexcept {
+    std::array<double, 6>& fsPower = cache_[lane].fsPower;
+    fsPower[0] = 1.0;
     for (std::size_t k = 1; k < 6; ++k) {
-        fsPower_[k] = fsPower_[k - 1] * fs;
+        fsPower[k] = fsPower[k - 1] * fs;
     }
     double c[6];
     for (std::size_t k = 0; k < 6; ++k) {
-        c[k] = kC[k] * fsPower_[k];
+        c[k] = kC[k] * fsPower[k];
     }
-    double* const a[6] = {&a0, &a1, &a2, &a3, &a4, &a5};
+    T* const a[6] = {&a0, &a1, &a2, &a3, &a4, &a5};
     for (std::size_t j = 0; j < 6; ++j) {
         double sum = c[0] * kM[j][0];
         for (std::size_t k = 1; k < 6; ++k) {
             sum = sum + c[k] * kM[j][k];
         }
-        *a[j] = sum;
+        Lanes::set(*a[j], lane, sum);
     }
 }
 
-void PreToneFilter::updateNumerator(double t) noexcept {
+template <class T>
+void PreToneFilterT<T>::updateNumerator(int lane, double t) noexcept {
     // n_k = (F_k + t T_k) fs^k, then b_j = sum_k n_k M(j,k); written out so that the
     // multiplications by the small integer entries of M fold into the code.
-    const double n0 = (kF[0] + t * kT[0]) * fsPower_[0];
-    const double n1 = (kF[1] + t * kT[1]) * fsPower_[1];
-    const double n2 = (kF[2] + t * kT[2]) * fsPower_[2];
-    const double n3 = (kF[3] + t * kT[3]) * fsPower_[3];
-    const double n4 = (kF[4] + t * kT[4]) * fsPower_[4];
-    const double n5 = (kF[5] + t * kT[5]) * fsPower_[5];
-    b0 = n0 * kM[0][0] + n1 * kM[0][1] + n2 * kM[0][2] + n3 * kM[0][3] + n4 * kM[0][4] + n5 * kM[0][5];
-    b1 = n0 * kM[1][0] + n1 * kM[1][1] + n2 * kM[1][2] + n3 * kM[1][3] + n4 * kM[1][4] + n5 * kM[1][5];
-    b2 = n0 * kM[2][0] + n1 * kM[2][1] + n2 * kM[2][2] + n3 * kM[2][3] + n4 * kM[2][4] + n5 * kM[2][5];
-    b3 = n0 * kM[3][0] + n1 * kM[3][1] + n2 * kM[3][2] + n3 * kM[3][3] + n4 * kM[3][4] + n5 * kM[3][5];
-    b4 = n0 * kM[4][0] + n1 * kM[4][1] + n2 * kM[4][2] + n3 * kM[4][3] + n4 * kM[4][4] + n5 * kM[4][5];
-    b5 = n0 * kM[5][0] + n1 * kM[5][1] + n2 * kM[5][2] + n3 * kM[5][3] + n4 * kM[5][4] + n5 * kM[5][5];
+    const std::array<double, 6>& fsPower = cache_[lane].fsPower;
+    const double n0 = (kF[0] + t * kT[0]) * fsPower[0];
+    const double n1 = (kF[1] + t * kT[1]) * fsPower[1];
+    const double n2 = (kF[2] + t * kT[2]) * fsPower[2];
+    const double n3 = (kF[3] + t * kT[3]) * fsPower[3];
+    const double n4 = (kF[4] + t * kT[4]) * fsPower[4];
+    const double n5 = (kF[5] + t * kT[5]) * fsPower[5];
+    Lanes::set(b0, lane, n0 * kM[0][0] + n1 * kM[0][1] + n2 * kM[0][2] + n3 * kM[0][3] + n4 * kM[0][4] + n5 * kM[0][5]);
+    Lanes::set(b1, lane, n0 * kM[1][0] + n1 * kM[1][1] + n2 * kM[1][2] + n3 * kM[1][3] + n4 * kM[1][4] + n5 * kM[1][5]);
+    Lanes::set(b2, lane, n0 * kM[2][0] + n1 * kM[2][1] + n2 * kM[2][2] + n3 * kM[2][3] + n4 * kM[2][4] + n5 * kM[2][5]);
+    Lanes::set(b3, lane, n0 * kM[3][0] + n1 * kM[3][1] + n2 * kM[3][2] + n3 * kM[3][3] + n4 * kM[3][4] + n5 * kM[3][5]);
+    Lanes::set(b4, lane, n0 * kM[4][0] + n1 * kM[4][1] + n2 * kM[4][2] + n3 * kM[4][3] + n4 * kM[4][4] + n5 * kM[4][5]);
+    Lanes::set(b5, lane, n0 * kM[5][0] + n1 * kM[5][1] + n2 * kM[5][2] + n3 * kM[5][3] + n4 * kM[5][4] + n5 * kM[5][5]);
 }
+
+template struct PreToneFilterT<double>;
+template struct PreToneFilterT<Lanes2>;

@@ -3,7 +3,8 @@
 // DC, lifts the audio band and lets the tone control t (0 to 1, not clamped) move its balance
 // from a bass peak to a treble plateau. setup() takes the sample rate in Hz and t and writes
 // a0..a5 / b0..b5 only; step() takes and returns one sample and shifts the histories.
-// Audio thread only; nothing allocates.
+// PreToneFilterT<Lanes2> (StereoPreToneFilter) runs two channels in its two lanes: setup,
+// clear and finite then take the lane. Audio thread only; nothing allocates.
 //
 // Coefficients: bilinear transform (s = 2 fs (1 - z^-1) / (1 + z^-1), no pre-warping) of the
 // analog prototype D(u) = sum C_k u^k, N(u) = sum (F_k + t T_k) u^k with u = s / 2, kept
@@ -17,6 +18,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
+
+#include "dsp/Lanes2.h"
 
 // Coefficients as produced by one evaluation of the formulas above, a[j] = a_j, b[j] = b_j.
 struct PreToneCoefficients {
@@ -25,64 +29,95 @@ struct PreToneCoefficients {
 };
 
 // The straightforward full evaluation in the reference order, with no caching at all.
-// PreToneFilter::setup must agree with it bit for bit.
+// PreToneFilterT::setup must agree with it bit for bit.
 PreToneCoefficients evaluatePreToneCoefficients(double fs, double t) noexcept;
 
-struct PreToneFilter {
-    // Input history (x1 most recent) and output history (y1 most recent).
-    double x1 = 0.0, x2 = 0.0, x3 = 0.0, x4 = 0.0, x5 = 0.0;
-    double y1 = 0.0, y2 = 0.0, y3 = 0.0, y4 = 0.0, y5 = 0.0;
-    // Denominator and numerator, unnormalised: step() divides by a0.
-    double a0 = 0.0, a1 = 0.0, a2 = 0.0, a3 = 0.0, a4 = 0.0, a5 = 0.0;
-    double b0 = 0.0, b1 = 0.0, b2 = 0.0, b3 = 0.0, b4 = 0.0, b5 = 0.0;
+// T is double (one channel) or Lanes2 (two channels, one per lane, run side by side). The
+// coefficient set-up and its caching are per lane in scalar code; step() runs the recursion of
+// all lanes at once with exactly the per-lane arithmetic of the scalar form.
+template <class T>
+struct PreToneFilterT {
+    using Lanes = LaneTraits<T>;
+    static constexpr int kLanes = Lanes::kCount;
 
-    // Called before every step. The denominator and the powers of fs depend on fs alone, so
-    // they are recomputed only when the bits of fs change; a call with the bits of the previous
-    // (fs, t) leaves everything as it is. Either shortcut yields exactly the full evaluation.
-    void setup(double fs, double t) noexcept {
+    // Input history (x1 most recent) and output history (y1 most recent).
+    T x1{}, x2{}, x3{}, x4{}, x5{};
+    T y1{}, y2{}, y3{}, y4{}, y5{};
+    // Denominator and numerator, unnormalised: step() divides by a0.
+    T a0{}, a1{}, a2{}, a3{}, a4{}, a5{};
+    T b0{}, b1{}, b2{}, b3{}, b4{}, b5{};
+
+    // Called before every step, for each lane. The denominator and the powers of fs depend on fs
+    // alone, so they are recomputed only when the bits of fs change; a call with the bits of the
+    // lane's previous (fs, t) leaves everything as it is. Either shortcut yields exactly the
+    // full evaluation. Writes lane `lane` of a0..a5 / b0..b5 only.
+    void setup(int lane, double fs, double t) noexcept {
         const std::uint64_t fsBits = bitsOf(fs);
         const std::uint64_t tBits = bitsOf(t);
-        if (cached_ && fsBits == fsBits_ && tBits == tBits_) {
+        LaneCache& cache = cache_[lane];
+        if (cache.cached && fsBits == cache.fsBits && tBits == cache.tBits) {
             return;
         }
-        if (!cached_ || fsBits != fsBits_) {
-            updateForSampleRate(fs);
-            fsBits_ = fsBits;
-            cached_ = true;
+        if (!cache.cached || fsBits != cache.fsBits) {
+            updateForSampleRate(lane, fs);
+            cache.fsBits = fsBits;
+            cache.cached = true;
         }
-        updateNumerator(t);
-        tBits_ = tBits;
+        updateNumerator(lane, t);
+        cache.tBits = tBits;
     }
+    void setup(double fs, double t) noexcept requires(kLanes == 1) { setup(0, fs, t); }
 
     // Direct form I, summed left to right in the order written.
-    double step(double x) noexcept {
-        const double y = (b0 * x + b1 * x1 + b2 * x2 + b3 * x3 + b4 * x4 + b5 * x5
-                          - a1 * y1 - a2 * y2 - a3 * y3 - a4 * y4 - a5 * y5) / a0;
+    T step(T x) noexcept {
+        const T y = (b0 * x + b1 * x1 + b2 * x2 + b3 * x3 + b4 * x4 + b5 * x5
+                     - a1 * y1 - a2 * y2 - a3 * y3 - a4 * y4 - a5 * y5) / a0;
         x5 = x4; x4 = x3; x3 = x2; x2 = x1; x1 = x;
         y5 = y4; y4 = y3; y3 = y2; y2 = y1; y1 = y;
         return y;
     }
 
-    // Zeroes both histories (recovery from a non-finite state); coefficients stay.
+    // Zeroes both histories of one lane (recovery from a non-finite state); coefficients and
+    // the other lane stay.
+    void clear(int lane) noexcept {
+        for (T* v : {&x1, &x2, &x3, &x4, &x5, &y1, &y2, &y3, &y4, &y5}) Lanes::set(*v, lane, 0.0);
+    }
     void clear() noexcept {
-        x1 = x2 = x3 = x4 = x5 = 0.0;
-        y1 = y2 = y3 = y4 = y5 = 0.0;
+        for (int lane = 0; lane < kLanes; ++lane) clear(lane);
     }
 
+    // True while both histories of one lane (or of every lane) are finite.
+    bool finite(int lane) const noexcept {
+        for (const T* v : {&x1, &x2, &x3, &x4, &x5, &y1, &y2, &y3, &y4, &y5}) {
+            if (!std::isfinite(Lanes::get(*v, lane))) return false;
+        }
+        return true;
+    }
     bool finite() const noexcept {
-        return std::isfinite(x1) && std::isfinite(x2) && std::isfinite(x3) && std::isfinite(x4)
-            && std::isfinite(x5) && std::isfinite(y1) && std::isfinite(y2) && std::isfinite(y3)
-            && std::isfinite(y4) && std::isfinite(y5);
+        for (int lane = 0; lane < kLanes; ++lane) {
+            if (!finite(lane)) return false;
+        }
+        return true;
     }
 
 private:
-    static std::uint64_t bitsOf(double v) noexcept { return std::bit_cast<std::uint64_t>(v); }
-    void updateForSampleRate(double fs) noexcept;
-    void updateNumerator(double t) noexcept;
+    struct LaneCache {
+        // fs^0..fs^5 for the sample rate whose bits are fsBits.
+        std::array<double, 6> fsPower{};
+        std::uint64_t fsBits = 0;
+        std::uint64_t tBits = 0;
+        bool cached = false;
+    };
 
-    // fs^0..fs^5 for the sample rate whose bits are fsBits_.
-    std::array<double, 6> fsPower_{};
-    std::uint64_t fsBits_ = 0;
-    std::uint64_t tBits_ = 0;
-    bool cached_ = false;
+    static std::uint64_t bitsOf(double v) noexcept { return std::bit_cast<std::uint64_t>(v); }
+    void updateForSampleRate(int lane, double fs) noexcept;
+    void updateNumerator(int lane, double t) noexcept;
+
+    LaneCache cache_[kLanes];
 };
+
+using PreToneFilter = PreToneFilterT<double>;
+using StereoPreToneFilter = PreToneFilterT<Lanes2>;
+
+extern template struct PreToneFilterT<double>;
+extern template struct PreToneFilterT<Lanes2>;

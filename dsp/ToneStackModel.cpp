@@ -43,7 +43,8 @@ inline ToneStackLanes linear(const ToneStackLanes& c0, const ToneStackLanes& c1,
 
 }  // namespace
 
-void ToneStackModel::setup(double sampleRate) noexcept {
+template <class T>
+void ToneStackModelT<T>::setup(double sampleRate) noexcept {
     const double whole = std::isnan(sampleRate) ? kMinRate : std::trunc(sampleRate);
     const double fs = std::min(kMaxRate, std::max(kMinRate, whole));
     if (fs == fs_) return;  // the record depends on fs alone
@@ -51,14 +52,14 @@ void ToneStackModel::setup(double sampleRate) noexcept {
     fs2_ = fs * fs;
 
     g_ = kHighPassCorner / fs;
-    oneMinusG_ = 1.0 - g_;
-    invOnePlusG_ = 1.0 / (1.0 + g_);
+    oneMinusG_ = Lanes::splat(1.0 - g_);
+    invOnePlusG_ = Lanes::splat(1.0 / (1.0 + g_));
 
     a0_ = (4.33054407650898e-10 * fs + 4.66962506103765e-08) * fs + 1.22474303201741e-06;
-    a1_ = 2.44948606403482e-06 - 8.66108815301797e-10 * fs2_;
-    a2_ = (4.33054407650898e-10 * fs - 4.66962506103765e-08) * fs + 1.22474303201741e-06;
-    invA0_ = 1.0 / a0_;
-    fs2OverA0_ = fs2_ / a0_;
+    a1_ = Lanes::splat(2.44948606403482e-06 - 8.66108815301797e-10 * fs2_);
+    a2_ = Lanes::splat((4.33054407650898e-10 * fs - 4.66962506103765e-08) * fs + 1.22474303201741e-06);
+    invA0_ = Lanes::splat(1.0 / a0_);
+    fs2OverA0_ = Lanes::splat(fs2_ / a0_);
 
     auto atRate = [fs](const double (&poly)[tone_stack_table::kFsPowers]) {
         double v = poly[tone_stack_table::kFsPowers - 1];
@@ -71,28 +72,46 @@ void ToneStackModel::setup(double sampleRate) noexcept {
     for (int m = 0; m < tone_stack_table::kNumeratorMonomials; ++m) {
         for (int k = 0; k < kToneCoefficients; ++k) numerator_[m].v[k] = atRate(tone_stack_table::kNumerator[k][m]);
     }
-    reducedValid_ = false;
-    toneValid_ = false;
+    forgetToneCoefficients();
 }
 
-void ToneStackModel::clear() noexcept {
-    sg_ = sv_ = sm_ = st_ = q_ = 0.0;
-    xPrev_ = aPrev_ = p1_ = p2_ = y1Prev_ = bPrev_ = 0.0;
-    w1_ = w2_ = w3_ = w4_ = w5_ = w6_ = 0.0;
-    yTPrev_ = ePrev_ = f1_ = f2_ = 0.0;
+template <class T>
+void ToneStackModelT<T>::clear() noexcept {
+    sg_ = sv_ = sm_ = st_ = q_ = T{};
+    xPrev_ = aPrev_ = p1_ = p2_ = y1Prev_ = bPrev_ = T{};
+    w1_ = w2_ = w3_ = w4_ = w5_ = w6_ = T{};
+    yTPrev_ = ePrev_ = f1_ = f2_ = T{};
 }
 
-bool ToneStackModel::finite() const noexcept {
-    const double states[] = {sg_, sv_, sm_, st_, q_,  xPrev_, aPrev_, p1_,     p2_,    y1Prev_, bPrev_,
-                             w1_, w2_, w3_, w4_, w5_, w6_,    yTPrev_, ePrev_, f1_,    f2_};
-    return std::all_of(std::begin(states), std::end(states), [](double v) { return std::isfinite(v); });
+template <class T>
+void ToneStackModelT<T>::clear(int lane) noexcept {
+    T* const states[] = {&sg_, &sv_, &sm_, &st_, &q_,  &xPrev_, &aPrev_, &p1_,    &p2_, &y1Prev_, &bPrev_,
+                         &w1_, &w2_, &w3_, &w4_, &w5_, &w6_,    &yTPrev_, &ePrev_, &f1_, &f2_};
+    for (T* state : states) Lanes::set(*state, lane, 0.0);
+}
+
+template <class T>
+bool ToneStackModelT<T>::finite(int lane) const noexcept {
+    const T* const states[] = {&sg_, &sv_, &sm_, &st_, &q_,  &xPrev_, &aPrev_, &p1_,    &p2_, &y1Prev_, &bPrev_,
+                               &w1_, &w2_, &w3_, &w4_, &w5_, &w6_,    &yTPrev_, &ePrev_, &f1_, &f2_};
+    return std::all_of(std::begin(states), std::end(states),
+                       [lane](const T* v) { return std::isfinite(Lanes::get(*v, lane)); });
+}
+
+template <class T>
+bool ToneStackModelT<T>::finite() const noexcept {
+    for (int lane = 0; lane < kLanes; ++lane) {
+        if (!finite(lane)) return false;
+    }
+    return true;
 }
 
 // The tone coefficients are evaluated in two nested stages: first over the mid and volume
 // positions, leaving one row per power of q and pt; then over q and pt. The plug-in holds mid
 // and volume still, so once their smoothers settle only the second stage runs while bass and
 // treble move, and neither runs while all positions stand still.
-void ToneStackModel::reduceMidVolume(double pm, double pv, MidVolumeReduced& out) const noexcept {
+template <class T>
+void ToneStackModelT<T>::reduceMidVolume(double pm, double pv, MidVolumeReduced& out) const noexcept {
     // Denominator monomial index ((v*3 + t)*3 + m)*3 + q.
     for (int t = 0; t < 3; ++t) {
         for (int q = 0; q < 3; ++q) {
@@ -114,7 +133,8 @@ void ToneStackModel::reduceMidVolume(double pm, double pv, MidVolumeReduced& out
     }
 }
 
-void ToneStackModel::finishTone(const MidVolumeReduced& reduced, double q, double pt, ToneStackLanes& a,
+template <class T>
+void ToneStackModelT<T>::finishTone(const MidVolumeReduced& reduced, double q, double pt, ToneStackLanes& a,
                                 ToneStackLanes& b) noexcept {
     const ToneStackLanes* d = reduced.denominator;
     a = quadratic(quadratic(d[0], d[1], d[2], q), quadratic(d[3], d[4], d[5], q), quadratic(d[6], d[7], d[8], q), pt);
@@ -122,7 +142,8 @@ void ToneStackModel::finishTone(const MidVolumeReduced& reduced, double q, doubl
     b = linear(quadratic(n[0], n[1], n[2], q), quadratic(n[3], n[4], n[5], q), pt);
 }
 
-ToneStackModel::ToneCoefficients ToneStackModel::toneCoefficients(double q, double pm, double pt,
+template <class T>
+typename ToneStackModelT<T>::ToneCoefficients ToneStackModelT<T>::toneCoefficients(double q, double pm, double pt,
                                                                   double pv) const noexcept {
     MidVolumeReduced reduced;
     reduceMidVolume(pm, pv, reduced);
@@ -144,54 +165,85 @@ ToneStackModel::ToneCoefficients ToneStackModel::toneCoefficients(double q, doub
 #pragma GCC push_options
 #pragma GCC optimize("no-tree-slp-vectorize")
 #endif
-double ToneStackModel::step(double x, double pg, double pv, double pb, double pm, double pt) noexcept {
+template <class T>
+void ToneStackModelT<T>::updateToneCoefficients() noexcept {
+    auto same = [](T a, T b, int lane) {
+        return std::bit_cast<std::uint64_t>(Lanes::get(a, lane)) == std::bit_cast<std::uint64_t>(Lanes::get(b, lane));
+    };
+    // Each lane's coefficients, fresh or as they stand, then written back as whole vectors.
+    ToneStackLanes a[kLanes];
+    ToneStackLanes b[kLanes];
+    for (int lane = 0; lane < kLanes; ++lane) {
+        const bool reduce = !toneValid_ || !same(sm_, midKey_, lane) || !same(sv_, volumeKey_, lane);
+        if (reduce) reduceMidVolume(Lanes::get(sm_, lane), Lanes::get(sv_, lane), reduced_[lane]);
+        if (reduce || !toneValid_ || !same(q_, bassKey_, lane) || !same(st_, trebleKey_, lane)) {
+            finishTone(reduced_[lane], Lanes::get(q_, lane), Lanes::get(st_, lane), a[lane], b[lane]);
+        } else {
+            for (int k = 0; k < kToneCoefficients; ++k) {
+                a[lane].v[k] = Lanes::get(toneA_[k], lane);
+                b[lane].v[k] = Lanes::get(toneB_[k], lane);
+            }
+        }
+    }
+    for (int k = 0; k < kToneCoefficients; ++k) {
+        double laneA[kLanes];
+        double laneB[kLanes];
+        for (int lane = 0; lane < kLanes; ++lane) {
+            laneA[lane] = a[lane].v[k];
+            laneB[lane] = b[lane].v[k];
+        }
+        toneA_[k] = Lanes::gather(laneA);
+        toneB_[k] = Lanes::gather(laneB);
+    }
+    midKey_ = sm_;
+    volumeKey_ = sv_;
+    bassKey_ = q_;
+    trebleKey_ = st_;
+    toneValid_ = true;
+}
+
+template <class T>
+T ToneStackModelT<T>::step(T x, T pg, T pv, T pb, T pm, T pt) noexcept {
+    // Constants in every lane, so that no lane broadcast happens per step.
+    const T smoothNew = Lanes::splat(kSmoothNew);
+    const T smoothOld = Lanes::splat(kSmoothOld);
+    const T one = Lanes::splat(1.0);
+    const T two = Lanes::splat(2.0);
+    const T gainBase = Lanes::splat(kGainBase);
+
     // 1. Position smoothing; the bass term is smoothed as its complement.
-    sg_ = kSmoothNew * pg + kSmoothOld * sg_;
-    sm_ = kSmoothNew * pm + kSmoothOld * sm_;
-    sv_ = kSmoothNew * pv + kSmoothOld * sv_;
-    st_ = kSmoothNew * pt + kSmoothOld * st_;
-    q_ = kSmoothNew * (1.0 - pb) + kSmoothOld * q_;
+    sg_ = smoothNew * pg + smoothOld * sg_;
+    sm_ = smoothNew * pm + smoothOld * sm_;
+    sv_ = smoothNew * pv + smoothOld * sv_;
+    st_ = smoothNew * pt + smoothOld * st_;
+    q_ = smoothNew * (one - pb) + smoothOld * q_;
 
     // 2. First coupling high-pass.
-    const double a = (x - xPrev_ + oneMinusG_ * aPrev_) * invOnePlusG_;
+    const T a = (x - xPrev_ + oneMinusG_ * aPrev_) * invOnePlusG_;
     xPrev_ = x;
     aPrev_ = a;
 
     // 3. First gain stage, direct form II.
-    const double p = a - (a2_ * p2_ + a1_ * p1_) * invA0_;
-    const double k1 = kGainBase + kGain1Slope * sg_;
-    const double y1 = (2.0 * k1 * p1_ - k1 * p - k1 * p2_) * fs2OverA0_;
+    const T p = a - (a2_ * p2_ + a1_ * p1_) * invA0_;
+    const T k1 = gainBase + Lanes::splat(kGain1Slope) * sg_;
+    const T y1 = (two * k1 * p1_ - k1 * p - k1 * p2_) * fs2OverA0_;
     p2_ = p1_;
     p1_ = p;
 
     // 4. Second coupling high-pass.
-    const double b = (y1 - y1Prev_ + oneMinusG_ * bPrev_) * invOnePlusG_;
+    const T b = (y1 - y1Prev_ + oneMinusG_ * bPrev_) * invOnePlusG_;
     y1Prev_ = y1;
     bPrev_ = b;
 
     // 5. Tone network. The smoothers settle to fixed points, so with the knobs at rest the
     // positions repeat bit for bit and the previous stage results still hold.
-    const auto midKey = std::bit_cast<std::uint64_t>(sm_);
-    const auto volumeKey = std::bit_cast<std::uint64_t>(sv_);
-    const auto bassKey = std::bit_cast<std::uint64_t>(q_);
-    const auto trebleKey = std::bit_cast<std::uint64_t>(st_);
-    if (!reducedValid_ || midKey != midKey_ || volumeKey != volumeKey_) {
-        reduceMidVolume(sm_, sv_, reduced_);
-        midKey_ = midKey;
-        volumeKey_ = volumeKey;
-        reducedValid_ = true;
-        toneValid_ = false;
-    }
-    if (!toneValid_ || bassKey != bassKey_ || trebleKey != trebleKey_) {
-        finishTone(reduced_, q_, st_, toneA_, toneB_);
-        bassKey_ = bassKey;
-        trebleKey_ = trebleKey;
-        toneValid_ = true;
-    }
-    const double* A = toneA_.v;
-    const double* B = toneB_.v;
-    const double w = b - (A[1] * w1_ + A[2] * w2_ + A[3] * w3_ + A[4] * w4_ + A[5] * w5_ + A[6] * w6_) / A[0];
-    const double yT =
+    const auto moved = (Lanes::bitsOf(sm_) ^ Lanes::bitsOf(midKey_)) | (Lanes::bitsOf(sv_) ^ Lanes::bitsOf(volumeKey_))
+                       | (Lanes::bitsOf(q_) ^ Lanes::bitsOf(bassKey_)) | (Lanes::bitsOf(st_) ^ Lanes::bitsOf(trebleKey_));
+    if (!toneValid_ || !Lanes::noBitSet(moved)) updateToneCoefficients();
+    const T* A = toneA_;
+    const T* B = toneB_;
+    const T w = b - (A[1] * w1_ + A[2] * w2_ + A[3] * w3_ + A[4] * w4_ + A[5] * w5_ + A[6] * w6_) / A[0];
+    const T yT =
         sv_ * (B[0] * w + B[1] * w1_ + B[2] * w2_ + B[3] * w3_ + B[4] * w4_ + B[5] * w5_ + B[6] * w6_) / A[0];
     w6_ = w5_;
     w5_ = w4_;
@@ -201,14 +253,14 @@ double ToneStackModel::step(double x, double pg, double pv, double pb, double pm
     w1_ = w;
 
     // 6. Third coupling high-pass.
-    const double e = (yT - yTPrev_ + oneMinusG_ * ePrev_) * invOnePlusG_;
+    const T e = (yT - yTPrev_ + oneMinusG_ * ePrev_) * invOnePlusG_;
     yTPrev_ = yT;
     ePrev_ = e;
 
     // 7. Second gain stage.
-    const double f = e - (a2_ * f2_ + a1_ * f1_) * invA0_;
-    const double k2 = kGainBase + kGain2Slope * sg_;
-    const double y = (2.0 * k2 * f1_ - k2 * f - k2 * f2_) * fs2OverA0_;
+    const T f = e - (a2_ * f2_ + a1_ * f1_) * invA0_;
+    const T k2 = gainBase + Lanes::splat(kGain2Slope) * sg_;
+    const T y = (two * k2 * f1_ - k2 * f - k2 * f2_) * fs2OverA0_;
     f2_ = f1_;
     f1_ = f;
     return y;
@@ -216,3 +268,6 @@ double ToneStackModel::step(double x, double pg, double pv, double pb, double pm
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC pop_options
 #endif
+
+template class ToneStackModelT<double>;
+template class ToneStackModelT<Lanes2>;

@@ -1,5 +1,5 @@
 #pragma once
-// Circuit model of the pedal's output section, one instance per channel: coupling high-pass,
+// Circuit model of the pedal's output section, one channel per instance (or lane): coupling high-pass,
 // first gain stage, coupling high-pass, passive tone network (bass, mid, treble and volume
 // potentiometers), coupling high-pass, second gain stage. Each section is the bilinear
 // transform (no pre-warping) of its analog transfer function at the current rate.
@@ -14,8 +14,15 @@
 //            network's coefficients at the smoothed positions and runs the sections in order.
 //            Needs a setup() first. Plain arithmetic, no allocation: audio thread.
 // A non-finite input or position enters the state and stays until clear(); finite() tells.
+//
+// ToneStackModelT<Lanes2> (StereoToneStackModel) runs two channels in its two lanes: one shared
+// record (both run at the same rate), per-lane smoothers, states and tone-coefficient caches,
+// and the recursions of both lanes in one instruction stream with the per-lane arithmetic of the
+// scalar form. Its clear(lane) and finite(lane) touch and test one lane only.
 
 #include <cstdint>
+
+#include "dsp/Lanes2.h"
 
 // Seven tone-network coefficients (or their factors) side by side, lane 7 unused, so that the
 // nested evaluation works on all of them with short vectorisable loops.
@@ -23,8 +30,12 @@ struct ToneStackLanes {
     alignas(16) double v[8];
 };
 
-class ToneStackModel {
+template <class T>
+class ToneStackModelT {
 public:
+    using Lanes = LaneTraits<T>;
+    static constexpr int kLanes = Lanes::kCount;
+
     static constexpr int kToneOrder = 6;
     static constexpr int kToneCoefficients = kToneOrder + 1;
 
@@ -36,11 +47,14 @@ public:
     };
 
     void setup(double sampleRate) noexcept;
+    // clear() clears every lane, clear(lane) that lane alone.
     void clear() noexcept;
-    double step(double x, double pg, double pv, double pb, double pm, double pt) noexcept;
+    void clear(int lane) noexcept;
+    T step(T x, T pg, T pv, T pb, T pm, T pt) noexcept;
 
-    // True while all 21 state values are finite.
+    // True while all 21 state values (of one lane, or of every lane) are finite.
     bool finite() const noexcept;
+    bool finite(int lane) const noexcept;
 
     // The clamped whole-hertz rate in use (valid after setup()).
     double rate() const noexcept { return fs_; }
@@ -51,10 +65,7 @@ public:
 
     // Makes the next step() re-evaluate the tone coefficients even if the smoothed positions
     // have not moved (the normal path reuses them then; both give the same result).
-    void forgetToneCoefficients() noexcept {
-        reducedValid_ = false;
-        toneValid_ = false;
-    }
+    void forgetToneCoefficients() noexcept { toneValid_ = false; }
 
 private:
     // The tone coefficients at given mid and volume positions, still polynomial in q and pt:
@@ -64,6 +75,9 @@ private:
         ToneStackLanes numerator[6];
     };
 
+    // Brings toneA_ / toneB_ up to date with the smoothed positions, lane by lane, evaluating
+    // only what moved.
+    void updateToneCoefficients() noexcept;
     void reduceMidVolume(double pm, double pv, MidVolumeReduced& out) const noexcept;
     static void finishTone(const MidVolumeReduced& reduced, double q, double pt, ToneStackLanes& a,
                            ToneStackLanes& b) noexcept;
@@ -74,53 +88,59 @@ private:
 
     // Coefficient record.
     double g_ = 0.0;
-    double oneMinusG_ = 0.0;
-    double invOnePlusG_ = 0.0;
     double a0_ = 0.0;
-    double a1_ = 0.0;
-    double a2_ = 0.0;
-    double invA0_ = 0.0;
-    double fs2OverA0_ = 0.0;
+    // The factors the recursions use, in every lane.
+    T oneMinusG_{};
+    T invOnePlusG_{};
+    T a1_{};
+    T a2_{};
+    T invA0_{};
+    T fs2OverA0_{};
     // Tone-network factors at fs, one row per monomial (indexed as in ToneStackModelTable.h),
     // lane k for coefficient k.
     ToneStackLanes denominator_[81] = {};
     ToneStackLanes numerator_[18] = {};
 
     // Position smoothers.
-    double sg_ = 0.0;
-    double sv_ = 0.0;
-    double sm_ = 0.0;
-    double st_ = 0.0;
-    double q_ = 0.0;
+    T sg_{};
+    T sv_{};
+    T sm_{};
+    T st_{};
+    T q_{};
 
     // Filter states.
-    double xPrev_ = 0.0;
-    double aPrev_ = 0.0;
-    double p1_ = 0.0;
-    double p2_ = 0.0;
-    double y1Prev_ = 0.0;
-    double bPrev_ = 0.0;
-    double w1_ = 0.0;
-    double w2_ = 0.0;
-    double w3_ = 0.0;
-    double w4_ = 0.0;
-    double w5_ = 0.0;
-    double w6_ = 0.0;
-    double yTPrev_ = 0.0;
-    double ePrev_ = 0.0;
-    double f1_ = 0.0;
-    double f2_ = 0.0;
+    T xPrev_{};
+    T aPrev_{};
+    T p1_{};
+    T p2_{};
+    T y1Prev_{};
+    T bPrev_{};
+    T w1_{};
+    T w2_{};
+    T w3_{};
+    T w4_{};
+    T w5_{};
+    T w6_{};
+    T yTPrev_{};
+    T ePrev_{};
+    T f1_{};
+    T f2_{};
 
-    // Derived caches, not state (the record and the positions determine them): the first
-    // evaluation stage at the last mid and volume positions, the coefficients at the last
-    // four positions, and the bit patterns of those positions.
-    MidVolumeReduced reduced_ = {};
-    ToneStackLanes toneA_ = {};
-    ToneStackLanes toneB_ = {};
-    std::uint64_t midKey_ = 0;
-    std::uint64_t volumeKey_ = 0;
-    std::uint64_t bassKey_ = 0;
-    std::uint64_t trebleKey_ = 0;
-    bool reducedValid_ = false;
-    bool toneValid_ = false;
+    // Derived caches, not state (the record and the positions determine them): per lane, the
+    // first evaluation stage at the lane's mid and volume keys and the coefficients at all four
+    // keys; the keys are the smoothed positions (as bit patterns) they were evaluated at.
+    MidVolumeReduced reduced_[kLanes] = {};
+    T toneA_[kToneCoefficients] = {};
+    T toneB_[kToneCoefficients] = {};
+    T midKey_{};
+    T volumeKey_{};
+    T bassKey_{};
+    T trebleKey_{};
+    bool toneValid_ = false;  // false: every lane evaluates both stages at the next step
 };
+
+using ToneStackModel = ToneStackModelT<double>;
+using StereoToneStackModel = ToneStackModelT<Lanes2>;
+
+extern template class ToneStackModelT<double>;
+extern template class ToneStackModelT<Lanes2>;

@@ -16,11 +16,9 @@ Grindl::Grindl(const InstanceInfo& info) : IPlugAAX(info, MakeGrindlConfig()) {
     smoother.state = 0.0;
   }
 
-  for (int c = 0; c < 2; ++c) {
-    mPreTone[c] = PreToneFilter{};
-    mToneStack[c].clear();
-    mDcBlocker[c] = DcBlocker{};
-  }
+  mPreTone = StereoPreToneFilter{};
+  mToneStack.clear();
+  mDcBlocker = StereoDcBlocker{};
 
   for (int i = 0; i < kNumParams; ++i) {
     const ParamSpec& spec = kParamSpecs[static_cast<size_t>(i)];
@@ -77,8 +75,7 @@ void Grindl::OnReset() {
 // frame.
 void Grindl::ProcessBlock(sample** inputs, sample** outputs, int nFrames) {
   const double fs = GetSampleRate();
-  mToneStack[0].setup(fs);
-  mToneStack[1].setup(fs);
+  mToneStack.setup(fs);
   if (nFrames <= 0) return;
 
   OnePoleSmoother& tone = mSmoothers[kToneSmoother];
@@ -97,21 +94,23 @@ void Grindl::ProcessBlock(sample** inputs, sample** outputs, int nFrames) {
   sample* outL = outputs[0];
   sample* outR = outputs[1];
   for (int i = 0; i < nFrames; ++i) {
-    mPreTone[0].setup(fs, tone.step(Load(mToneTarget)));
-    mPreTone[1].setup(fs, tone.step(Load(mToneTarget)));
-    const double xL = mDcBlocker[0].step(mPreTone[0].step(inL[i]));
-    const double xR = mDcBlocker[1].step(mPreTone[1].step(inR[i]));
+    mPreTone.setup(0, fs, tone.step(Load(mToneTarget)));
+    mPreTone.setup(1, fs, tone.step(Load(mToneTarget)));
+    const Lanes2 x = mDcBlocker.step(mPreTone.step(Lanes2{inL[i], inR[i]}));
 
+    // The clip curves are table look-ups, one channel at a time.
     const int model = Load(mModelIndex);
-    const double clippedL = ClipSample(model, Load(mGainTarget), xL);
-    const double clippedR = ClipSample(model, Load(mGainTarget), xR);
+    const double clippedL = ClipSample(model, Load(mGainTarget), x[0]);
+    const double clippedR = ClipSample(model, Load(mGainTarget), x[1]);
 
     const double h1 = treble.step(Load(mTrebleTarget));
     const double d1 = bass.step(Load(mBassTarget));
-    const double yL = mToneStack[0].step(clippedL, 0.25, 0.25, d1, 0.5, h1);
     const double h2 = treble.step(Load(mTrebleTarget));
     const double d2 = bass.step(Load(mBassTarget));
-    const double yR = mToneStack[1].step(clippedR, 0.25, 0.25, d2, 0.5, h2);
+    const Lanes2 y = mToneStack.step(Lanes2{clippedL, clippedR}, Lanes2{0.25, 0.25}, Lanes2{0.25, 0.25},
+                                     Lanes2{d1, d2}, Lanes2{0.5, 0.5}, Lanes2{h1, h2});
+    const double yL = y[0];
+    const double yR = y[1];
 
     if (Load(mBypassFlag) != 0) {
       outL[i] = out.step(Load(mOutTarget)) * yL;
@@ -126,10 +125,10 @@ void Grindl::ProcessBlock(sample** inputs, sample** outputs, int nFrames) {
 
 void Grindl::RecoverNonFiniteChannels() {
   for (int c = 0; c < 2; ++c) {
-    if (mPreTone[c].finite() && mDcBlocker[c].finite() && mToneStack[c].finite()) continue;
-    mPreTone[c].clear();
-    mDcBlocker[c].clear();
-    mToneStack[c].clear();
+    if (mPreTone.finite(c) && mDcBlocker.finite(c) && mToneStack.finite(c)) continue;
+    mPreTone.clear(c);
+    mDcBlocker.clear(c);
+    mToneStack.clear(c);
   }
 }
 

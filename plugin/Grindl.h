@@ -68,11 +68,13 @@ class Grindl final : public IPlugAAX {
   std::atomic<double> mOutTarget{0.5};
   std::atomic<int> mBypassFlag{1};
 
-  // Per-channel processing state, left then right. Histories are cleared at construction only
-  // (and when a channel's state has gone non-finite), never by reset or a rate change.
-  PreToneFilter mPreTone[2];
-  ToneStackModel mToneStack[2];
-  DcBlocker mDcBlocker[2];
+  // Processing state of both channels, left in lane 0 and right in lane 1, so that each
+  // recursion runs for both with one instruction stream. Histories are cleared at construction
+  // only (and a channel's lane when its state has gone non-finite), never by reset or a rate
+  // change.
+  StereoPreToneFilter mPreTone;
+  StereoToneStackModel mToneStack;
+  StereoDcBlocker mDcBlocker;
   // The rate the smoother coefficients were last refreshed for; they depend on nothing else.
   double mSmootherRateHz = 0.0;
 };
