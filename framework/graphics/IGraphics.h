@@ -159,6 +159,9 @@ class IGraphics {
 
  private:
   IControl* ControlAt(float x, float y) const;
+  // The control a press at x, y goes to, or nullptr when there is none, the host took the press,
+  // or it is a right-button press.
+  IControl* PressTarget(float x, float y, const IMouseMod& mod) const;
   void UpdateMouseOver(float x, float y, const IMouseMod& mod);
   void ApplyFont(const IText& text);
   void ResizePlatform();

@@ -16,15 +16,21 @@ IControl* IGraphics::ControlAt(float x, float y) const {
   return nullptr;
 }
 
-void IGraphics::OnMouseDown(float x, float y, const IMouseMod& mod) {
+IControl* IGraphics::PressTarget(float x, float y, const IMouseMod& mod) const {
   IControl* control = ControlAt(x, y);
-  if (!control) return;
+  if (!control) return nullptr;
   // A bound control first offers the press to the host, for its own shortcuts.
   if (control->GetParamIdx() != IControl::kNoParameter &&
       mDelegate.OfferMousePressToHost(control->GetParamIdx(), mod.HostMask()))
-    return;
+    return nullptr;
   // The controls contribute nothing to a context menu.
-  if (mod.R) return;
+  if (mod.R) return nullptr;
+  return control;
+}
+
+void IGraphics::OnMouseDown(float x, float y, const IMouseMod& mod) {
+  IControl* control = PressTarget(x, y, mod);
+  if (!control) return;
   mCapturedControl = control;
   control->OnMouseDown(x, y, mod);
 }
@@ -43,13 +49,7 @@ void IGraphics::OnMouseDrag(float x, float y, float dX, float dY, const IMouseMo
 }
 
 void IGraphics::OnMouseDblClick(float x, float y, const IMouseMod& mod) {
-  IControl* control = ControlAt(x, y);
-  if (!control) return;
-  if (control->GetParamIdx() != IControl::kNoParameter &&
-      mDelegate.OfferMousePressToHost(control->GetParamIdx(), mod.HostMask()))
-    return;
-  if (mod.R) return;
-  control->OnMouseDblClick(x, y, mod);
+  if (IControl* control = PressTarget(x, y, mod)) control->OnMouseDblClick(x, y, mod);
 }
 
 void IGraphics::OnMouseOver(float x, float y, const IMouseMod& mod) {
