@@ -14,8 +14,13 @@ namespace {
 constexpr double kRateHz = 48000.0;
 
 struct Rig {
-  explicit Rig(int blockFrames) : frames(blockFrames), left(frames), right(frames), outL(frames),
-                                  outR(frames), plug(MakePlug(InstanceInfo{})) {
+  explicit Rig(int blockFrames)
+      : frames(blockFrames),
+        left(frames),
+        right(frames),
+        outL(frames),
+        outR(frames),
+        plug(MakePlug(InstanceInfo{})) {
     for (int i = 0; i < frames; ++i) {
       left[i] = static_cast<float>(0.3 * std::sin(2.0 * M_PI * 110.0 * i / kRateHz));
       right[i] = static_cast<float>(0.3 * std::sin(2.0 * M_PI * 165.0 * i / kRateHz));
@@ -42,8 +47,8 @@ struct Rig {
 void Report(benchmark::State& state, int frames) {
   const double framesDone = static_cast<double>(state.iterations()) * frames;
   state.SetItemsProcessed(static_cast<int64_t>(framesDone));
-  state.counters["ns_per_frame"] =
-      benchmark::Counter(framesDone * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_frame"] = benchmark::Counter(
+      framesDone * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["x_realtime"] =
       benchmark::Counter(framesDone / kRateHz, benchmark::Counter::kIsRate);
 }

@@ -25,7 +25,9 @@ struct DemoOptions {
   bool quiet = false;
 };
 
-double Dbfs(double level) { return level > 0.0 ? 20.0 * std::log10(level) : -std::numeric_limits<double>::infinity(); }
+double Dbfs(double level) {
+  return level > 0.0 ? 20.0 * std::log10(level) : -std::numeric_limits<double>::infinity();
+}
 
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -60,8 +62,7 @@ void Run(const DemoOptions& options) {
   WriteInput(input, SynthesizeRiff(kDemoSampleRate));
   if (!options.quiet)
     std::printf("riff: %s (mono, %d Hz); drive %.1f\n\n%-11s %-26s %9s %9s %10s\n", input.c_str(),
-                kDemoSampleRate, options.gain, "model", "file", "peak dBFS", "RMS dBFS",
-                "speed");
+                kDemoSampleRate, options.gain, "model", "file", "peak dBFS", "RMS dBFS", "speed");
 
   for (int model = 0; model < kNumModels; ++model) {
     const std::string name = kModelNames[static_cast<size_t>(model)];
@@ -87,7 +88,8 @@ void AddDemoCommand(CLI::App& app) {
   auto options = std::make_shared<DemoOptions>();
   CLI::App* cmd = app.add_subcommand(
       "demo", "Render a synthesised guitar riff through each of the five models into WAV files");
-  cmd->add_option("DIR", options->folder, "Folder for input.wav and the five results (default demo)");
+  cmd->add_option("DIR", options->folder,
+                  "Folder for input.wav and the five results (default demo)");
   cmd->add_option("--gain", options->gain, "Drive for every model, 0 to 10 (default 5)")
       ->check(CLI::Range(0.0, 10.0));
   cmd->add_flag("-q,--quiet", options->quiet, "Print nothing");

@@ -33,17 +33,28 @@ std::string FourChars(uint32_t code) {
 
 const char* PropertyName(int32_t property) {
   switch (property) {
-    case AAX_eProperty_ManufacturerID: return "manufacturer id";
-    case AAX_eProperty_ProductID: return "product id";
-    case AAX_eProperty_PlugInID_Native: return "plug-in type";
-    case AAX_eProperty_PlugInID_Second: return "second type";
-    case AAX_eProperty_InputStemFormat: return "input stem format";
-    case AAX_eProperty_OutputStemFormat: return "output stem format";
-    case AAX_eProperty_LatencyContribution: return "latency";
-    case AAX_eProperty_CanBypass: return "can bypass";
-    case AAX_eProperty_Property300: return "set for every configuration";
-    case AAX_eProperty_UsesTransport: return "uses transport";
-    default: return "";
+    case AAX_eProperty_ManufacturerID:
+      return "manufacturer id";
+    case AAX_eProperty_ProductID:
+      return "product id";
+    case AAX_eProperty_PlugInID_Native:
+      return "plug-in type";
+    case AAX_eProperty_PlugInID_Second:
+      return "second type";
+    case AAX_eProperty_InputStemFormat:
+      return "input stem format";
+    case AAX_eProperty_OutputStemFormat:
+      return "output stem format";
+    case AAX_eProperty_LatencyContribution:
+      return "latency";
+    case AAX_eProperty_CanBypass:
+      return "can bypass";
+    case AAX_eProperty_Property300:
+      return "set for every configuration";
+    case AAX_eProperty_UsesTransport:
+      return "uses transport";
+    default:
+      return "";
   }
 }
 
@@ -60,7 +71,8 @@ std::string PropertyText(const AAX_SProperty& p) {
   if (IsCode(p.property)) return Format("'%s' (0x%08" PRIX32 ")", FourChars(value).c_str(), value);
   if (IsStem(p.property)) {
     const char* layout = p.value == AAX_eStemFormat_Mono     ? "mono"
-                         : p.value == AAX_eStemFormat_Stereo ? "stereo" : "other";
+                         : p.value == AAX_eStemFormat_Stereo ? "stereo"
+                                                             : "other";
     return Format("0x%08" PRIX32 " (%s)", value, layout);
   }
   return std::to_string(p.value);
@@ -68,39 +80,55 @@ std::string PropertyText(const AAX_SProperty& p) {
 
 const char* FieldKindName(AAX_EFieldKind kind) {
   switch (kind) {
-    case AAX_EFieldKind::AudioInput: return "audio input";
-    case AAX_EFieldKind::AudioOutput: return "audio output";
-    case AAX_EFieldKind::BufferLength: return "buffer length";
-    case AAX_EFieldKind::InputChannelCount: return "input channels";
-    case AAX_EFieldKind::OutputChannelCount: return "output channels";
-    case AAX_EFieldKind::PrivateData: return "private data";
-    case AAX_EFieldKind::TransportNode: return "transport node";
-    case AAX_EFieldKind::MIDIInputNode: return "MIDI input node";
-    case AAX_EFieldKind::MIDIOutputNode: return "MIDI output node";
+    case AAX_EFieldKind::AudioInput:
+      return "audio input";
+    case AAX_EFieldKind::AudioOutput:
+      return "audio output";
+    case AAX_EFieldKind::BufferLength:
+      return "buffer length";
+    case AAX_EFieldKind::InputChannelCount:
+      return "input channels";
+    case AAX_EFieldKind::OutputChannelCount:
+      return "output channels";
+    case AAX_EFieldKind::PrivateData:
+      return "private data";
+    case AAX_EFieldKind::TransportNode:
+      return "transport node";
+    case AAX_EFieldKind::MIDIInputNode:
+      return "MIDI input node";
+    case AAX_EFieldKind::MIDIOutputNode:
+      return "MIDI output node";
   }
   return "";
 }
 
 const char* ValueTypeName(AAX_EParameterValueType type) {
   switch (type) {
-    case AAX_EParameterValueType::TwoState: return "two-state";
-    case AAX_EParameterValueType::Int32: return "32-bit integer";
-    case AAX_EParameterValueType::Float64: return "64-bit float";
+    case AAX_EParameterValueType::TwoState:
+      return "two-state";
+    case AAX_EParameterValueType::Int32:
+      return "32-bit integer";
+    case AAX_EParameterValueType::Float64:
+      return "64-bit float";
   }
   return "";
 }
 
 const char* ProcName(AAX_EProcPtrID id) {
   return id == AAX_eProcPtrID_Create_EffectParameters ? "effect parameters"
-         : id == AAX_eProcPtrID_Create_EffectGUI      ? "GUI" : "other";
+         : id == AAX_eProcPtrID_Create_EffectGUI      ? "GUI"
+                                                      : "other";
 }
 
 std::string JsonString(const std::string& text) {
   std::string out = "\"";
   for (const char c : text) {
-    if (c == '"' || c == '\\') out += std::string("\\") + c;
-    else if (static_cast<unsigned char>(c) < 0x20) out += Format("\\u%04x", c);
-    else out += c;
+    if (c == '"' || c == '\\')
+      out += std::string("\\") + c;
+    else if (static_cast<unsigned char>(c) < 0x20)
+      out += Format("\\u%04x", c);
+    else
+      out += c;
   }
   return out + "\"";
 }
@@ -111,7 +139,9 @@ std::string JsonStrings(const std::vector<std::string>& texts) {
   return out + "]";
 }
 
-std::string JsonNumber(double value) { return Format("%.17g", value); }
+std::string JsonNumber(double value) {
+  return Format("%.17g", value);
+}
 
 struct Scan {
   const AAX_CHostModule* module;
@@ -265,8 +295,10 @@ void Describe(const std::string& requestedPath, bool json) {
         throw CommandError(Format("cannot instantiate %s (result %d)", effect.id.c_str(), made));
       scan.instances.push_back(instances.back().get());
     }
-    if (json) PrintJson(scan);
-    else PrintText(scan);
+    if (json)
+      PrintJson(scan);
+    else
+      PrintText(scan);
     instances.clear();  // before the module (and the description's procedures) go away
   }
 }

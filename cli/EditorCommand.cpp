@@ -55,8 +55,9 @@ void RunEditor(const EditorOptions& options) {
   if (hasState) std::remove(TempPathBeside(options.statePath).c_str());
 
   if (!plug->OpenWindow(nullptr))
-    throw CommandError("cannot open a window: no X display (is DISPLAY set?); "
-                       "--screenshot renders without one");
+    throw CommandError(
+        "cannot open a window: no X display (is DISPLAY set?); "
+        "--screenshot renders without one");
   plug->GetUI()->GetPlatform()->RunUntilClosed();
   plug->CloseWindow();
 
@@ -73,12 +74,14 @@ void AddEditorCommand(CLI::App& app) {
   auto options = std::make_shared<EditorOptions>();
   CLI::App* editor = app.add_subcommand(
       "editor", "Open the pedal's editor in a window; with --state, edits are saved on close");
-  editor->add_option("--state", options->statePath,
-                     "Saved state: loaded when the file exists, written back when the window closes")
+  editor
+      ->add_option("--state", options->statePath,
+                   "Saved state: loaded when the file exists, written back when the window closes")
       ->type_name("FILE");
   options->params.Register(*editor);
-  editor->add_option("--screenshot", options->screenshotPath,
-                     "Render the editor to a PNG without a display, then exit")
+  editor
+      ->add_option("--screenshot", options->screenshotPath,
+                   "Render the editor to a PNG without a display, then exit")
       ->type_name("OUT.png");
   editor->callback([options] { RunEditor(*options); });
 }

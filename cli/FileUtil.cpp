@@ -24,7 +24,8 @@ std::string TempPathBeside(const std::string& destination) {
   buffer.push_back('\0');
   const int fd = mkstemp(buffer.data());
   if (fd < 0)
-    throw CommandError("cannot create a file in '" + folder.string() + "': " + std::strerror(errno));
+    throw CommandError("cannot create a file in '" + folder.string() +
+                       "': " + std::strerror(errno));
   close(fd);
   return buffer.data();
 }
@@ -45,7 +46,8 @@ bool SameFile(const std::string& a, const std::string& b) {
 IByteChunk ReadStateFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw CommandError("cannot read state file '" + path + "': " + std::strerror(errno));
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
   if (in.bad()) throw CommandError("cannot read state file '" + path + "'");
   return IByteChunk(bytes.data(), static_cast<int>(bytes.size()));
 }

@@ -10,7 +10,8 @@ namespace {
 
 std::string FourChars(uint32_t code) {
   std::string text(4, ' ');
-  for (int i = 0; i < 4; ++i) text[static_cast<size_t>(i)] = static_cast<char>((code >> (24 - 8 * i)) & 0xFF);
+  for (int i = 0; i < 4; ++i)
+    text[static_cast<size_t>(i)] = static_cast<char>((code >> (24 - 8 * i)) & 0xFF);
   return text;
 }
 

@@ -14,14 +14,17 @@ std::string Lower(std::string text) {
   return text;
 }
 
-std::string OptionName(int idx) { return "--" + Lower(kParamSpecs[static_cast<size_t>(idx)].name); }
+std::string OptionName(int idx) {
+  return "--" + Lower(kParamSpecs[static_cast<size_t>(idx)].name);
+}
 
 std::string Help(int idx) {
   const ParamSpec& spec = kParamSpecs[static_cast<size_t>(idx)];
   char text[160];
   switch (idx) {
     case kModel:
-      return "Clipping model, 0-4 or a name: TAVIK, BORGUL, HALVERDUN, MOSSEL, KREVO (default TAVIK)";
+      return "Clipping model, 0-4 or a name: TAVIK, BORGUL, HALVERDUN, MOSSEL, KREVO (default "
+             "TAVIK)";
     case kBypass:
       return "Footswitch: 1 in circuit, 0 bypassed (default 1)";
     case kGain:
@@ -52,7 +55,8 @@ double ParamOptions::ValueOf(int idx) const {
   }
   double value = 0.0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  const bool isNumber = error == std::errc{} && end == text.data() + text.size() && std::isfinite(value);
+  const bool isNumber =
+      error == std::errc{} && end == text.data() + text.size() && std::isfinite(value);
   const bool wholeOk = !spec.isInteger || value == std::floor(value);
   if (!isNumber || !wholeOk || value < spec.minValue || value > spec.maxValue) {
     char message[256];

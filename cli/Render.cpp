@@ -44,7 +44,8 @@ class ProgressBar {
     if (!last && now - mLastDraw < std::chrono::milliseconds(100)) return;
     mLastDraw = now;
     const double elapsed = std::chrono::duration<double>(now - mStart).count();
-    const double fraction = mTotal > 0 ? static_cast<double>(done) / static_cast<double>(mTotal) : 1.0;
+    const double fraction =
+        mTotal > 0 ? static_cast<double>(done) / static_cast<double>(mTotal) : 1.0;
     const double speed = elapsed > 0.0 ? static_cast<double>(done) / mRate / elapsed : 0.0;
     constexpr int kWidth = 30;
     const int filled = static_cast<int>(fraction * kWidth);
@@ -70,9 +71,8 @@ int ChooseSubtype(const RenderSettings& settings, int major, const SF_INFO& in) 
     const int subtype = SubtypeForName(*settings.format);
     probe.format = major | subtype;
     if (!sf_format_check(&probe))
-      throw CommandError("--format '" + *settings.format + "' cannot be stored in '" +
-                             settings.output + "'",
-                         2);
+      throw CommandError(
+          "--format '" + *settings.format + "' cannot be stored in '" + settings.output + "'", 2);
     return subtype;
   }
   const int candidates[] = {SF_FORMAT_FLOAT, in.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_24,
@@ -88,8 +88,8 @@ int ChooseSubtype(const RenderSettings& settings, int major, const SF_INFO& in) 
 
 RenderReport RenderFile(const RenderSettings& settings) {
   if (settings.blockFrames < 1 || settings.blockFrames > kMaxBlockFrames)
-    throw CommandError("--block " + std::to_string(settings.blockFrames) +
-                           ": expected 1 to " + std::to_string(kMaxBlockFrames) + " frames",
+    throw CommandError("--block " + std::to_string(settings.blockFrames) + ": expected 1 to " +
+                           std::to_string(kMaxBlockFrames) + " frames",
                        2);
 
   SoundFile in = SoundFile::OpenRead(settings.input);

@@ -25,13 +25,14 @@ struct RenderReport {
   int channels = 0;
   int sampleRate = 0;
   int subtype = 0;
-  double seconds = 0.0;      // wall-clock time of the processing
+  double seconds = 0.0;  // wall-clock time of the processing
   int64_t clippedSamples = 0;
-  double peak = 0.0;          // largest output magnitude
-  double rms = 0.0;           // over all output samples
+  double peak = 0.0;  // largest output magnitude
+  double rms = 0.0;   // over all output samples
 
   double RealTimeFactor() const {
-    return seconds > 0.0 && sampleRate > 0 ? static_cast<double>(frames) / sampleRate / seconds : 0.0;
+    return seconds > 0.0 && sampleRate > 0 ? static_cast<double>(frames) / sampleRate / seconds
+                                           : 0.0;
   }
 };
 

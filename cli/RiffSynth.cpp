@@ -21,14 +21,14 @@ class Noise {
 struct Note {
   double startBeats;
   double lengthBeats;
-  double rootHz;   // 0 for a rest
-  bool powerChord; // root plus fifth plus octave
-  bool muted;      // palm-muted: shorter decay, darker
+  double rootHz;    // 0 for a rest
+  bool powerChord;  // root plus fifth plus octave
+  bool muted;       // palm-muted: shorter decay, darker
 };
 
 // Adds one plucked string to `out` from `start` for `length` samples.
-void Pluck(std::vector<float>& out, size_t start, size_t length, double hz, double gain,
-           bool muted, int sampleRateHz, Noise& noise) {
+void Pluck(std::vector<float>& out, size_t start, size_t length, double hz, double gain, bool muted,
+           int sampleRateHz, Noise& noise) {
   const auto period = static_cast<size_t>(std::max(2.0, sampleRateHz / hz));
   std::vector<float> line(period);
   for (float& s : line) s = noise.Next();
@@ -53,12 +53,12 @@ std::vector<float> SynthesizeRiff(int sampleRateHz) {
   constexpr double kBeatsPerMinute = 132.0;
   constexpr double E2 = 82.41, G2 = 98.00, A2 = 110.00, D3 = 146.83, C3 = 130.81;
   const Note riff[] = {
-      {0.0, 0.5, E2, true, true},    {0.5, 0.5, E2, true, true},   {1.0, 0.5, G2, true, false},
-      {1.5, 0.5, E2, true, true},    {2.0, 1.0, A2, true, false},  {3.0, 0.5, E2, true, true},
-      {3.5, 0.5, E2, true, true},    {4.0, 0.5, E2, true, true},   {4.5, 0.5, E2, true, true},
-      {5.0, 0.5, D3, true, false},   {5.5, 0.5, C3, true, false},  {6.0, 2.0, A2, true, false},
-      {8.0, 0.5, E2, true, true},    {8.5, 0.5, E2, true, true},   {9.0, 0.5, G2, true, false},
-      {9.5, 0.5, A2, true, false},   {10.0, 2.0, E2, true, false}, {12.0, 4.0, E2, false, false},
+      {0.0, 0.5, E2, true, true},  {0.5, 0.5, E2, true, true},   {1.0, 0.5, G2, true, false},
+      {1.5, 0.5, E2, true, true},  {2.0, 1.0, A2, true, false},  {3.0, 0.5, E2, true, true},
+      {3.5, 0.5, E2, true, true},  {4.0, 0.5, E2, true, true},   {4.5, 0.5, E2, true, true},
+      {5.0, 0.5, D3, true, false}, {5.5, 0.5, C3, true, false},  {6.0, 2.0, A2, true, false},
+      {8.0, 0.5, E2, true, true},  {8.5, 0.5, E2, true, true},   {9.0, 0.5, G2, true, false},
+      {9.5, 0.5, A2, true, false}, {10.0, 2.0, E2, true, false}, {12.0, 4.0, E2, false, false},
   };
   const double samplesPerBeat = sampleRateHz * 60.0 / kBeatsPerMinute;
   std::vector<float> out(static_cast<size_t>(16.0 * samplesPerBeat + sampleRateHz / 2));

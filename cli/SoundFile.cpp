@@ -15,16 +15,18 @@ struct Named {
 };
 
 constexpr Named kSubtypes[] = {
-    {"float", SF_FORMAT_FLOAT, "32-bit float"},  {"double", SF_FORMAT_DOUBLE, "64-bit float"},
-    {"pcm16", SF_FORMAT_PCM_16, "16-bit PCM"},   {"pcm24", SF_FORMAT_PCM_24, "24-bit PCM"},
-    {"pcm32", SF_FORMAT_PCM_32, "32-bit PCM"},   {"pcm8", SF_FORMAT_PCM_S8, "8-bit PCM"},
-    {"vorbis", SF_FORMAT_VORBIS, "Vorbis"},      {"opus", SF_FORMAT_OPUS, "Opus"},
+    {"float", SF_FORMAT_FLOAT, "32-bit float"}, {"double", SF_FORMAT_DOUBLE, "64-bit float"},
+    {"pcm16", SF_FORMAT_PCM_16, "16-bit PCM"},  {"pcm24", SF_FORMAT_PCM_24, "24-bit PCM"},
+    {"pcm32", SF_FORMAT_PCM_32, "32-bit PCM"},  {"pcm8", SF_FORMAT_PCM_S8, "8-bit PCM"},
+    {"vorbis", SF_FORMAT_VORBIS, "Vorbis"},     {"opus", SF_FORMAT_OPUS, "Opus"},
 };
 
 constexpr Named kMajors[] = {
-    {"wav", SF_FORMAT_WAV, "WAV"},    {"flac", SF_FORMAT_FLAC, "FLAC"}, {"aif", SF_FORMAT_AIFF, "AIFF"},
-    {"aiff", SF_FORMAT_AIFF, "AIFF"}, {"ogg", SF_FORMAT_OGG, "Ogg"},    {"caf", SF_FORMAT_CAF, "CAF"},
-    {"w64", SF_FORMAT_W64, "W64"},    {"rf64", SF_FORMAT_RF64, "RF64"}, {"au", SF_FORMAT_AU, "AU"},
+    {"wav", SF_FORMAT_WAV, "WAV"},   {"flac", SF_FORMAT_FLAC, "FLAC"},
+    {"aif", SF_FORMAT_AIFF, "AIFF"}, {"aiff", SF_FORMAT_AIFF, "AIFF"},
+    {"ogg", SF_FORMAT_OGG, "Ogg"},   {"caf", SF_FORMAT_CAF, "CAF"},
+    {"w64", SF_FORMAT_W64, "W64"},   {"rf64", SF_FORMAT_RF64, "RF64"},
+    {"au", SF_FORMAT_AU, "AU"},
 };
 
 std::string Lower(std::string text) {
@@ -40,8 +42,8 @@ SoundFile SoundFile::OpenRead(const std::string& path) {
   file.mFile = sf_open(path.c_str(), SFM_READ, &file.mInfo);
   if (!file.mFile) {
     std::error_code error;
-    const std::string reason = !std::filesystem::exists(path, error) ? "no such file"
-                                                                      : sf_strerror(nullptr);
+    const std::string reason =
+        !std::filesystem::exists(path, error) ? "no such file" : sf_strerror(nullptr);
     throw CommandError("cannot read '" + path + "': " + reason);
   }
   return file;
@@ -52,8 +54,7 @@ SoundFile SoundFile::OpenWrite(const std::string& path, const SF_INFO& info,
   SoundFile file;
   file.mInfo = info;
   file.mFile = sf_open(path.c_str(), SFM_WRITE, &file.mInfo);
-  if (!file.mFile)
-    throw CommandError("cannot write '" + shownName + "': " + sf_strerror(nullptr));
+  if (!file.mFile) throw CommandError("cannot write '" + shownName + "': " + sf_strerror(nullptr));
   return file;
 }
 
@@ -72,7 +73,8 @@ void SoundFile::Finish(const std::string& shownName) {
   sf_write_sync(mFile);
   const int error = sf_close(mFile);
   mFile = nullptr;
-  if (error != 0) throw CommandError("cannot finish '" + shownName + "': " + sf_error_number(error));
+  if (error != 0)
+    throw CommandError("cannot finish '" + shownName + "': " + sf_error_number(error));
 }
 
 void SoundFile::Close() {
@@ -114,4 +116,6 @@ bool IsIntegerSubtype(int subtype) {
   }
 }
 
-const char* FormatNames() { return "float, double, pcm16, pcm24, pcm32, pcm8, vorbis, opus"; }
+const char* FormatNames() {
+  return "float, double, pcm16, pcm24, pcm32, pcm8, vorbis, opus";
+}

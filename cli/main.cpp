@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
   AddEditorCommand(app);
 
   const auto isSubcommand = [&app](const std::string& name) {
-    for (const CLI::App* sub : app.get_subcommands({})) if (sub->get_name() == name) return true;
+    for (const CLI::App* sub : app.get_subcommands({}))
+      if (sub->get_name() == name) return true;
     return false;
   };
   if (argc > 1 && argv[1][0] != '-' && !isSubcommand(argv[1]))

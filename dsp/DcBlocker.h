@@ -11,38 +11,38 @@
 
 template <class T>
 struct DcBlockerT {
-    using Lanes = LaneTraits<T>;
-    static constexpr int kLanes = Lanes::kCount;
+  using Lanes = LaneTraits<T>;
+  static constexpr int kLanes = Lanes::kCount;
 
-    T x1{};  // previous input
-    T y1{};  // previous output
+  T x1{};  // previous input
+  T y1{};  // previous output
 
-    T step(T x) noexcept {
-        const T y = (x - x1) + 0.999 * y1;
-        x1 = x;
-        y1 = y;
-        return y;
-    }
+  T step(T x) noexcept {
+    const T y = (x - x1) + 0.999 * y1;
+    x1 = x;
+    y1 = y;
+    return y;
+  }
 
-    // Zeroes the history of one lane (recovery from a non-finite state); the other lane stays.
-    void clear(int lane) noexcept {
-        Lanes::set(x1, lane, 0.0);
-        Lanes::set(y1, lane, 0.0);
-    }
-    void clear() noexcept {
-        x1 = T{};
-        y1 = T{};
-    }
+  // Zeroes the history of one lane (recovery from a non-finite state); the other lane stays.
+  void clear(int lane) noexcept {
+    Lanes::set(x1, lane, 0.0);
+    Lanes::set(y1, lane, 0.0);
+  }
+  void clear() noexcept {
+    x1 = T{};
+    y1 = T{};
+  }
 
-    bool finite(int lane) const noexcept {
-        return std::isfinite(Lanes::get(x1, lane)) && std::isfinite(Lanes::get(y1, lane));
+  bool finite(int lane) const noexcept {
+    return std::isfinite(Lanes::get(x1, lane)) && std::isfinite(Lanes::get(y1, lane));
+  }
+  bool finite() const noexcept {
+    for (int lane = 0; lane < kLanes; ++lane) {
+      if (!finite(lane)) return false;
     }
-    bool finite() const noexcept {
-        for (int lane = 0; lane < kLanes; ++lane) {
-            if (!finite(lane)) return false;
-        }
-        return true;
-    }
+    return true;
+  }
 };
 
 using DcBlocker = DcBlockerT<double>;

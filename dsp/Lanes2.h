@@ -22,22 +22,22 @@ struct LaneTraits;
 
 template <>
 struct LaneTraits<double> {
-    static constexpr int kCount = 1;
-    static double get(double v, int) noexcept { return v; }
-    static void set(double& v, int, double x) noexcept { v = x; }
-    static double splat(double x) noexcept { return x; }
-    static double gather(const double (&lanes)[1]) noexcept { return lanes[0]; }
-    static std::uint64_t bitsOf(double v) noexcept { return std::bit_cast<std::uint64_t>(v); }
-    static bool noBitSet(std::uint64_t bits) noexcept { return bits == 0; }
+  static constexpr int kCount = 1;
+  static double get(double v, int) noexcept { return v; }
+  static void set(double& v, int, double x) noexcept { v = x; }
+  static double splat(double x) noexcept { return x; }
+  static double gather(const double (&lanes)[1]) noexcept { return lanes[0]; }
+  static std::uint64_t bitsOf(double v) noexcept { return std::bit_cast<std::uint64_t>(v); }
+  static bool noBitSet(std::uint64_t bits) noexcept { return bits == 0; }
 };
 
 template <>
 struct LaneTraits<Lanes2> {
-    static constexpr int kCount = 2;
-    static double get(Lanes2 v, int lane) noexcept { return v[lane]; }
-    static void set(Lanes2& v, int lane, double x) noexcept { v[lane] = x; }
-    static Lanes2 splat(double x) noexcept { return Lanes2{x, x}; }
-    static Lanes2 gather(const double (&lanes)[2]) noexcept { return Lanes2{lanes[0], lanes[1]}; }
-    static LaneBits2 bitsOf(Lanes2 v) noexcept { return std::bit_cast<LaneBits2>(v); }
-    static bool noBitSet(LaneBits2 bits) noexcept { return (bits[0] | bits[1]) == 0; }
+  static constexpr int kCount = 2;
+  static double get(Lanes2 v, int lane) noexcept { return v[lane]; }
+  static void set(Lanes2& v, int lane, double x) noexcept { v[lane] = x; }
+  static Lanes2 splat(double x) noexcept { return Lanes2{x, x}; }
+  static Lanes2 gather(const double (&lanes)[2]) noexcept { return Lanes2{lanes[0], lanes[1]}; }
+  static LaneBits2 bitsOf(Lanes2 v) noexcept { return std::bit_cast<LaneBits2>(v); }
+  static bool noBitSet(LaneBits2 bits) noexcept { return (bits[0] | bits[1]) == 0; }
 };

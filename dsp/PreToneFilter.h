@@ -24,8 +24,8 @@
 
 // Coefficients as produced by one evaluation of the formulas above, a[j] = a_j, b[j] = b_j.
 struct PreToneCoefficients {
-    std::array<double, 6> a{};
-    std::array<double, 6> b{};
+  std::array<double, 6> a{};
+  std::array<double, 6> b{};
 };
 
 // The straightforward full evaluation in the reference order, with no caching at all.
@@ -37,83 +37,92 @@ PreToneCoefficients evaluatePreToneCoefficients(double fs, double t) noexcept;
 // all lanes at once with exactly the per-lane arithmetic of the scalar form.
 template <class T>
 struct PreToneFilterT {
-    using Lanes = LaneTraits<T>;
-    static constexpr int kLanes = Lanes::kCount;
+  using Lanes = LaneTraits<T>;
+  static constexpr int kLanes = Lanes::kCount;
 
-    // Input history (x1 most recent) and output history (y1 most recent).
-    T x1{}, x2{}, x3{}, x4{}, x5{};
-    T y1{}, y2{}, y3{}, y4{}, y5{};
-    // Denominator and numerator, unnormalised: step() divides by a0.
-    T a0{}, a1{}, a2{}, a3{}, a4{}, a5{};
-    T b0{}, b1{}, b2{}, b3{}, b4{}, b5{};
+  // Input history (x1 most recent) and output history (y1 most recent).
+  T x1{}, x2{}, x3{}, x4{}, x5{};
+  T y1{}, y2{}, y3{}, y4{}, y5{};
+  // Denominator and numerator, unnormalised: step() divides by a0.
+  T a0{}, a1{}, a2{}, a3{}, a4{}, a5{};
+  T b0{}, b1{}, b2{}, b3{}, b4{}, b5{};
 
-    // Called before every step, for each lane. The denominator and the powers of fs depend on fs
-    // alone, so they are recomputed only when the bits of fs change; a call with the bits of the
-    // lane's previous (fs, t) leaves everything as it is. Either shortcut yields exactly the
-    // full evaluation. Writes lane `lane` of a0..a5 / b0..b5 only.
-    void setup(int lane, double fs, double t) noexcept {
-        const std::uint64_t fsBits = bitsOf(fs);
-        const std::uint64_t tBits = bitsOf(t);
-        LaneCache& cache = cache_[lane];
-        if (cache.cached && fsBits == cache.fsBits && tBits == cache.tBits) {
-            return;
-        }
-        if (!cache.cached || fsBits != cache.fsBits) {
-            updateForSampleRate(lane, fs);
-            cache.fsBits = fsBits;
-            cache.cached = true;
-        }
-        updateNumerator(lane, t);
-        cache.tBits = tBits;
+  // Called before every step, for each lane. The denominator and the powers of fs depend on fs
+  // alone, so they are recomputed only when the bits of fs change; a call with the bits of the
+  // lane's previous (fs, t) leaves everything as it is. Either shortcut yields exactly the
+  // full evaluation. Writes lane `lane` of a0..a5 / b0..b5 only.
+  void setup(int lane, double fs, double t) noexcept {
+    const std::uint64_t fsBits = bitsOf(fs);
+    const std::uint64_t tBits = bitsOf(t);
+    LaneCache& cache = cache_[lane];
+    if (cache.cached && fsBits == cache.fsBits && tBits == cache.tBits) {
+      return;
     }
-    void setup(double fs, double t) noexcept requires(kLanes == 1) { setup(0, fs, t); }
-
-    // Direct form I, summed left to right in the order written.
-    T step(T x) noexcept {
-        const T y = (b0 * x + b1 * x1 + b2 * x2 + b3 * x3 + b4 * x4 + b5 * x5
-                     - a1 * y1 - a2 * y2 - a3 * y3 - a4 * y4 - a5 * y5) / a0;
-        x5 = x4; x4 = x3; x3 = x2; x2 = x1; x1 = x;
-        y5 = y4; y4 = y3; y3 = y2; y2 = y1; y1 = y;
-        return y;
+    if (!cache.cached || fsBits != cache.fsBits) {
+      updateForSampleRate(lane, fs);
+      cache.fsBits = fsBits;
+      cache.cached = true;
     }
+    updateNumerator(lane, t);
+    cache.tBits = tBits;
+  }
+  void setup(double fs, double t) noexcept requires(kLanes == 1) { setup(0, fs, t); }
 
-    // Zeroes both histories of one lane (recovery from a non-finite state); coefficients and
-    // the other lane stay.
-    void clear(int lane) noexcept {
-        for (T* v : {&x1, &x2, &x3, &x4, &x5, &y1, &y2, &y3, &y4, &y5}) Lanes::set(*v, lane, 0.0);
+  // Direct form I, summed left to right in the order written.
+  T step(T x) noexcept {
+    const T y = (b0 * x + b1 * x1 + b2 * x2 + b3 * x3 + b4 * x4 + b5 * x5 - a1 * y1 - a2 * y2 -
+                 a3 * y3 - a4 * y4 - a5 * y5) /
+                a0;
+    x5 = x4;
+    x4 = x3;
+    x3 = x2;
+    x2 = x1;
+    x1 = x;
+    y5 = y4;
+    y4 = y3;
+    y3 = y2;
+    y2 = y1;
+    y1 = y;
+    return y;
+  }
+
+  // Zeroes both histories of one lane (recovery from a non-finite state); coefficients and
+  // the other lane stay.
+  void clear(int lane) noexcept {
+    for (T* v : {&x1, &x2, &x3, &x4, &x5, &y1, &y2, &y3, &y4, &y5}) Lanes::set(*v, lane, 0.0);
+  }
+  void clear() noexcept {
+    for (int lane = 0; lane < kLanes; ++lane) clear(lane);
+  }
+
+  // True while both histories of one lane (or of every lane) are finite.
+  bool finite(int lane) const noexcept {
+    for (const T* v : {&x1, &x2, &x3, &x4, &x5, &y1, &y2, &y3, &y4, &y5}) {
+      if (!std::isfinite(Lanes::get(*v, lane))) return false;
     }
-    void clear() noexcept {
-        for (int lane = 0; lane < kLanes; ++lane) clear(lane);
+    return true;
+  }
+  bool finite() const noexcept {
+    for (int lane = 0; lane < kLanes; ++lane) {
+      if (!finite(lane)) return false;
     }
+    return true;
+  }
 
-    // True while both histories of one lane (or of every lane) are finite.
-    bool finite(int lane) const noexcept {
-        for (const T* v : {&x1, &x2, &x3, &x4, &x5, &y1, &y2, &y3, &y4, &y5}) {
-            if (!std::isfinite(Lanes::get(*v, lane))) return false;
-        }
-        return true;
-    }
-    bool finite() const noexcept {
-        for (int lane = 0; lane < kLanes; ++lane) {
-            if (!finite(lane)) return false;
-        }
-        return true;
-    }
+ private:
+  struct LaneCache {
+    // fs^0..fs^5 for the sample rate whose bits are fsBits.
+    std::array<double, 6> fsPower{};
+    std::uint64_t fsBits = 0;
+    std::uint64_t tBits = 0;
+    bool cached = false;
+  };
 
-private:
-    struct LaneCache {
-        // fs^0..fs^5 for the sample rate whose bits are fsBits.
-        std::array<double, 6> fsPower{};
-        std::uint64_t fsBits = 0;
-        std::uint64_t tBits = 0;
-        bool cached = false;
-    };
+  static std::uint64_t bitsOf(double v) noexcept { return std::bit_cast<std::uint64_t>(v); }
+  void updateForSampleRate(int lane, double fs) noexcept;
+  void updateNumerator(int lane, double t) noexcept;
 
-    static std::uint64_t bitsOf(double v) noexcept { return std::bit_cast<std::uint64_t>(v); }
-    void updateForSampleRate(int lane, double fs) noexcept;
-    void updateNumerator(int lane, double t) noexcept;
-
-    LaneCache cache_[kLanes];
+  LaneCache cache_[kLanes];
 };
 
 using PreToneFilter = PreToneFilterT<double>;

@@ -24,86 +24,93 @@ constexpr double kGain2Slope = 2.8645140609571137e-09;
 constexpr int kLanes = 8;
 
 static_assert(tone_stack_table::kCoefficients == ToneStackModel::kToneCoefficients);
-static_assert(tone_stack_table::kDenominatorMonomials == 81 && tone_stack_table::kNumeratorMonomials == 18);
+static_assert(tone_stack_table::kDenominatorMonomials == 81 &&
+              tone_stack_table::kNumeratorMonomials == 18);
 
 // (c2 * x + c1) * x + c0, lane by lane.
-inline ToneStackLanes quadratic(const ToneStackLanes& c0, const ToneStackLanes& c1, const ToneStackLanes& c2,
-                                double x) noexcept {
-    ToneStackLanes out;
-    for (int l = 0; l < kLanes; ++l) out.v[l] = (c2.v[l] * x + c1.v[l]) * x + c0.v[l];
-    return out;
+inline ToneStackLanes quadratic(const ToneStackLanes& c0, const ToneStackLanes& c1,
+                                const ToneStackLanes& c2, double x) noexcept {
+  ToneStackLanes out;
+  for (int l = 0; l < kLanes; ++l) out.v[l] = (c2.v[l] * x + c1.v[l]) * x + c0.v[l];
+  return out;
 }
 
 // c1 * x + c0, lane by lane.
-inline ToneStackLanes linear(const ToneStackLanes& c0, const ToneStackLanes& c1, double x) noexcept {
-    ToneStackLanes out;
-    for (int l = 0; l < kLanes; ++l) out.v[l] = c1.v[l] * x + c0.v[l];
-    return out;
+inline ToneStackLanes linear(const ToneStackLanes& c0, const ToneStackLanes& c1,
+                             double x) noexcept {
+  ToneStackLanes out;
+  for (int l = 0; l < kLanes; ++l) out.v[l] = c1.v[l] * x + c0.v[l];
+  return out;
 }
 
 }  // namespace
 
 template <class T>
 void ToneStackModelT<T>::setup(double sampleRate) noexcept {
-    const double whole = std::isnan(sampleRate) ? kMinRate : std::trunc(sampleRate);
-    const double fs = std::min(kMaxRate, std::max(kMinRate, whole));
-    if (fs == fs_) return;  // the record depends on fs alone
-    fs_ = fs;
-    fs2_ = fs * fs;
+  const double whole = std::isnan(sampleRate) ? kMinRate : std::trunc(sampleRate);
+  const double fs = std::min(kMaxRate, std::max(kMinRate, whole));
+  if (fs == fs_) return;  // the record depends on fs alone
+  fs_ = fs;
+  fs2_ = fs * fs;
 
-    g_ = kHighPassCorner / fs;
-    oneMinusG_ = Lanes::splat(1.0 - g_);
-    invOnePlusG_ = Lanes::splat(1.0 / (1.0 + g_));
+  g_ = kHighPassCorner / fs;
+  oneMinusG_ = Lanes::splat(1.0 - g_);
+  invOnePlusG_ = Lanes::splat(1.0 / (1.0 + g_));
 
-    a0_ = (4.33054407650898e-10 * fs + 4.66962506103765e-08) * fs + 1.22474303201741e-06;
-    a1_ = Lanes::splat(2.44948606403482e-06 - 8.66108815301797e-10 * fs2_);
-    a2_ = Lanes::splat((4.33054407650898e-10 * fs - 4.66962506103765e-08) * fs + 1.22474303201741e-06);
-    invA0_ = Lanes::splat(1.0 / a0_);
-    fs2OverA0_ = Lanes::splat(fs2_ / a0_);
+  a0_ = (4.33054407650898e-10 * fs + 4.66962506103765e-08) * fs + 1.22474303201741e-06;
+  a1_ = Lanes::splat(2.44948606403482e-06 - 8.66108815301797e-10 * fs2_);
+  a2_ =
+      Lanes::splat((4.33054407650898e-10 * fs - 4.66962506103765e-08) * fs + 1.22474303201741e-06);
+  invA0_ = Lanes::splat(1.0 / a0_);
+  fs2OverA0_ = Lanes::splat(fs2_ / a0_);
 
-    auto atRate = [fs](const double (&poly)[tone_stack_table::kFsPowers]) {
-        double v = poly[tone_stack_table::kFsPowers - 1];
-        for (int i = tone_stack_table::kFsPowers - 2; i >= 0; --i) v = v * fs + poly[i];
-        return v;
-    };
-    for (int m = 0; m < tone_stack_table::kDenominatorMonomials; ++m) {
-        for (int k = 0; k < kToneCoefficients; ++k) denominator_[m].v[k] = atRate(tone_stack_table::kDenominator[k][m]);
-    }
-    for (int m = 0; m < tone_stack_table::kNumeratorMonomials; ++m) {
-        for (int k = 0; k < kToneCoefficients; ++k) numerator_[m].v[k] = atRate(tone_stack_table::kNumerator[k][m]);
-    }
-    forgetToneCoefficients();
+  auto atRate = [fs](const double(&poly)[tone_stack_table::kFsPowers]) {
+    double v = poly[tone_stack_table::kFsPowers - 1];
+    for (int i = tone_stack_table::kFsPowers - 2; i >= 0; --i) v = v * fs + poly[i];
+    return v;
+  };
+  for (int m = 0; m < tone_stack_table::kDenominatorMonomials; ++m) {
+    for (int k = 0; k < kToneCoefficients; ++k)
+      denominator_[m].v[k] = atRate(tone_stack_table::kDenominator[k][m]);
+  }
+  for (int m = 0; m < tone_stack_table::kNumeratorMonomials; ++m) {
+    for (int k = 0; k < kToneCoefficients; ++k)
+      numerator_[m].v[k] = atRate(tone_stack_table::kNumerator[k][m]);
+  }
+  forgetToneCoefficients();
 }
 
 template <class T>
 void ToneStackModelT<T>::clear() noexcept {
-    sg_ = sv_ = sm_ = st_ = q_ = T{};
-    xPrev_ = aPrev_ = p1_ = p2_ = y1Prev_ = bPrev_ = T{};
-    w1_ = w2_ = w3_ = w4_ = w5_ = w6_ = T{};
-    yTPrev_ = ePrev_ = f1_ = f2_ = T{};
+  sg_ = sv_ = sm_ = st_ = q_ = T{};
+  xPrev_ = aPrev_ = p1_ = p2_ = y1Prev_ = bPrev_ = T{};
+  w1_ = w2_ = w3_ = w4_ = w5_ = w6_ = T{};
+  yTPrev_ = ePrev_ = f1_ = f2_ = T{};
 }
 
 template <class T>
 void ToneStackModelT<T>::clear(int lane) noexcept {
-    T* const states[] = {&sg_, &sv_, &sm_, &st_, &q_,  &xPrev_, &aPrev_, &p1_,    &p2_, &y1Prev_, &bPrev_,
-                         &w1_, &w2_, &w3_, &w4_, &w5_, &w6_,    &yTPrev_, &ePrev_, &f1_, &f2_};
-    for (T* state : states) Lanes::set(*state, lane, 0.0);
+  T* const states[] = {&sg_, &sv_, &sm_,     &st_,     &q_,     &xPrev_, &aPrev_,
+                       &p1_, &p2_, &y1Prev_, &bPrev_,  &w1_,    &w2_,    &w3_,
+                       &w4_, &w5_, &w6_,     &yTPrev_, &ePrev_, &f1_,    &f2_};
+  for (T* state : states) Lanes::set(*state, lane, 0.0);
 }
 
 template <class T>
 bool ToneStackModelT<T>::finite(int lane) const noexcept {
-    const T* const states[] = {&sg_, &sv_, &sm_, &st_, &q_,  &xPrev_, &aPrev_, &p1_,    &p2_, &y1Prev_, &bPrev_,
-                               &w1_, &w2_, &w3_, &w4_, &w5_, &w6_,    &yTPrev_, &ePrev_, &f1_, &f2_};
-    return std::all_of(std::begin(states), std::end(states),
-                       [lane](const T* v) { return std::isfinite(Lanes::get(*v, lane)); });
+  const T* const states[] = {&sg_, &sv_, &sm_,     &st_,     &q_,     &xPrev_, &aPrev_,
+                             &p1_, &p2_, &y1Prev_, &bPrev_,  &w1_,    &w2_,    &w3_,
+                             &w4_, &w5_, &w6_,     &yTPrev_, &ePrev_, &f1_,    &f2_};
+  return std::all_of(std::begin(states), std::end(states),
+                     [lane](const T* v) { return std::isfinite(Lanes::get(*v, lane)); });
 }
 
 template <class T>
 bool ToneStackModelT<T>::finite() const noexcept {
-    for (int lane = 0; lane < kLanes; ++lane) {
-        if (!finite(lane)) return false;
-    }
-    return true;
+  for (int lane = 0; lane < kLanes; ++lane) {
+    if (!finite(lane)) return false;
+  }
+  return true;
 }
 
 // The tone coefficients are evaluated in two nested stages: first over the mid and volume
@@ -111,51 +118,53 @@ bool ToneStackModelT<T>::finite() const noexcept {
 // and volume still, so once their smoothers settle only the second stage runs while bass and
 // treble move, and neither runs while all positions stand still.
 template <class T>
-void ToneStackModelT<T>::reduceMidVolume(double pm, double pv, MidVolumeReduced& out) const noexcept {
-    // Denominator monomial index ((v*3 + t)*3 + m)*3 + q.
-    for (int t = 0; t < 3; ++t) {
-        for (int q = 0; q < 3; ++q) {
-            auto at = [&](int v, int m) -> const ToneStackLanes& {
-                return denominator_[((v * 3 + t) * 3 + m) * 3 + q];
-            };
-            const ToneStackLanes v0 = quadratic(at(0, 0), at(0, 1), at(0, 2), pm);
-            const ToneStackLanes v1 = quadratic(at(1, 0), at(1, 1), at(1, 2), pm);
-            const ToneStackLanes v2 = quadratic(at(2, 0), at(2, 1), at(2, 2), pm);
-            out.denominator[t * 3 + q] = quadratic(v0, v1, v2, pv);
-        }
+void ToneStackModelT<T>::reduceMidVolume(double pm, double pv,
+                                         MidVolumeReduced& out) const noexcept {
+  // Denominator monomial index ((v*3 + t)*3 + m)*3 + q.
+  for (int t = 0; t < 3; ++t) {
+    for (int q = 0; q < 3; ++q) {
+      auto at = [&](int v, int m) -> const ToneStackLanes& {
+        return denominator_[((v * 3 + t) * 3 + m) * 3 + q];
+      };
+      const ToneStackLanes v0 = quadratic(at(0, 0), at(0, 1), at(0, 2), pm);
+      const ToneStackLanes v1 = quadratic(at(1, 0), at(1, 1), at(1, 2), pm);
+      const ToneStackLanes v2 = quadratic(at(2, 0), at(2, 1), at(2, 2), pm);
+      out.denominator[t * 3 + q] = quadratic(v0, v1, v2, pv);
     }
-    // Numerator monomial index (t*3 + m)*3 + q.
-    for (int t = 0; t < 2; ++t) {
-        for (int q = 0; q < 3; ++q) {
-            auto at = [&](int m) -> const ToneStackLanes& { return numerator_[(t * 3 + m) * 3 + q]; };
-            out.numerator[t * 3 + q] = quadratic(at(0), at(1), at(2), pm);
-        }
+  }
+  // Numerator monomial index (t*3 + m)*3 + q.
+  for (int t = 0; t < 2; ++t) {
+    for (int q = 0; q < 3; ++q) {
+      auto at = [&](int m) -> const ToneStackLanes& { return numerator_[(t * 3 + m) * 3 + q]; };
+      out.numerator[t * 3 + q] = quadratic(at(0), at(1), at(2), pm);
     }
+  }
 }
 
 template <class T>
-void ToneStackModelT<T>::finishTone(const MidVolumeReduced& reduced, double q, double pt, ToneStackLanes& a,
-                                ToneStackLanes& b) noexcept {
-    const ToneStackLanes* d = reduced.denominator;
-    a = quadratic(quadratic(d[0], d[1], d[2], q), quadratic(d[3], d[4], d[5], q), quadratic(d[6], d[7], d[8], q), pt);
-    const ToneStackLanes* n = reduced.numerator;
-    b = linear(quadratic(n[0], n[1], n[2], q), quadratic(n[3], n[4], n[5], q), pt);
+void ToneStackModelT<T>::finishTone(const MidVolumeReduced& reduced, double q, double pt,
+                                    ToneStackLanes& a, ToneStackLanes& b) noexcept {
+  const ToneStackLanes* d = reduced.denominator;
+  a = quadratic(quadratic(d[0], d[1], d[2], q), quadratic(d[3], d[4], d[5], q),
+                quadratic(d[6], d[7], d[8], q), pt);
+  const ToneStackLanes* n = reduced.numerator;
+  b = linear(quadratic(n[0], n[1], n[2], q), quadratic(n[3], n[4], n[5], q), pt);
 }
 
 template <class T>
-typename ToneStackModelT<T>::ToneCoefficients ToneStackModelT<T>::toneCoefficients(double q, double pm, double pt,
-                                                                  double pv) const noexcept {
-    MidVolumeReduced reduced;
-    reduceMidVolume(pm, pv, reduced);
-    ToneStackLanes a;
-    ToneStackLanes b;
-    finishTone(reduced, q, pt, a, b);
-    ToneCoefficients out{};
-    for (int k = 0; k < kToneCoefficients; ++k) {
-        out.a[k] = a.v[k];
-        out.b[k] = b.v[k];
-    }
-    return out;
+typename ToneStackModelT<T>::ToneCoefficients ToneStackModelT<T>::toneCoefficients(
+    double q, double pm, double pt, double pv) const noexcept {
+  MidVolumeReduced reduced;
+  reduceMidVolume(pm, pv, reduced);
+  ToneStackLanes a;
+  ToneStackLanes b;
+  finishTone(reduced, q, pt, a, b);
+  ToneCoefficients out{};
+  for (int k = 0; k < kToneCoefficients; ++k) {
+    out.a[k] = a.v[k];
+    out.b[k] = b.v[k];
+  }
+  return out;
 }
 
 // Packing this function's scalar state updates into 16-byte stores (GCC's straight-line
@@ -167,103 +176,109 @@ typename ToneStackModelT<T>::ToneCoefficients ToneStackModelT<T>::toneCoefficien
 #endif
 template <class T>
 void ToneStackModelT<T>::updateToneCoefficients() noexcept {
-    auto same = [](T a, T b, int lane) {
-        return std::bit_cast<std::uint64_t>(Lanes::get(a, lane)) == std::bit_cast<std::uint64_t>(Lanes::get(b, lane));
-    };
-    // Each lane's coefficients, fresh or as they stand, then written back as whole vectors.
-    ToneStackLanes a[kLanes];
-    ToneStackLanes b[kLanes];
+  auto same = [](T a, T b, int lane) {
+    return std::bit_cast<std::uint64_t>(Lanes::get(a, lane)) ==
+           std::bit_cast<std::uint64_t>(Lanes::get(b, lane));
+  };
+  // Each lane's coefficients, fresh or as they stand, then written back as whole vectors.
+  ToneStackLanes a[kLanes];
+  ToneStackLanes b[kLanes];
+  for (int lane = 0; lane < kLanes; ++lane) {
+    const bool reduce = !toneValid_ || !same(sm_, midKey_, lane) || !same(sv_, volumeKey_, lane);
+    if (reduce) reduceMidVolume(Lanes::get(sm_, lane), Lanes::get(sv_, lane), reduced_[lane]);
+    if (reduce || !toneValid_ || !same(q_, bassKey_, lane) || !same(st_, trebleKey_, lane)) {
+      finishTone(reduced_[lane], Lanes::get(q_, lane), Lanes::get(st_, lane), a[lane], b[lane]);
+    } else {
+      for (int k = 0; k < kToneCoefficients; ++k) {
+        a[lane].v[k] = Lanes::get(toneA_[k], lane);
+        b[lane].v[k] = Lanes::get(toneB_[k], lane);
+      }
+    }
+  }
+  for (int k = 0; k < kToneCoefficients; ++k) {
+    double laneA[kLanes];
+    double laneB[kLanes];
     for (int lane = 0; lane < kLanes; ++lane) {
-        const bool reduce = !toneValid_ || !same(sm_, midKey_, lane) || !same(sv_, volumeKey_, lane);
-        if (reduce) reduceMidVolume(Lanes::get(sm_, lane), Lanes::get(sv_, lane), reduced_[lane]);
-        if (reduce || !toneValid_ || !same(q_, bassKey_, lane) || !same(st_, trebleKey_, lane)) {
-            finishTone(reduced_[lane], Lanes::get(q_, lane), Lanes::get(st_, lane), a[lane], b[lane]);
-        } else {
-            for (int k = 0; k < kToneCoefficients; ++k) {
-                a[lane].v[k] = Lanes::get(toneA_[k], lane);
-                b[lane].v[k] = Lanes::get(toneB_[k], lane);
-            }
-        }
+      laneA[lane] = a[lane].v[k];
+      laneB[lane] = b[lane].v[k];
     }
-    for (int k = 0; k < kToneCoefficients; ++k) {
-        double laneA[kLanes];
-        double laneB[kLanes];
-        for (int lane = 0; lane < kLanes; ++lane) {
-            laneA[lane] = a[lane].v[k];
-            laneB[lane] = b[lane].v[k];
-        }
-        toneA_[k] = Lanes::gather(laneA);
-        toneB_[k] = Lanes::gather(laneB);
-    }
-    midKey_ = sm_;
-    volumeKey_ = sv_;
-    bassKey_ = q_;
-    trebleKey_ = st_;
-    toneValid_ = true;
+    toneA_[k] = Lanes::gather(laneA);
+    toneB_[k] = Lanes::gather(laneB);
+  }
+  midKey_ = sm_;
+  volumeKey_ = sv_;
+  bassKey_ = q_;
+  trebleKey_ = st_;
+  toneValid_ = true;
 }
 
 template <class T>
 T ToneStackModelT<T>::step(T x, T pg, T pv, T pb, T pm, T pt) noexcept {
-    // Constants in every lane, so that no lane broadcast happens per step.
-    const T smoothNew = Lanes::splat(kSmoothNew);
-    const T smoothOld = Lanes::splat(kSmoothOld);
-    const T one = Lanes::splat(1.0);
-    const T two = Lanes::splat(2.0);
-    const T gainBase = Lanes::splat(kGainBase);
+  // Constants in every lane, so that no lane broadcast happens per step.
+  const T smoothNew = Lanes::splat(kSmoothNew);
+  const T smoothOld = Lanes::splat(kSmoothOld);
+  const T one = Lanes::splat(1.0);
+  const T two = Lanes::splat(2.0);
+  const T gainBase = Lanes::splat(kGainBase);
 
-    // 1. Position smoothing; the bass term is smoothed as its complement.
-    sg_ = smoothNew * pg + smoothOld * sg_;
-    sm_ = smoothNew * pm + smoothOld * sm_;
-    sv_ = smoothNew * pv + smoothOld * sv_;
-    st_ = smoothNew * pt + smoothOld * st_;
-    q_ = smoothNew * (one - pb) + smoothOld * q_;
+  // 1. Position smoothing; the bass term is smoothed as its complement.
+  sg_ = smoothNew * pg + smoothOld * sg_;
+  sm_ = smoothNew * pm + smoothOld * sm_;
+  sv_ = smoothNew * pv + smoothOld * sv_;
+  st_ = smoothNew * pt + smoothOld * st_;
+  q_ = smoothNew * (one - pb) + smoothOld * q_;
 
-    // 2. First coupling high-pass.
-    const T a = (x - xPrev_ + oneMinusG_ * aPrev_) * invOnePlusG_;
-    xPrev_ = x;
-    aPrev_ = a;
+  // 2. First coupling high-pass.
+  const T a = (x - xPrev_ + oneMinusG_ * aPrev_) * invOnePlusG_;
+  xPrev_ = x;
+  aPrev_ = a;
 
-    // 3. First gain stage, direct form II.
-    const T p = a - (a2_ * p2_ + a1_ * p1_) * invA0_;
-    const T k1 = gainBase + Lanes::splat(kGain1Slope) * sg_;
-    const T y1 = (two * k1 * p1_ - k1 * p - k1 * p2_) * fs2OverA0_;
-    p2_ = p1_;
-    p1_ = p;
+  // 3. First gain stage, direct form II.
+  const T p = a - (a2_ * p2_ + a1_ * p1_) * invA0_;
+  const T k1 = gainBase + Lanes::splat(kGain1Slope) * sg_;
+  const T y1 = (two * k1 * p1_ - k1 * p - k1 * p2_) * fs2OverA0_;
+  p2_ = p1_;
+  p1_ = p;
 
-    // 4. Second coupling high-pass.
-    const T b = (y1 - y1Prev_ + oneMinusG_ * bPrev_) * invOnePlusG_;
-    y1Prev_ = y1;
-    bPrev_ = b;
+  // 4. Second coupling high-pass.
+  const T b = (y1 - y1Prev_ + oneMinusG_ * bPrev_) * invOnePlusG_;
+  y1Prev_ = y1;
+  bPrev_ = b;
 
-    // 5. Tone network. The smoothers settle to fixed points, so with the knobs at rest the
-    // positions repeat bit for bit and the previous stage results still hold.
-    const auto moved = (Lanes::bitsOf(sm_) ^ Lanes::bitsOf(midKey_)) | (Lanes::bitsOf(sv_) ^ Lanes::bitsOf(volumeKey_))
-                       | (Lanes::bitsOf(q_) ^ Lanes::bitsOf(bassKey_)) | (Lanes::bitsOf(st_) ^ Lanes::bitsOf(trebleKey_));
-    if (!toneValid_ || !Lanes::noBitSet(moved)) updateToneCoefficients();
-    const T* A = toneA_;
-    const T* B = toneB_;
-    const T w = b - (A[1] * w1_ + A[2] * w2_ + A[3] * w3_ + A[4] * w4_ + A[5] * w5_ + A[6] * w6_) / A[0];
-    const T yT =
-        sv_ * (B[0] * w + B[1] * w1_ + B[2] * w2_ + B[3] * w3_ + B[4] * w4_ + B[5] * w5_ + B[6] * w6_) / A[0];
-    w6_ = w5_;
-    w5_ = w4_;
-    w4_ = w3_;
-    w3_ = w2_;
-    w2_ = w1_;
-    w1_ = w;
+  // 5. Tone network. The smoothers settle to fixed points, so with the knobs at rest the
+  // positions repeat bit for bit and the previous stage results still hold.
+  const auto moved = (Lanes::bitsOf(sm_) ^ Lanes::bitsOf(midKey_)) |
+                     (Lanes::bitsOf(sv_) ^ Lanes::bitsOf(volumeKey_)) |
+                     (Lanes::bitsOf(q_) ^ Lanes::bitsOf(bassKey_)) |
+                     (Lanes::bitsOf(st_) ^ Lanes::bitsOf(trebleKey_));
+  if (!toneValid_ || !Lanes::noBitSet(moved)) updateToneCoefficients();
+  const T* A = toneA_;
+  const T* B = toneB_;
+  const T w =
+      b - (A[1] * w1_ + A[2] * w2_ + A[3] * w3_ + A[4] * w4_ + A[5] * w5_ + A[6] * w6_) / A[0];
+  const T yT =
+      sv_ *
+      (B[0] * w + B[1] * w1_ + B[2] * w2_ + B[3] * w3_ + B[4] * w4_ + B[5] * w5_ + B[6] * w6_) /
+      A[0];
+  w6_ = w5_;
+  w5_ = w4_;
+  w4_ = w3_;
+  w3_ = w2_;
+  w2_ = w1_;
+  w1_ = w;
 
-    // 6. Third coupling high-pass.
-    const T e = (yT - yTPrev_ + oneMinusG_ * ePrev_) * invOnePlusG_;
-    yTPrev_ = yT;
-    ePrev_ = e;
+  // 6. Third coupling high-pass.
+  const T e = (yT - yTPrev_ + oneMinusG_ * ePrev_) * invOnePlusG_;
+  yTPrev_ = yT;
+  ePrev_ = e;
 
-    // 7. Second gain stage.
-    const T f = e - (a2_ * f2_ + a1_ * f1_) * invA0_;
-    const T k2 = gainBase + Lanes::splat(kGain2Slope) * sg_;
-    const T y = (two * k2 * f1_ - k2 * f - k2 * f2_) * fs2OverA0_;
-    f2_ = f1_;
-    f1_ = f;
-    return y;
+  // 7. Second gain stage.
+  const T f = e - (a2_ * f2_ + a1_ * f1_) * invA0_;
+  const T k2 = gainBase + Lanes::splat(kGain2Slope) * sg_;
+  const T y = (two * k2 * f1_ - k2 * f - k2 * f2_) * fs2OverA0_;
+  f2_ = f1_;
+  f1_ = f;
+  return y;
 }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC pop_options

@@ -1,7 +1,7 @@
 #pragma once
-// Circuit model of the pedal's output section, one channel per instance (or lane): coupling high-pass,
-// first gain stage, coupling high-pass, passive tone network (bass, mid, treble and volume
-// potentiometers), coupling high-pass, second gain stage. Each section is the bilinear
+// Circuit model of the pedal's output section, one channel per instance (or lane): coupling
+// high-pass, first gain stage, coupling high-pass, passive tone network (bass, mid, treble and
+// volume potentiometers), coupling high-pass, second gain stage. Each section is the bilinear
 // transform (no pre-warping) of its analog transfer function at the current rate.
 //
 // Units: the rate in Hz; samples nominally within +-1; positions 0..1 (gain pg, volume pv,
@@ -27,116 +27,116 @@
 // Seven tone-network coefficients (or their factors) side by side, lane 7 unused, so that the
 // nested evaluation works on all of them with short vectorisable loops.
 struct ToneStackLanes {
-    alignas(16) double v[8];
+  alignas(16) double v[8];
 };
 
 template <class T>
 class ToneStackModelT {
-public:
-    using Lanes = LaneTraits<T>;
-    static constexpr int kLanes = Lanes::kCount;
+ public:
+  using Lanes = LaneTraits<T>;
+  static constexpr int kLanes = Lanes::kCount;
 
-    static constexpr int kToneOrder = 6;
-    static constexpr int kToneCoefficients = kToneOrder + 1;
+  static constexpr int kToneOrder = 6;
+  static constexpr int kToneCoefficients = kToneOrder + 1;
 
-    // Digital tone-network coefficients: denominator a[0..6], numerator b[0..6] without the
-    // volume factor that the step applies (as sv * B / A0).
-    struct ToneCoefficients {
-        double a[kToneCoefficients];
-        double b[kToneCoefficients];
-    };
+  // Digital tone-network coefficients: denominator a[0..6], numerator b[0..6] without the
+  // volume factor that the step applies (as sv * B / A0).
+  struct ToneCoefficients {
+    double a[kToneCoefficients];
+    double b[kToneCoefficients];
+  };
 
-    void setup(double sampleRate) noexcept;
-    // clear() clears every lane, clear(lane) that lane alone.
-    void clear() noexcept;
-    void clear(int lane) noexcept;
-    T step(T x, T pg, T pv, T pb, T pm, T pt) noexcept;
+  void setup(double sampleRate) noexcept;
+  // clear() clears every lane, clear(lane) that lane alone.
+  void clear() noexcept;
+  void clear(int lane) noexcept;
+  T step(T x, T pg, T pv, T pb, T pm, T pt) noexcept;
 
-    // True while all 21 state values (of one lane, or of every lane) are finite.
-    bool finite() const noexcept;
-    bool finite(int lane) const noexcept;
+  // True while all 21 state values (of one lane, or of every lane) are finite.
+  bool finite() const noexcept;
+  bool finite(int lane) const noexcept;
 
-    // The clamped whole-hertz rate in use (valid after setup()).
-    double rate() const noexcept { return fs_; }
+  // The clamped whole-hertz rate in use (valid after setup()).
+  double rate() const noexcept { return fs_; }
 
-    // The tone network's coefficients at bass term q (the complement of the bass position),
-    // mid pm, treble pt and volume pv, from the current record; exactly what step() uses.
-    ToneCoefficients toneCoefficients(double q, double pm, double pt, double pv) const noexcept;
+  // The tone network's coefficients at bass term q (the complement of the bass position),
+  // mid pm, treble pt and volume pv, from the current record; exactly what step() uses.
+  ToneCoefficients toneCoefficients(double q, double pm, double pt, double pv) const noexcept;
 
-    // Makes the next step() re-evaluate the tone coefficients even if the smoothed positions
-    // have not moved (the normal path reuses them then; both give the same result).
-    void forgetToneCoefficients() noexcept { toneValid_ = false; }
+  // Makes the next step() re-evaluate the tone coefficients even if the smoothed positions
+  // have not moved (the normal path reuses them then; both give the same result).
+  void forgetToneCoefficients() noexcept { toneValid_ = false; }
 
-private:
-    // The tone coefficients at given mid and volume positions, still polynomial in q and pt:
-    // one row per power of q (fastest) and pt.
-    struct MidVolumeReduced {
-        ToneStackLanes denominator[9];
-        ToneStackLanes numerator[6];
-    };
+ private:
+  // The tone coefficients at given mid and volume positions, still polynomial in q and pt:
+  // one row per power of q (fastest) and pt.
+  struct MidVolumeReduced {
+    ToneStackLanes denominator[9];
+    ToneStackLanes numerator[6];
+  };
 
-    // Brings toneA_ / toneB_ up to date with the smoothed positions, lane by lane, evaluating
-    // only what moved.
-    void updateToneCoefficients() noexcept;
-    void reduceMidVolume(double pm, double pv, MidVolumeReduced& out) const noexcept;
-    static void finishTone(const MidVolumeReduced& reduced, double q, double pt, ToneStackLanes& a,
-                           ToneStackLanes& b) noexcept;
+  // Brings toneA_ / toneB_ up to date with the smoothed positions, lane by lane, evaluating
+  // only what moved.
+  void updateToneCoefficients() noexcept;
+  void reduceMidVolume(double pm, double pv, MidVolumeReduced& out) const noexcept;
+  static void finishTone(const MidVolumeReduced& reduced, double q, double pt, ToneStackLanes& a,
+                         ToneStackLanes& b) noexcept;
 
-    // Rate.
-    double fs_ = 0.0;
-    double fs2_ = 0.0;
+  // Rate.
+  double fs_ = 0.0;
+  double fs2_ = 0.0;
 
-    // Coefficient record.
-    double g_ = 0.0;
-    double a0_ = 0.0;
-    // The factors the recursions use, in every lane.
-    T oneMinusG_{};
-    T invOnePlusG_{};
-    T a1_{};
-    T a2_{};
-    T invA0_{};
-    T fs2OverA0_{};
-    // Tone-network factors at fs, one row per monomial (indexed as in ToneStackModelTable.h),
-    // lane k for coefficient k.
-    ToneStackLanes denominator_[81] = {};
-    ToneStackLanes numerator_[18] = {};
+  // Coefficient record.
+  double g_ = 0.0;
+  double a0_ = 0.0;
+  // The factors the recursions use, in every lane.
+  T oneMinusG_{};
+  T invOnePlusG_{};
+  T a1_{};
+  T a2_{};
+  T invA0_{};
+  T fs2OverA0_{};
+  // Tone-network factors at fs, one row per monomial (indexed as in ToneStackModelTable.h),
+  // lane k for coefficient k.
+  ToneStackLanes denominator_[81] = {};
+  ToneStackLanes numerator_[18] = {};
 
-    // Position smoothers.
-    T sg_{};
-    T sv_{};
-    T sm_{};
-    T st_{};
-    T q_{};
+  // Position smoothers.
+  T sg_{};
+  T sv_{};
+  T sm_{};
+  T st_{};
+  T q_{};
 
-    // Filter states.
-    T xPrev_{};
-    T aPrev_{};
-    T p1_{};
-    T p2_{};
-    T y1Prev_{};
-    T bPrev_{};
-    T w1_{};
-    T w2_{};
-    T w3_{};
-    T w4_{};
-    T w5_{};
-    T w6_{};
-    T yTPrev_{};
-    T ePrev_{};
-    T f1_{};
-    T f2_{};
+  // Filter states.
+  T xPrev_{};
+  T aPrev_{};
+  T p1_{};
+  T p2_{};
+  T y1Prev_{};
+  T bPrev_{};
+  T w1_{};
+  T w2_{};
+  T w3_{};
+  T w4_{};
+  T w5_{};
+  T w6_{};
+  T yTPrev_{};
+  T ePrev_{};
+  T f1_{};
+  T f2_{};
 
-    // Derived caches, not state (the record and the positions determine them): per lane, the
-    // first evaluation stage at the lane's mid and volume keys and the coefficients at all four
-    // keys; the keys are the smoothed positions (as bit patterns) they were evaluated at.
-    MidVolumeReduced reduced_[kLanes] = {};
-    T toneA_[kToneCoefficients] = {};
-    T toneB_[kToneCoefficients] = {};
-    T midKey_{};
-    T volumeKey_{};
-    T bassKey_{};
-    T trebleKey_{};
-    bool toneValid_ = false;  // false: every lane evaluates both stages at the next step
+  // Derived caches, not state (the record and the positions determine them): per lane, the
+  // first evaluation stage at the lane's mid and volume keys and the coefficients at all four
+  // keys; the keys are the smoothed positions (as bit patterns) they were evaluated at.
+  MidVolumeReduced reduced_[kLanes] = {};
+  T toneA_[kToneCoefficients] = {};
+  T toneB_[kToneCoefficients] = {};
+  T midKey_{};
+  T volumeKey_{};
+  T bassKey_{};
+  T trebleKey_{};
+  bool toneValid_ = false;  // false: every lane evaluates both stages at the next step
 };
 
 using ToneStackModel = ToneStackModelT<double>;

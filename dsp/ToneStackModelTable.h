@@ -13,7 +13,8 @@ namespace tone_stack_table {
 inline constexpr int kCoefficients = 7;  // A0..A6 or B0..B6
 inline constexpr int kFsPowers = 7;      // fs^0 .. fs^6
 
-// Denominator monomials q^i pm^j pt^k pv^l with i, j, k, l in 0..2, at index ((l*3 + k)*3 + j)*3 + i.
+// Denominator monomials q^i pm^j pt^k pv^l with i, j, k, l in 0..2, at index ((l*3 + k)*3 + j)*3 +
+// i.
 inline constexpr int kDenominatorMonomials = 81;
 // Numerator monomials q^i pm^j pt^k with i, j in 0..2 and k in 0..1, at index (k*3 + j)*3 + i.
 inline constexpr int kNumeratorMonomials = 18;

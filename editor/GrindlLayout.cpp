@@ -26,8 +26,9 @@ void GrindlLayout(IGraphics* g) {
           IControl::kNoTag, "");
       knob->SetActionFunction(ShowBubbleVerticalActionFunc);
     } else {
-      g->AttachControl(std::make_unique<IBSwitchControl>(spec.left, spec.top, bitmap, spec.paramIdx),
-                       IControl::kNoTag, "");
+      g->AttachControl(
+          std::make_unique<IBSwitchControl>(spec.left, spec.top, bitmap, spec.paramIdx),
+          IControl::kNoTag, "");
     }
   }
 }

@@ -65,9 +65,8 @@ void* IGEditorDelegate::OpenWindow(void* parent) {
 }
 
 void* IGEditorDelegate::OpenEditorOn(std::unique_ptr<IPlatformWindow> platform) {
-  return OpenEditor([&platform](IGraphics& graphics) {
-    return graphics.OpenPlatform(std::move(platform));
-  });
+  return OpenEditor(
+      [&platform](IGraphics& graphics) { return graphics.OpenPlatform(std::move(platform)); });
 }
 
 void* IGEditorDelegate::OpenEditor(const std::function<void*(IGraphics&)>& attach) {

@@ -61,7 +61,8 @@ double IParam::Constrain(double value) const {
 double IParam::ToNormalized(double value) const {
   if (mMax <= mMin) return 0.0;
   const double linear = std::clamp((value - mMin) / (mMax - mMin), 0.0, 1.0);
-  if (const auto* pow = std::get_if<ShapePowCurve>(&mShape)) return std::pow(linear, 1.0 / pow->shape);
+  if (const auto* pow = std::get_if<ShapePowCurve>(&mShape))
+    return std::pow(linear, 1.0 / pow->shape);
   return linear;
 }
 

@@ -25,8 +25,10 @@ class IParam {
   static constexpr int kUnitDefault = 21;
 
   // Shapes map a normalized position n in [0, 1] to a value in [min, max] and back.
-  struct ShapeLinear {};                 // v = min + (max - min) * n
-  struct ShapePowCurve { double shape; }; // v = min + (max - min) * n^shape
+  struct ShapeLinear {};  // v = min + (max - min) * n
+  struct ShapePowCurve {
+    double shape;
+  };  // v = min + (max - min) * n^shape
   using Shape = std::variant<ShapeLinear, ShapePowCurve>;
 
   IParam() = default;
@@ -77,7 +79,9 @@ class IParam {
   bool GetStepped() const { return (mFlags & kFlagStepped) != 0; }
   bool GetCanAutomate() const { return (mFlags & kFlagCannotAutomate) == 0; }
   double GetDefault() const { return mDefault; }
-  double GetDefault(bool normalized) const { return normalized ? ToNormalized(mDefault) : mDefault; }
+  double GetDefault(bool normalized) const {
+    return normalized ? ToNormalized(mDefault) : mDefault;
+  }
   double GetMin() const { return mMin; }
   double GetMax() const { return mMax; }
   double GetRange() const { return mMax - mMin; }

@@ -70,8 +70,8 @@ void IPlugProcessor::ProcessHostBlock(const T* const* inputs, int nInputs, T* co
   }
 }
 
-void IPlugProcessor::ProcessBuffers(const float* const* inputs, int nInputs,
-                                    float* const* outputs, int nOutputs, int nFrames) {
+void IPlugProcessor::ProcessBuffers(const float* const* inputs, int nInputs, float* const* outputs,
+                                    int nOutputs, int nFrames) {
   ProcessHostBlock(inputs, nInputs, outputs, nOutputs, nFrames);
 }
 

@@ -58,7 +58,8 @@ class IPluginBase : public IGEditorDelegate {
   const char* GetProductName() const { return mProductName.c_str(); }
   const char* GetMfrName() const { return mMfrName.c_str(); }
   const char* GetBundleID() const { return mBundleID.c_str(); }
-  // The packed version (major << 16 | minor << 8 | patch), or with `decimal` major*10000+minor*100+patch.
+  // The packed version (major << 16 | minor << 8 | patch), or with `decimal`
+  // major*10000+minor*100+patch.
   int GetPluginVersion(bool decimal) const;
   // "v2.2.0"
   std::string GetPluginVersionStr() const;

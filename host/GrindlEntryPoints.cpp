@@ -22,8 +22,8 @@ void* CreateEffectParameters() {
 }
 
 AAX_Result DescribeGrindl(AAX_ICollection* collection) {
-  return IPlugAAXDescribe(collection, grindl_host::MakeDescription(
-                                          CreateEffectParameters, &AAX_CEffectGUI_IPLUG::Create));
+  return IPlugAAXDescribe(collection, grindl_host::MakeDescription(CreateEffectParameters,
+                                                                   &AAX_CEffectGUI_IPLUG::Create));
 }
 
 }  // namespace

@@ -11,12 +11,15 @@
 inline double ClipSample(int model, double drive, double x) {
   const double driven = drive * x;
   switch (model) {
-    case kBorgul: return BorgulCurve(driven) * 0.5;
-    case kHalverdun: return HalverdunCurve(driven);
+    case kBorgul:
+      return BorgulCurve(driven) * 0.5;
+    case kHalverdun:
+      return HalverdunCurve(driven);
     case kMossel:
       return std::signbit(x) ? MosselNegativeCurve(driven) : MosselPositiveCurve(driven) * 0.5;
     case kKrevo:
       return std::signbit(x) ? KrevoNegativeCurve(driven) : KrevoPositiveCurve(driven) * 2.0;
-    default: return TavikCurve(driven);  // kTavik; the index never leaves 0..4
+    default:
+      return TavikCurve(driven);  // kTavik; the index never leaves 0..4
   }
 }

@@ -33,11 +33,13 @@ Grindl::Grindl(const InstanceInfo& info) : IPlugAAX(info, MakeGrindlConfig()) {
       param->InitDouble(spec.name, spec.defaultValue, spec.minValue, spec.maxValue, spec.step);
     }
     if (i == kModel)
-      for (int m = 0; m < kNumModels; ++m) param->SetDisplayText(m, kModelNames[static_cast<size_t>(m)]);
+      for (int m = 0; m < kNumModels; ++m)
+        param->SetDisplayText(m, kModelNames[static_cast<size_t>(m)]);
   }
 
   SetEditorFactory([this] {
-    return std::make_unique<IGraphics>(*this, kEditorWidth, kEditorHeight, kEditorFps, kEditorDrawScale);
+    return std::make_unique<IGraphics>(*this, kEditorWidth, kEditorHeight, kEditorFps,
+                                       kEditorDrawScale);
   });
   SetLayoutFunction([](IGraphics* graphics) { GrindlLayout(graphics); });
 }
@@ -47,19 +49,32 @@ void Grindl::OnParamChange(int paramIdx) {
   if (!param) return;
   const double value = param->Value();
   switch (paramIdx) {
-    case kGain: Store(mGainTarget, value); break;
-    case kModel: Store(mModelIndex, static_cast<int>(value)); break;
-    case kTone: Store(mToneTarget, value / 10.0); break;
-    case kBass: Store(mBassTarget, value / 10.0); break;
-    case kTreble: Store(mTrebleTarget, value / 10.0); break;
-    case kOut: Store(mOutTarget, value / 10.0); break;
+    case kGain:
+      Store(mGainTarget, value);
+      break;
+    case kModel:
+      Store(mModelIndex, static_cast<int>(value));
+      break;
+    case kTone:
+      Store(mToneTarget, value / 10.0);
+      break;
+    case kBass:
+      Store(mBassTarget, value / 10.0);
+      break;
+    case kTreble:
+      Store(mTrebleTarget, value / 10.0);
+      break;
+    case kOut:
+      Store(mOutTarget, value / 10.0);
+      break;
     case kBypass: {
       // Only a value that truncates to exactly 0 or 1 moves the flag.
       const int n = static_cast<int>(value);
       if (n == 0 || n == 1) Store(mBypassFlag, n);
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -107,8 +122,9 @@ void Grindl::ProcessBlock(sample** inputs, sample** outputs, int nFrames) {
     const double d1 = bass.step(Load(mBassTarget));
     const double h2 = treble.step(Load(mTrebleTarget));
     const double d2 = bass.step(Load(mBassTarget));
-    const Lanes2 y = mToneStack.step(Lanes2{clippedL, clippedR}, Lanes2{0.25, 0.25}, Lanes2{0.25, 0.25},
-                                     Lanes2{d1, d2}, Lanes2{0.5, 0.5}, Lanes2{h1, h2});
+    const Lanes2 y =
+        mToneStack.step(Lanes2{clippedL, clippedR}, Lanes2{0.25, 0.25}, Lanes2{0.25, 0.25},
+                        Lanes2{d1, d2}, Lanes2{0.5, 0.5}, Lanes2{h1, h2});
     const double yL = y[0];
     const double yR = y[1];
 
@@ -144,6 +160,6 @@ int Grindl::UnserializeState(const IByteChunk& chunk, int startPos) {
 }
 
 Grindl::Targets Grindl::GetTargets() const {
-  return {Load(mGainTarget), Load(mModelIndex),   Load(mToneTarget), Load(mBassTarget),
-          Load(mTrebleTarget), Load(mOutTarget), Load(mBypassFlag)};
+  return {Load(mGainTarget),   Load(mModelIndex), Load(mToneTarget), Load(mBassTarget),
+          Load(mTrebleTarget), Load(mOutTarget),  Load(mBypassFlag)};
 }

@@ -18,8 +18,14 @@
 
 class Grindl final : public IPlugAAX {
  public:
-  enum ESmoother { kGainSmoother = 0, kToneSmoother, kBassSmoother, kTrebleSmoother, kOutSmoother,
-                   kNumSmoothers };
+  enum ESmoother {
+    kGainSmoother = 0,
+    kToneSmoother,
+    kBassSmoother,
+    kTrebleSmoother,
+    kOutSmoother,
+    kNumSmoothers
+  };
 
   // What the processing reads from the parameters (see OnParamChange).
   struct Targets {
@@ -51,7 +57,9 @@ class Grindl final : public IPlugAAX {
   void RecoverNonFiniteChannels();
 
   template <class T>
-  static T Load(const std::atomic<T>& value) { return value.load(std::memory_order_relaxed); }
+  static T Load(const std::atomic<T>& value) {
+    return value.load(std::memory_order_relaxed);
+  }
   template <class T>
   static void Store(std::atomic<T>& target, T value) {
     target.store(value, std::memory_order_relaxed);

@@ -10,7 +10,7 @@ enum EModels { kTavik = 0, kBorgul, kHalverdun, kMossel, kKrevo, kNumModels };
 
 struct ParamSpec {
   const char* name;
-  bool isInteger;      // integer parameters are stepped: values round to whole numbers
+  bool isInteger;  // integer parameters are stepped: values round to whole numbers
   double defaultValue;
   double minValue;
   double maxValue;
@@ -29,5 +29,5 @@ inline constexpr std::array<ParamSpec, kNumParams> kParamSpecs = {{
 }};
 
 // Display texts of Model, for the values 0 to 4.
-inline constexpr std::array<const char*, kNumModels> kModelNames = {
-    "TAVIK", "BORGUL", "HALVERDUN", "MOSSEL", "KREVO"};
+inline constexpr std::array<const char*, kNumModels> kModelNames = {"TAVIK", "BORGUL", "HALVERDUN",
+                                                                    "MOSSEL", "KREVO"};

@@ -6,25 +6,25 @@
 #include <cstdint>
 
 using AAX_Result = int32_t;
-using AAX_CTypeID = uint32_t;         // a four-character code, first character most significant
+using AAX_CTypeID = uint32_t;  // a four-character code, first character most significant
 using AAX_CPropertyValue = int32_t;
-using AAX_CParamID = const char*;     // host parameter identifier, a NUL-terminated text
+using AAX_CParamID = const char*;  // host parameter identifier, a NUL-terminated text
 
 // Result codes. 0 and the five codes the plug-ins and hosts agree on are fixed; the rest are this
 // layer's own (from -20100 down, away from the agreed ones).
 enum AAX_EError : AAX_Result {
   AAX_SUCCESS = 0,
   AAX_ERROR_INVALID_PARAMETER_ID = -20001,
-  AAX_ERROR_NULL_OBJECT = -20004,            // e.g. the collection gave no effect descriptor
+  AAX_ERROR_NULL_OBJECT = -20004,  // e.g. the collection gave no effect descriptor
   AAX_ERROR_INVALID_CHUNK_INDEX = -20006,
   AAX_ERROR_INVALID_CHUNK_ID = -20007,
-  AAX_ERROR_INVALID_ARGUMENT = -20101,       // a null out-pointer or a malformed record
-  AAX_ERROR_UNIMPLEMENTED = -20102,          // an entry point or path this layer does not offer
-  AAX_ERROR_NO_MEMORY = -20103,              // a buffer could not be obtained
-  AAX_ERROR_INCOMPATIBLE_VERSION = -20104,   // module and host were built from different layers
-  AAX_ERROR_PLUGIN_EXCEPTION = -20105,       // an exception ended the plug-in's description
-  AAX_ERROR_MODULE_LOAD = -20106,            // host side: dlopen or an entry point failed
-  AAX_ERROR_OBJECTS_ALIVE = -20107,          // the module still has live objects
+  AAX_ERROR_INVALID_ARGUMENT = -20101,      // a null out-pointer or a malformed record
+  AAX_ERROR_UNIMPLEMENTED = -20102,         // an entry point or path this layer does not offer
+  AAX_ERROR_NO_MEMORY = -20103,             // a buffer could not be obtained
+  AAX_ERROR_INCOMPATIBLE_VERSION = -20104,  // module and host were built from different layers
+  AAX_ERROR_PLUGIN_EXCEPTION = -20105,      // an exception ended the plug-in's description
+  AAX_ERROR_MODULE_LOAD = -20106,           // host side: dlopen or an entry point failed
+  AAX_ERROR_OBJECTS_ALIVE = -20107,         // the module still has live objects
 };
 
 // Numbered properties of an algorithm component.
@@ -62,14 +62,14 @@ using AAX_CCreateObjectProc = void* (*)();
 
 // What the host puts into each slot of an algorithm context before calling the process procedure.
 enum class AAX_EFieldKind : int32_t {
-  AudioInput,           // const float* const*: one buffer per input channel
-  AudioOutput,          // float* const*: one buffer per output channel
-  BufferLength,         // const int32_t*: frames in this call
-  InputChannelCount,    // const int32_t*: channels of the component's input stem
-  OutputChannelCount,   // const int32_t*: channels of the component's output stem
-  PrivateData,          // the effect's own pointer, from AAX_IEffectParameters::GetAlgorithmPrivateData
-  TransportNode,        // const AAX_STransport*
-  MIDIInputNode,        // reserved for MIDI; no host buffer in this layer yet
+  AudioInput,          // const float* const*: one buffer per input channel
+  AudioOutput,         // float* const*: one buffer per output channel
+  BufferLength,        // const int32_t*: frames in this call
+  InputChannelCount,   // const int32_t*: channels of the component's input stem
+  OutputChannelCount,  // const int32_t*: channels of the component's output stem
+  PrivateData,    // the effect's own pointer, from AAX_IEffectParameters::GetAlgorithmPrivateData
+  TransportNode,  // const AAX_STransport*
+  MIDIInputNode,  // reserved for MIDI; no host buffer in this layer yet
   MIDIOutputNode,
 };
 
@@ -99,8 +99,9 @@ inline const uint8_t* AAX_ChunkData(const AAX_SPlugInChunk* chunk) {
 
 // The stem format of a bus of `channels` channels (1 or 2), else AAX_eStemFormat_None.
 constexpr AAX_CPropertyValue AAX_StemFormatForChannels(int channels) {
-  return channels == 1 ? AAX_eStemFormat_Mono
-                       : channels == 2 ? AAX_eStemFormat_Stereo : AAX_eStemFormat_None;
+  return channels == 1   ? AAX_eStemFormat_Mono
+         : channels == 2 ? AAX_eStemFormat_Stereo
+                         : AAX_eStemFormat_None;
 }
 constexpr int AAX_ChannelsOfStemFormat(AAX_CPropertyValue stem) {
   return stem == AAX_eStemFormat_None ? 0 : (stem & 0xFFFF);

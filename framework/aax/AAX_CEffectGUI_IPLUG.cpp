@@ -4,7 +4,9 @@
 
 #include "framework/aax/AAX_Registration.h"
 
-AAX_CEffectGUI_IPLUG::AAX_CEffectGUI_IPLUG() { AAX_CountLiveObject(+1); }
+AAX_CEffectGUI_IPLUG::AAX_CEffectGUI_IPLUG() {
+  AAX_CountLiveObject(+1);
+}
 
 AAX_CEffectGUI_IPLUG::~AAX_CEffectGUI_IPLUG() {
   DeleteViewContents();

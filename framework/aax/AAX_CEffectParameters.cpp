@@ -4,9 +4,13 @@
 
 #include "framework/aax/AAX_Registration.h"
 
-AAX_CEffectParameters::AAX_CEffectParameters() { AAX_CountLiveObject(+1); }
+AAX_CEffectParameters::AAX_CEffectParameters() {
+  AAX_CountLiveObject(+1);
+}
 
-AAX_CEffectParameters::~AAX_CEffectParameters() { AAX_CountLiveObject(-1); }
+AAX_CEffectParameters::~AAX_CEffectParameters() {
+  AAX_CountLiveObject(-1);
+}
 
 AAX_Result AAX_CEffectParameters::Initialize(const AAX_IController* controller) {
   mController = controller;

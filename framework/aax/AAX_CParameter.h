@@ -32,9 +32,12 @@ class AAX_CParameter final : public AAX_IParameter {
   const std::string& Identifier() const override { return mIdentifier; }
   const std::string& Name() const override { return mName; }
   AAX_EParameterValueType ValueType() const override {
-    if constexpr (std::is_same_v<T, bool>) return AAX_EParameterValueType::TwoState;
-    else if constexpr (std::is_integral_v<T>) return AAX_EParameterValueType::Int32;
-    else return AAX_EParameterValueType::Float64;
+    if constexpr (std::is_same_v<T, bool>)
+      return AAX_EParameterValueType::TwoState;
+    else if constexpr (std::is_integral_v<T>)
+      return AAX_EParameterValueType::Int32;
+    else
+      return AAX_EParameterValueType::Float64;
   }
   bool Automatable() const override { return mAutomatable; }
   int32_t NumberOfSteps() const override { return mSteps; }

@@ -11,19 +11,26 @@ std::atomic<int> gLiveObjects{0};
 
 }  // namespace
 
-void AAX_SetHostServices(AAX_IHostServices* services) { gHostServices.store(services); }
+void AAX_SetHostServices(AAX_IHostServices* services) {
+  gHostServices.store(services);
+}
 
 void AAX_ReportAssertion(const char* expression, const char* file, int line) {
-  if (AAX_IHostServices* services = gHostServices.load()) services->HandleAssertion(expression, file, line);
+  if (AAX_IHostServices* services = gHostServices.load())
+    services->HandleAssertion(expression, file, line);
 }
 
 void AAX_Log(const char* message) {
   if (AAX_IHostServices* services = gHostServices.load()) services->Log(message);
 }
 
-void AAX_CountLiveObject(int delta) { gLiveObjects.fetch_add(delta, std::memory_order_relaxed); }
+void AAX_CountLiveObject(int delta) {
+  gLiveObjects.fetch_add(delta, std::memory_order_relaxed);
+}
 
-int AAX_LiveObjectCount() { return gLiveObjects.load(std::memory_order_relaxed); }
+int AAX_LiveObjectCount() {
+  return gLiveObjects.load(std::memory_order_relaxed);
+}
 
 AAX_Result AAX_RegisterPlugin(AAX_ICollection* collection, AAX_CDescribeProc describe) {
   if (!collection || !describe) return AAX_ERROR_INVALID_ARGUMENT;

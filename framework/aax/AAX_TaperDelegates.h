@@ -36,8 +36,10 @@ class AAX_CLinearTaperDelegate final : public AAX_ITaperDelegate<T> {
   T NormalizedToReal(double normalized) const override {
     const double n = std::clamp(normalized, 0.0, 1.0);
     const double real = static_cast<double>(mMin) + n * (static_cast<double>(mMax) - mMin);
-    if constexpr (std::is_integral_v<T>) return ConstrainRealValue(static_cast<T>(std::lround(real)));
-    else return ConstrainRealValue(static_cast<T>(real));
+    if constexpr (std::is_integral_v<T>)
+      return ConstrainRealValue(static_cast<T>(std::lround(real)));
+    else
+      return ConstrainRealValue(static_cast<T>(real));
   }
   double RealToNormalized(T value) const override {
     if (!(mMax > mMin)) return 0.0;

@@ -7,7 +7,8 @@
 // Threads: EffectInit runs on the host's instantiation thread and allocates; host parameter
 // updates run on the setting thread without lock or allocation; the chunk operations run on the
 // host's calling thread without a lock and allocate their buffers; RenderAudio runs on the audio
-// thread (see IPlugProcessor::ProcessBuffers); SendParameterValueFromUI on the user-interface thread.
+// thread (see IPlugProcessor::ProcessBuffers); SendParameterValueFromUI on the user-interface
+// thread.
 #pragma once
 
 #include <string>

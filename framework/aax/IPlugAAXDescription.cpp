@@ -27,8 +27,8 @@ AAX_Result DescribeComponent(AAX_IEffectDescriptor& descriptor, const IPlugAAXDe
     err |= component->AddField(kIPlugField_MIDIIn, AAX_EFieldKind::MIDIInputNode, d.midiNodeName,
                                d.midiChannelMask);
   if (d.midiOut)
-    err |= component->AddField(kIPlugField_MIDIOut, AAX_EFieldKind::MIDIOutputNode,
-                               d.midiNodeName, d.midiChannelMask);
+    err |= component->AddField(kIPlugField_MIDIOut, AAX_EFieldKind::MIDIOutputNode, d.midiNodeName,
+                               d.midiChannelMask);
 
   AAX_IPropertyMap* properties = component->NewPropertyMap();
   if (!properties) return err | AAX_ERROR_NULL_OBJECT;

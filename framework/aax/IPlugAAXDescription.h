@@ -16,11 +16,11 @@ struct IPlugAAXTypeCodes {
 
 struct IPlugAAXDescription {
   const char* effectID = "";
-  const char* effectName = "";   // split at line breaks into the effect's names
+  const char* effectName = "";  // split at line breaks into the effect's names
   const char* mfrName = "";
   uint32_t packageVersion = 0;
   uint32_t category = 0;
-  const char* channelIO = "";    // e.g. "1-1 2-2"; one component per configuration, in order
+  const char* channelIO = "";  // e.g. "1-1 2-2"; one component per configuration, in order
   int latency = 0;
   AAX_CTypeID mfrID = 0;
   AAX_CTypeID uniqueID = 0;

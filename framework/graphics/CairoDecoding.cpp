@@ -65,8 +65,8 @@ std::shared_ptr<cairo_font_face_t> MakeFontFace(std::span<const unsigned char> b
   {
     const std::lock_guard<std::mutex> lock(FreeTypeMutex());
     FT_Library library = FreeTypeLibrary();
-    if (!library || FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()),
-                                       0, &face) != 0)
+    if (!library || FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0,
+                                       &face) != 0)
       return nullptr;
   }
   // cairo may call DoneFace after an editor closed, even after a host unloaded our module.

@@ -23,7 +23,8 @@ void IBKnobControl::OnMouseUp(float /*x*/, float /*y*/, const IMouseMod& /*mod*/
   SetDirty();
 }
 
-void IBKnobControl::OnMouseDrag(float /*x*/, float /*y*/, float dX, float dY, const IMouseMod& mod) {
+void IBKnobControl::OnMouseDrag(float /*x*/, float /*y*/, float dX, float dY,
+                                const IMouseMod& mod) {
   const bool vertical = mDirection == EDirection::Vertical;
   // Upwards (negative dy) or rightwards turns the knob up.
   const double pixels = vertical ? dY : -dX;

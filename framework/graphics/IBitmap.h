@@ -14,8 +14,11 @@ class IBitmap {
   IBitmap() = default;
   IBitmap(std::shared_ptr<cairo_surface_t> surface, int nFrames, bool framesAreHorizontal,
           int scale, std::string name)
-      : mSurface(std::move(surface)), mN(nFrames), mHorizontal(framesAreHorizontal),
-        mScale(scale), mName(std::move(name)) {}
+      : mSurface(std::move(surface)),
+        mN(nFrames),
+        mHorizontal(framesAreHorizontal),
+        mScale(scale),
+        mName(std::move(name)) {}
 
   bool IsValid() const { return mSurface != nullptr && mN > 0 && mScale > 0; }
   cairo_surface_t* GetSurface() const { return mSurface.get(); }

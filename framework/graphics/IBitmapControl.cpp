@@ -5,14 +5,17 @@
 #include "framework/graphics/IGraphics.h"
 
 IBitmapControl::IBitmapControl(float x, float y, const IBitmap& bitmap, int paramIdx)
-    : IControl(IRECT::MakeXYWH(x, y, static_cast<float>(bitmap.FW()), static_cast<float>(bitmap.FH())),
-               paramIdx),
+    : IControl(
+          IRECT::MakeXYWH(x, y, static_cast<float>(bitmap.FW()), static_cast<float>(bitmap.FH())),
+          paramIdx),
       mBitmap(bitmap) {}
 
 IBitmapControl::IBitmapControl(const IRECT& bounds, const IBitmap& bitmap, int paramIdx)
     : IControl(bounds, paramIdx), mBitmap(bitmap) {}
 
-void IBitmapControl::Draw(IGraphics& g) { g.DrawBitmapFrame(mBitmap, GetRECT(), CurrentFrame()); }
+void IBitmapControl::Draw(IGraphics& g) {
+  g.DrawBitmapFrame(mBitmap, GetRECT(), CurrentFrame());
+}
 
 int IBitmapControl::FrameForValue(double value, int nFrames) {
   if (nFrames <= 1) return 0;

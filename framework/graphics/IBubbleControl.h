@@ -13,7 +13,7 @@
 
 class IBubbleControl : public IControl {
  public:
-  static constexpr float kArrowSize = 6.0f;  // logical pixels from the box to the tip
+  static constexpr float kArrowSize = 6.0f;        // logical pixels from the box to the tip
   static constexpr float kPadding = 4.0f;          // left and right of the text
   static constexpr float kVerticalPadding = 1.0f;  // above and below it
 

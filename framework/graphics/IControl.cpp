@@ -12,7 +12,9 @@ void IControl::SetValue(double normalized) {
   SetDirty();
 }
 
-void IControl::SetValueFromDelegate(double normalized) { SetValue(normalized); }
+void IControl::SetValueFromDelegate(double normalized) {
+  SetValue(normalized);
+}
 
 void IControl::SetValueFromUserInput(double normalized) {
   SetValue(normalized);

@@ -34,7 +34,9 @@ class IControl {
   virtual void OnMouseDblClick(float /*x*/, float /*y*/, const IMouseMod& /*mod*/) {}
   // `notches`: whole wheel notches, positive away from the user.
   virtual void OnMouseWheel(float /*x*/, float /*y*/, const IMouseMod& /*mod*/, int /*notches*/) {}
-  virtual void OnMouseOver(float /*x*/, float /*y*/, const IMouseMod& /*mod*/) { SetMouseIsOver(true); }
+  virtual void OnMouseOver(float /*x*/, float /*y*/, const IMouseMod& /*mod*/) {
+    SetMouseIsOver(true);
+  }
   virtual void OnMouseOut() { SetMouseIsOver(false); }
   // The draw scale changed.
   virtual void OnRescale() {}
@@ -52,12 +54,20 @@ class IControl {
   const IParam* GetParam() const;
 
   const IRECT& GetRECT() const { return mRECT; }
-  void SetRECT(const IRECT& bounds) { mRECT = bounds; SetDirty(); }
+  void SetRECT(const IRECT& bounds) {
+    mRECT = bounds;
+    SetDirty();
+  }
   void SetActionFunction(ActionFunction action) { mAction = std::move(action); }
   bool HasActionFunction() const { return static_cast<bool>(mAction); }
 
   bool GetMouseIsOver() const { return mMouseIsOver; }
-  void SetMouseIsOver(bool over) { if (over != mMouseIsOver) { mMouseIsOver = over; SetDirty(); } }
+  void SetMouseIsOver(bool over) {
+    if (over != mMouseIsOver) {
+      mMouseIsOver = over;
+      SetDirty();
+    }
+  }
   bool GetIgnoreMouse() const { return mIgnoreMouse; }
   void SetIgnoreMouse(bool ignore) { mIgnoreMouse = ignore; }
 

@@ -6,8 +6,12 @@
 
 ICornerResizerControl::ICornerResizerControl(IGraphics& graphics, float size, const IColor& color,
                                              const IColor& mouseOverColor, const IColor& dragColor)
-    : IControl(IRECT{}), mGraphics(graphics), mSize(size), mColor(color),
-      mMouseOverColor(mouseOverColor), mDragColor(dragColor) {
+    : IControl(IRECT{}),
+      mGraphics(graphics),
+      mSize(size),
+      mColor(color),
+      mMouseOverColor(mouseOverColor),
+      mDragColor(dragColor) {
   OnRescale();
 }
 
@@ -43,7 +47,8 @@ void ICornerResizerControl::OnMouseDrag(float x, float y, float /*dX*/, float /*
                                         const IMouseMod& /*mod*/) {
   if (!mResizing || mPressX <= 0.0f || mPressY <= 0.0f) return;
   const float s = mGraphics.GetDrawScale();
-  mGraphics.Resize(mGraphics.Width(), mGraphics.Height(), std::min(s * x / mPressX, s * y / mPressY));
+  mGraphics.Resize(mGraphics.Width(), mGraphics.Height(),
+                   std::min(s * x / mPressX, s * y / mPressY));
 }
 
 void ICornerResizerControl::OnMouseDblClick(float /*x*/, float /*y*/, const IMouseMod& /*mod*/) {

@@ -20,8 +20,13 @@ const bool kPixmanKept = KeepLibraryLoaded("libpixman-1.so.0");
 }  // namespace
 
 IGraphics::IGraphics(IGEditorDelegate& dlg, int w, int h, int fps, float scale)
-    : mDelegate(dlg), mWidth(w), mHeight(h), mFPS(fps), mDrawScale(scale),
-      mMinScale(scale / 2.0f), mMaxScale(scale * 2.0f) {}
+    : mDelegate(dlg),
+      mWidth(w),
+      mHeight(h),
+      mFPS(fps),
+      mDrawScale(scale),
+      mMinScale(scale / 2.0f),
+      mMaxScale(scale * 2.0f) {}
 
 // Controls go before the platform target, which may still be showing them.
 IGraphics::~IGraphics() {
@@ -31,10 +36,18 @@ IGraphics::~IGraphics() {
   mPlatform.reset();
 }
 
-int IGraphics::WindowWidth() const { return static_cast<int>(static_cast<float>(mWidth) * mDrawScale); }
-int IGraphics::WindowHeight() const { return static_cast<int>(static_cast<float>(mHeight) * mDrawScale); }
-int IGraphics::DeviceWidth() const { return static_cast<int>(static_cast<float>(WindowWidth()) * mScreenScale); }
-int IGraphics::DeviceHeight() const { return static_cast<int>(static_cast<float>(WindowHeight()) * mScreenScale); }
+int IGraphics::WindowWidth() const {
+  return static_cast<int>(static_cast<float>(mWidth) * mDrawScale);
+}
+int IGraphics::WindowHeight() const {
+  return static_cast<int>(static_cast<float>(mHeight) * mDrawScale);
+}
+int IGraphics::DeviceWidth() const {
+  return static_cast<int>(static_cast<float>(WindowWidth()) * mScreenScale);
+}
+int IGraphics::DeviceHeight() const {
+  return static_cast<int>(static_cast<float>(WindowHeight()) * mScreenScale);
+}
 
 void IGraphics::Resize(int w, int h, float scale) {
   const Config& config = mDelegate.GetConfig();
@@ -80,7 +93,9 @@ void* IGraphics::OpenPlatform(std::unique_ptr<IPlatformWindow> platform) {
   return mPlatform->Handle();
 }
 
-void* IGraphics::GetPlatformHandle() const { return mPlatform ? mPlatform->Handle() : nullptr; }
+void* IGraphics::GetPlatformHandle() const {
+  return mPlatform ? mPlatform->Handle() : nullptr;
+}
 
 bool IGraphics::PlatformSupportsMultiTouch() const {
   return mPlatform && mPlatform->SupportsMultiTouch();
@@ -105,7 +120,8 @@ void IGraphics::AttachCornerResizer(EUIResizerMode mode, bool layoutOnResize, co
                                     float size) {
   mResizerMode = mode;
   mLayoutOnResize = layoutOnResize;
-  mCornerResizer = std::make_unique<ICornerResizerControl>(*this, size, color, mouseOverColor, dragColor);
+  mCornerResizer =
+      std::make_unique<ICornerResizerControl>(*this, size, color, mouseOverColor, dragColor);
   mCornerResizer->OnAttached(this, IControl::kNoTag, "");
 }
 
@@ -144,10 +160,13 @@ bool IGraphics::IsDirty() const {
   if (mNeedsFullRedraw) return true;
   if (mCornerResizer && mCornerResizer->IsDirty()) return true;
   if (mBubble && mBubble->IsDirty()) return true;
-  return std::any_of(mControls.begin(), mControls.end(), [](const auto& c) { return c->IsDirty(); });
+  return std::any_of(mControls.begin(), mControls.end(),
+                     [](const auto& c) { return c->IsDirty(); });
 }
 
-void IGraphics::SetAllControlsDirty() { mNeedsFullRedraw = true; }
+void IGraphics::SetAllControlsDirty() {
+  mNeedsFullRedraw = true;
+}
 
 void* IGraphics::OpenWindow(void* parent) {
   return OpenPlatform(X11Window::Create(*this, parent, mDelegate.GetConfig().pluginName));

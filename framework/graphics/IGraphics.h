@@ -55,7 +55,9 @@ class IGraphics {
   // The window in device pixels: the window size times the screen scale, truncated.
   int DeviceWidth() const;
   int DeviceHeight() const;
-  IRECT GetBounds() const { return IRECT(0.0f, 0.0f, static_cast<float>(mWidth), static_cast<float>(mHeight)); }
+  IRECT GetBounds() const {
+    return IRECT(0.0f, 0.0f, static_cast<float>(mWidth), static_cast<float>(mHeight));
+  }
 
   // Sets the logical size (limited to the plug-in's size limits) and the draw scale (limited to
   // its range), resizes the window and re-scales the controls. The layout is not run again.
@@ -149,7 +151,8 @@ class IGraphics {
   // Frame `frame` (0-based) of `bitmap` centred in `bounds`, at full opacity.
   void DrawBitmapFrame(const IBitmap& bitmap, const IRECT& bounds, int frame);
   void FillRect(const IColor& color, const IRECT& bounds);
-  void FillTriangle(const IColor& color, float x1, float y1, float x2, float y2, float x3, float y3);
+  void FillTriangle(const IColor& color, float x1, float y1, float x2, float y2, float x3,
+                    float y3);
   // A rounded box with a small pointer; `pointerX`, `pointerY` is where the pointer's tip is.
   void DrawBubble(const IRECT& box, float cornerRadius, float pointerX, float pointerY,
                   const IColor& fill, const IColor& outline);

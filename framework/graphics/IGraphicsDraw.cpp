@@ -49,7 +49,8 @@ void IGraphics::Draw(cairo_t* cr) {
 void IGraphics::DrawBitmapFrame(const IBitmap& bitmap, const IRECT& bounds, int frame) {
   if (!mContext || !bitmap.IsValid()) return;
   frame = std::clamp(frame, 0, bitmap.N() - 1);
-  const IRECT dest = bounds.GetCentredInside(static_cast<float>(bitmap.FW()), static_cast<float>(bitmap.FH()));
+  const IRECT dest =
+      bounds.GetCentredInside(static_cast<float>(bitmap.FW()), static_cast<float>(bitmap.FH()));
   const double scale = GetTotalScale();
   const double left = dest.L, top = dest.T, width = dest.W(), height = dest.H();
 
@@ -59,7 +60,8 @@ void IGraphics::DrawBitmapFrame(const IBitmap& bitmap, const IRECT& bounds, int 
   const double deviceY = top * scale;
   const double wholeX = std::floor(deviceX);
   const double wholeY = std::floor(deviceY);
-  const ScaledFrameKey key{bitmap.GetSurface(), frame, static_cast<int>(std::lround((deviceX - wholeX) * 64)),
+  const ScaledFrameKey key{bitmap.GetSurface(), frame,
+                           static_cast<int>(std::lround((deviceX - wholeX) * 64)),
                            static_cast<int>(std::lround((deviceY - wholeY) * 64))};
   auto scaled = mScaledFrames.find(key);
   if (scaled == mScaledFrames.end()) {
@@ -67,7 +69,8 @@ void IGraphics::DrawBitmapFrame(const IBitmap& bitmap, const IRECT& bounds, int 
     const double offsetY = key.fracY / 64.0;
     const int w = static_cast<int>(std::ceil(width * scale + offsetX));
     const int h = static_cast<int>(std::ceil(height * scale + offsetY));
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(w, 1), std::max(h, 1));
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(w, 1), std::max(h, 1));
     cairo_t* cr = cairo_create(surface);
     const bool across = bitmap.GetFramesAreHorizontal();
     cairo_translate(cr, offsetX, offsetY);
@@ -81,7 +84,9 @@ void IGraphics::DrawBitmapFrame(const IBitmap& bitmap, const IRECT& bounds, int 
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_paint(cr);
     cairo_destroy(cr);
-    scaled = mScaledFrames.emplace(key, std::shared_ptr<cairo_surface_t>(surface, cairo_surface_destroy)).first;
+    scaled =
+        mScaledFrames.emplace(key, std::shared_ptr<cairo_surface_t>(surface, cairo_surface_destroy))
+            .first;
   }
 
   cairo_save(mContext);
@@ -117,7 +122,8 @@ void IGraphics::DrawBubble(const IRECT& box, float cornerRadius, float pointerX,
   const double radius = std::min({static_cast<double>(cornerRadius), (r - l) / 2, (b - t) / 2});
   const double half = IBubbleControl::kArrowSize;
   // Where the pointer leaves the box: below it when the tip is below, above it when above.
-  const double ax = std::clamp(px, l + radius + half, std::max(l + radius + half, r - radius - half));
+  const double ax =
+      std::clamp(px, l + radius + half, std::max(l + radius + half, r - radius - half));
   cairo_new_path(cr);
   cairo_arc(cr, r - radius, t + radius, radius, -kPi / 2, 0);
   cairo_arc(cr, r - radius, b - radius, radius, 0, kPi / 2);
@@ -146,7 +152,8 @@ void IGraphics::ApplyFont(const IText& text) {
   if (font != mFonts.end())
     cairo_set_font_face(mContext, font->second.get());
   else
-    cairo_select_font_face(mContext, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_select_font_face(mContext, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
+                           CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(mContext, text.size);
 }
 

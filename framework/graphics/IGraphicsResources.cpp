@@ -19,7 +19,8 @@ bool IGraphics::LoadFont(const char* fontID, const char* fileName) {
 IBitmap IGraphics::LoadBitmap(const char* fileName, int nFrames, bool framesAreHorizontal,
                               int targetScale) {
   if (targetScale == 0) targetScale = static_cast<int>(mScreenScale);
-  const std::optional<LocatedResource> located = LocateScaledResource(fileName, std::max(targetScale, 1));
+  const std::optional<LocatedResource> located =
+      LocateScaledResource(fileName, std::max(targetScale, 1));
   if (!located) return {};
 
   // Keyed by the stored name, so names differing only in case share one decoded picture.

@@ -13,7 +13,9 @@ struct IRECT {
   constexpr IRECT() = default;
   constexpr IRECT(float l, float t, float r, float b) : L(l), T(t), R(r), B(b) {}
   // A rectangle of size w x h with its top-left corner at x, y.
-  static constexpr IRECT MakeXYWH(float x, float y, float w, float h) { return {x, y, x + w, y + h}; }
+  static constexpr IRECT MakeXYWH(float x, float y, float w, float h) {
+    return {x, y, x + w, y + h};
+  }
 
   constexpr float W() const { return R - L; }
   constexpr float H() const { return B - T; }

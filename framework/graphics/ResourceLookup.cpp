@@ -9,7 +9,9 @@ namespace {
 constexpr int kHighestImageScale = 3;
 
 // Stored names carry double-quote characters around the file name.
-std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+std::string Quoted(std::string_view name) {
+  return "\"" + std::string(name) + "\"";
+}
 
 }  // namespace
 

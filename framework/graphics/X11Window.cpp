@@ -91,8 +91,8 @@ struct X11Window::State {
                            XA_STRING, &type, &format, &items, &remaining, &data) == Success &&
         data) {
       if (type == XA_STRING && format == 8)
-        screenScale = ScreenScaleFromResources(
-            std::string_view(reinterpret_cast<const char*>(data), items));
+        screenScale =
+            ScreenScaleFromResources(std::string_view(reinterpret_cast<const char*>(data), items));
       XFree(data);
     }
   }
@@ -115,7 +115,8 @@ struct X11Window::State {
     lastX = e.x;
     lastY = e.y;
     if (e.button == Button4 || e.button == Button5) {
-      graphics.OnMouseWheel(X(e.x), Y(e.y), mod, e.button == Button4 ? kWheelDeltaPerNotch : -kWheelDeltaPerNotch);
+      graphics.OnMouseWheel(X(e.x), Y(e.y), mod,
+                            e.button == Button4 ? kWheelDeltaPerNotch : -kWheelDeltaPerNotch);
       return;
     }
     if (e.button != Button1 && e.button != Button3) return;
@@ -158,11 +159,21 @@ struct X11Window::State {
 
   void Handle(XEvent& event) {
     switch (event.type) {
-      case Expose: needsPaint = true; break;
-      case ButtonPress: OnButtonPress(event.xbutton); break;
-      case ButtonRelease: OnButtonRelease(event.xbutton); break;
-      case MotionNotify: OnMotion(event.xmotion); break;
-      case LeaveNotify: graphics.OnMouseOut(); break;
+      case Expose:
+        needsPaint = true;
+        break;
+      case ButtonPress:
+        OnButtonPress(event.xbutton);
+        break;
+      case ButtonRelease:
+        OnButtonRelease(event.xbutton);
+        break;
+      case MotionNotify:
+        OnMotion(event.xmotion);
+        break;
+      case LeaveNotify:
+        graphics.OnMouseOut();
+        break;
       case PropertyNotify:
         if (event.xproperty.atom == resourceManager) ReadResources();
         break;
@@ -175,7 +186,8 @@ struct X11Window::State {
           closeRequested = true;
         }
         break;
-      default: break;
+      default:
+        break;
     }
   }
 
@@ -208,17 +220,18 @@ std::unique_ptr<X11Window> X11Window::Create(IGraphics& graphics, void* parent, 
   state->resourceManager = XInternAtom(display, "RESOURCE_MANAGER", False);
   state->ReadResources();
 
-  const Window parentWindow =
-      parent ? static_cast<Window>(reinterpret_cast<uintptr_t>(parent)) : RootWindow(display, screen);
+  const Window parentWindow = parent ? static_cast<Window>(reinterpret_cast<uintptr_t>(parent))
+                                     : RootWindow(display, screen);
   state->width = std::max(graphics.DeviceWidth(), 1);
   state->height = std::max(graphics.DeviceHeight(), 1);
   XSetWindowAttributes attributes{};
   attributes.background_pixel = BlackPixel(display, screen);
   attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                           LeaveWindowMask | StructureNotifyMask;
-  state->window = XCreateWindow(display, parentWindow, 0, 0, static_cast<unsigned>(state->width),
-                                static_cast<unsigned>(state->height), 0, CopyFromParent,
-                                InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
+  state->window =
+      XCreateWindow(display, parentWindow, 0, 0, static_cast<unsigned>(state->width),
+                    static_cast<unsigned>(state->height), 0, CopyFromParent, InputOutput,
+                    CopyFromParent, CWBackPixel | CWEventMask, &attributes);
   // Settings changes (Xft.dpi) arrive as changes of the root window's resources.
   XSelectInput(display, RootWindow(display, screen), PropertyChangeMask);
 
@@ -226,7 +239,8 @@ std::unique_ptr<X11Window> X11Window::Create(IGraphics& graphics, void* parent, 
   const std::string name(title);
   XChangeProperty(display, state->window, XInternAtom(display, "_NET_WM_NAME", False),
                   XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(name.data()), static_cast<int>(name.size()));
+                  reinterpret_cast<const unsigned char*>(name.data()),
+                  static_cast<int>(name.size()));
   state->deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(display, state->window, &state->deleteWindow, 1);
   state->SetFixedSizeHints();
@@ -238,8 +252,8 @@ std::unique_ptr<X11Window> X11Window::Create(IGraphics& graphics, void* parent, 
   state->invisibleCursor = XCreatePixmapCursor(display, blank, blank, &black, &black, 0, 0);
   XFreePixmap(display, blank);
 
-  state->windowSurface = cairo_xlib_surface_create(display, state->window, DefaultVisual(display, screen),
-                                                   state->width, state->height);
+  state->windowSurface = cairo_xlib_surface_create(
+      display, state->window, DefaultVisual(display, screen), state->width, state->height);
   XMapWindow(display, state->window);
   XFlush(display);
   return std::unique_ptr<X11Window>(new X11Window(std::move(state)));
@@ -253,7 +267,9 @@ void* X11Window::Handle() {
   return reinterpret_cast<void*>(static_cast<uintptr_t>(mState->window));
 }
 
-float X11Window::ReadScreenScale() { return mState->screenScale; }
+float X11Window::ReadScreenScale() {
+  return mState->screenScale;
+}
 
 void X11Window::ResizeWindow(int deviceWidth, int deviceHeight) {
   State& s = *mState;
@@ -261,7 +277,8 @@ void X11Window::ResizeWindow(int deviceWidth, int deviceHeight) {
   s.width = std::max(deviceWidth, 1);
   s.height = std::max(deviceHeight, 1);
   s.SetFixedSizeHints();
-  XResizeWindow(s.display, s.window, static_cast<unsigned>(s.width), static_cast<unsigned>(s.height));
+  XResizeWindow(s.display, s.window, static_cast<unsigned>(s.width),
+                static_cast<unsigned>(s.height));
   cairo_xlib_surface_set_size(s.windowSurface, s.width, s.height);
   s.needsPaint = true;
 }
@@ -293,7 +310,8 @@ void X11Window::RunUntilClosed() {
       nextTick = now + tickPeriod;
     }
     pollfd fd{ConnectionNumber(s.display), POLLIN, 0};
-    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nextTick - Clock::now());
+    const auto wait =
+        std::chrono::duration_cast<std::chrono::milliseconds>(nextTick - Clock::now());
     poll(&fd, 1, static_cast<int>(std::max<long long>(wait.count(), 0)) + 1);
   }
 }

@@ -28,7 +28,8 @@ float ScreenScaleFromResources(std::string_view resources) {
     const std::string_view value = Trim(line.substr(colon + 1));
     float dpi = 0.0f;
     const auto [ptr, error] = std::from_chars(value.data(), value.data() + value.size(), dpi);
-    if (error == std::errc{} && ptr == value.data() + value.size() && std::isfinite(dpi) && dpi > 0.0f)
+    if (error == std::errc{} && ptr == value.data() + value.size() && std::isfinite(dpi) &&
+        dpi > 0.0f)
       scale = dpi / kBaseDpi;
   }
   return scale;

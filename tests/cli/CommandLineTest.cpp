@@ -6,7 +6,8 @@ TEST(GrindlCommandLine, HelpAndUsageErrors) {
   Scratch dir;
   const ToolResult help = dir.Run("--help");
   EXPECT_EQ(help.status, 0);
-  for (const char* sub : {"info", "render", "demo"}) EXPECT_NE(help.out.find(sub), std::string::npos) << sub;
+  for (const char* sub : {"info", "render", "demo"})
+    EXPECT_NE(help.out.find(sub), std::string::npos) << sub;
   EXPECT_EQ(dir.Run("render --help").status, 0);
 
   for (const char* bad : {"bogus", "info --nope", "", "render onlyone.wav"}) {
@@ -22,7 +23,8 @@ TEST(GrindlCommandLine, InfoListsTheParameters) {
   const ToolResult r = dir.Run("info");
   ASSERT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("Grindl v2.2.0 by Quarnel"), std::string::npos);
-  for (const char* name : {"Gain", "Model", "Tone", "Bass", "Treble", "Out", "Bypass", "TAVIK", "KREVO", "0 .. 10"})
+  for (const char* name :
+       {"Gain", "Model", "Tone", "Bass", "Treble", "Out", "Bypass", "TAVIK", "KREVO", "0 .. 10"})
     EXPECT_NE(r.out.find(name), std::string::npos) << name;
 }
 
@@ -30,7 +32,8 @@ TEST(GrindlCommandLine, DemoWritesTheRiffAndFiveModels) {
   Scratch dir;
   const ToolResult r = dir.Run("demo " + dir.Path("demo"));
   ASSERT_EQ(r.status, 0) << r.err;
-  for (const char* name : {"input.wav", "0-tavik.wav", "1-borgul.wav", "2-halverdun.wav", "3-mossel.wav", "4-krevo.wav"}) {
+  for (const char* name : {"input.wav", "0-tavik.wav", "1-borgul.wav", "2-halverdun.wav",
+                           "3-mossel.wav", "4-krevo.wav"}) {
     const Audio a = ReadAudio(dir.Path(std::string("demo/") + name));
     EXPECT_EQ(a.rate, 48000) << name;
     float peak = 0;

@@ -28,7 +28,8 @@ std::vector<float> Expected(const Audio& in, double gain, int model) {
       inPtrs.push_back(ins[c].data());
       outPtrs.push_back(outs[c].data());
     }
-    plug->ProcessBuffers(inPtrs.data(), in.channels, outPtrs.data(), in.channels, static_cast<int>(n));
+    plug->ProcessBuffers(inPtrs.data(), in.channels, outPtrs.data(), in.channels,
+                         static_cast<int>(n));
     for (int c = 0; c < in.channels; ++c)
       for (size_t i = 0; i < n; ++i) out[(start + i) * in.channels + c] = outs[c][i];
   }
@@ -38,7 +39,11 @@ std::vector<float> Expected(const Audio& in, double gain, int model) {
 }  // namespace
 
 TEST(GrindlRender, RoundTripsThroughWavAndFlac) {
-  struct Case { const char* in; const char* out; int channels, rate, inFormat, outSubtype; } cases[] = {
+  struct Case {
+    const char* in;
+    const char* out;
+    int channels, rate, inFormat, outSubtype;
+  } cases[] = {
       {"st.wav", "st-out.wav", 2, 48000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, SF_FORMAT_FLOAT},
       {"mono.flac", "mono-out.flac", 1, 44100, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, SF_FORMAT_PCM_16},
       {"mono.wav", "mono-out.flac", 1, 96000, SF_FORMAT_WAV | SF_FORMAT_FLOAT, SF_FORMAT_PCM_24},
@@ -47,7 +52,8 @@ TEST(GrindlRender, RoundTripsThroughWavAndFlac) {
     Scratch dir;
     const Audio in = Tone(c.channels, c.rate, c.inFormat, 3000);
     WriteAudio(dir.Path(c.in), in);
-    const ToolResult r = dir.Run("render --gain 4 --model mossel -q " + dir.Path(c.in) + " " + dir.Path(c.out));
+    const ToolResult r =
+        dir.Run("render --gain 4 --model mossel -q " + dir.Path(c.in) + " " + dir.Path(c.out));
     ASSERT_EQ(r.status, 0) << r.err;
     const Audio out = ReadAudio(dir.Path(c.out));
     EXPECT_EQ(out.channels, c.channels);
@@ -56,15 +62,18 @@ TEST(GrindlRender, RoundTripsThroughWavAndFlac) {
     const std::vector<float> expected = Expected(ReadAudio(dir.Path(c.in)), 4.0, kMossel);
     ASSERT_EQ(out.samples.size(), expected.size());
     const float tolerance = c.outSubtype == SF_FORMAT_FLOAT ? 0.0f : 1.0f / 32768.0f;
-    for (size_t i = 0; i < expected.size(); ++i) ASSERT_NEAR(out.samples[i], expected[i], tolerance) << c.out << " " << i;
+    for (size_t i = 0; i < expected.size(); ++i)
+      ASSERT_NEAR(out.samples[i], expected[i], tolerance) << c.out << " " << i;
   }
 }
 
 TEST(GrindlRender, BlockSizeDoesNotChangeTheOutput) {
   Scratch dir;
   WriteAudio(dir.Path("in.wav"), Tone(2, 48000, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 5000));
-  ASSERT_EQ(dir.Run("render -q --block 1 " + dir.Path("in.wav") + " " + dir.Path("a.wav")).status, 0);
-  ASSERT_EQ(dir.Run("render -q --block 4096 " + dir.Path("in.wav") + " " + dir.Path("b.wav")).status, 0);
+  ASSERT_EQ(dir.Run("render -q --block 1 " + dir.Path("in.wav") + " " + dir.Path("a.wav")).status,
+            0);
+  ASSERT_EQ(
+      dir.Run("render -q --block 4096 " + dir.Path("in.wav") + " " + dir.Path("b.wav")).status, 0);
   EXPECT_EQ(ReadAudio(dir.Path("a.wav")).samples, ReadAudio(dir.Path("b.wav")).samples);
 }
 
@@ -75,8 +84,9 @@ TEST(GrindlRender, IntegerOutputClipsAndSaysHowOften) {
   std::uniform_real_distribution<float> dist(-0.9f, 0.9f);
   for (int i = 0; i < 48000; ++i) noise.samples.push_back(dist(rng));
   WriteAudio(dir.Path("in.wav"), noise);
-  const ToolResult r = dir.Run("render --gain 10 --model MOSSEL --out 10 --bass 10 --treble 10 --format pcm16 " +
-                               dir.Path("in.wav") + " " + dir.Path("out.wav"));
+  const ToolResult r =
+      dir.Run("render --gain 10 --model MOSSEL --out 10 --bass 10 --treble 10 --format pcm16 " +
+              dir.Path("in.wav") + " " + dir.Path("out.wav"));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("clipped"), std::string::npos) << r.err;
   for (float s : ReadAudio(dir.Path("out.wav")).samples) ASSERT_LE(std::fabs(s), 1.0f);
@@ -85,21 +95,30 @@ TEST(GrindlRender, IntegerOutputClipsAndSaysHowOften) {
 TEST(GrindlRender, SavedStateRecallsTheSettings) {
   Scratch dir;
   WriteAudio(dir.Path("in.wav"), Tone(2, 48000, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 4000));
-  ASSERT_EQ(dir.Run("render -q --gain 3 --model 4 --treble 2.5 --save-state " + dir.Path("s.grindl") +
-                    " " + dir.Path("in.wav") + " " + dir.Path("a.wav")).status, 0);
+  ASSERT_EQ(dir.Run("render -q --gain 3 --model 4 --treble 2.5 --save-state " +
+                    dir.Path("s.grindl") + " " + dir.Path("in.wav") + " " + dir.Path("a.wav"))
+                .status,
+            0);
   EXPECT_EQ(std::filesystem::file_size(dir.Path("s.grindl")), 68u);
   ASSERT_EQ(dir.Run("render -q --state " + dir.Path("s.grindl") + " " + dir.Path("in.wav") + " " +
-                    dir.Path("b.wav")).status, 0);
+                    dir.Path("b.wav"))
+                .status,
+            0);
   EXPECT_EQ(ReadAudio(dir.Path("a.wav")).samples, ReadAudio(dir.Path("b.wav")).samples);
   // Options override the state.
-  ASSERT_EQ(dir.Run("render -q --state " + dir.Path("s.grindl") + " --gain 1 " + dir.Path("in.wav") +
-                    " " + dir.Path("c.wav")).status, 0);
+  ASSERT_EQ(dir.Run("render -q --state " + dir.Path("s.grindl") + " --gain 1 " +
+                    dir.Path("in.wav") + " " + dir.Path("c.wav"))
+                .status,
+            0);
   EXPECT_NE(ReadAudio(dir.Path("a.wav")).samples, ReadAudio(dir.Path("c.wav")).samples);
 }
 
 // Every failure says why in one line, exits non-zero, and leaves the output as it was.
 TEST(GrindlRender, FailuresLeaveNoOutput) {
-  struct Case { const char* args; const char* says; } cases[] = {
+  struct Case {
+    const char* args;
+    const char* says;
+  } cases[] = {
       {"render missing.wav OUT", "missing.wav"},
       {"render three.wav OUT", "3 channels"},
       {"render --gain 12 in.wav OUT", "0 to 10"},
@@ -120,10 +139,13 @@ TEST(GrindlRender, FailuresLeaveNoOutput) {
     std::ofstream(dir.Path("out.wav")) << "previous";
     const auto before = dir.Files();
     std::string args = c.args;
-    for (const char* name : {"missing.wav", "three.wav", "in.wav", "nope.grindl", "notaudio.txt", "out.ogg", "out.mp9"})
-      for (size_t at = args.find(std::string(" ") + name); at != std::string::npos; at = args.find(std::string(" ") + name, at + 2))
+    for (const char* name : {"missing.wav", "three.wav", "in.wav", "nope.grindl", "notaudio.txt",
+                             "out.ogg", "out.mp9"})
+      for (size_t at = args.find(std::string(" ") + name); at != std::string::npos;
+           at = args.find(std::string(" ") + name, at + 2))
         args.replace(at + 1, std::strlen(name), dir.Path(name));
-    if (const size_t at = args.find(" OUT"); at != std::string::npos) args.replace(at + 1, 3, dir.Path("out.wav"));
+    if (const size_t at = args.find(" OUT"); at != std::string::npos)
+      args.replace(at + 1, 3, dir.Path("out.wav"));
 
     const ToolResult r = dir.Run(args);
     EXPECT_NE(r.status, 0) << c.args;

@@ -38,7 +38,8 @@ class Scratch {
 
   ToolResult Run(const std::string& args) const {
     const std::string outFile = Path(".stdout"), errFile = Path(".stderr");
-    const std::string command = std::string(GRINDL_EXE) + " " + args + " >" + outFile + " 2>" + errFile;
+    const std::string command =
+        std::string(GRINDL_EXE) + " " + args + " >" + outFile + " 2>" + errFile;
     const int raw = std::system(command.c_str());
     ToolResult result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(outFile), Slurp(errFile)};
     std::filesystem::remove(outFile);
@@ -70,7 +71,8 @@ inline void WriteAudio(const std::string& path, const Audio& audio) {
   info.format = audio.format;
   SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
   if (!file) throw std::runtime_error("cannot write test input " + path);
-  sf_writef_float(file, audio.samples.data(), static_cast<sf_count_t>(audio.samples.size()) / audio.channels);
+  sf_writef_float(file, audio.samples.data(),
+                  static_cast<sf_count_t>(audio.samples.size()) / audio.channels);
   sf_close(file);
 }
 
@@ -89,6 +91,7 @@ inline Audio Tone(int channels, int rate, int format, int frames, double level =
   Audio audio{channels, rate, format, {}};
   for (int i = 0; i < frames; ++i)
     for (int c = 0; c < channels; ++c)
-      audio.samples.push_back(static_cast<float>(level * std::sin(2.0 * M_PI * (110.0 + 55.0 * c) * i / rate)));
+      audio.samples.push_back(
+          static_cast<float>(level * std::sin(2.0 * M_PI * (110.0 + 55.0 * c) * i / rate)));
   return audio;
 }

@@ -21,7 +21,9 @@ IByteChunk Chunk(int width, int height, float scale, double bass) {
   return chunk;
 }
 
-IGEditorDelegate::EditorState StateOf(const IGraphics& g) { return {g.Width(), g.Height(), g.GetDrawScale()}; }
+IGEditorDelegate::EditorState StateOf(const IGraphics& g) {
+  return {g.Width(), g.Height(), g.GetDrawScale()};
+}
 
 // Presses the resize handle in its middle and drags the pointer to x, y (logical, at the scale
 // of the moment).

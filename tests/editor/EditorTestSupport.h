@@ -21,7 +21,8 @@ inline OffscreenPlatform* OpenOffscreen(IGEditorDelegate& plug, float screenScal
 // The panel control bound to `paramIdx`.
 inline IBitmapControl* ControlFor(IGraphics& g, int paramIdx) {
   for (int i = 0; i < g.NControls(); ++i)
-    if (g.GetControl(i)->GetParamIdx() == paramIdx) return dynamic_cast<IBitmapControl*>(g.GetControl(i));
+    if (g.GetControl(i)->GetParamIdx() == paramIdx)
+      return dynamic_cast<IBitmapControl*>(g.GetControl(i));
   return nullptr;
 }
 
@@ -34,8 +35,8 @@ inline IMouseMod LeftButton(bool shift = false, bool ctrl = false) {
 }
 
 // Presses in the middle of `control`, moves by each (dx, dy) in turn, and releases.
-inline void Drag(IGraphics& g, const IControl& control, const std::vector<std::pair<float, float>>& moves,
-                 const IMouseMod& mod) {
+inline void Drag(IGraphics& g, const IControl& control,
+                 const std::vector<std::pair<float, float>>& moves, const IMouseMod& mod) {
   float x = control.GetRECT().MW();
   float y = control.GetRECT().MH();
   g.OnMouseDown(x, y, mod);

@@ -60,7 +60,8 @@ class VirtualDisplay {
       if (poll(&fd, 1, 100) > 0 && read(fds[0], &c, 1) == 1) number += c;
     }
     close(fds[0]);
-    if (!number.empty() && number.back() == '\n') mDisplay = ":" + number.substr(0, number.size() - 1);
+    if (!number.empty() && number.back() == '\n')
+      mDisplay = ":" + number.substr(0, number.size() - 1);
   }
   ~VirtualDisplay() {
     if (mPid > 0) {
@@ -96,7 +97,8 @@ std::string Geometry(const std::vector<std::string>& env, const std::string& win
 }
 
 // Polls until the window has the wanted geometry or the time is up.
-bool WaitForGeometry(const std::vector<std::string>& env, const std::string& window, const std::string& wanted) {
+bool WaitForGeometry(const std::vector<std::string>& env, const std::string& window,
+                     const std::string& wanted) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (std::chrono::steady_clock::now() < deadline) {
     if (Geometry(env, window) == wanted) return true;
@@ -110,14 +112,16 @@ std::pair<uint32_t, uint32_t> PngSize(const std::string& path) {
   const std::vector<unsigned char> bytes = ReadFile(path);
   if (bytes.size() < 24 || std::memcmp(bytes.data(), "\x89PNG", 4) != 0) return {0, 0};
   const auto be = [&](size_t o) {
-    return (uint32_t{bytes[o]} << 24) | (uint32_t{bytes[o + 1]} << 16) | (uint32_t{bytes[o + 2]} << 8) | bytes[o + 3];
+    return (uint32_t{bytes[o]} << 24) | (uint32_t{bytes[o + 1]} << 16) |
+           (uint32_t{bytes[o + 2]} << 8) | bytes[o + 3];
   };
   return {be(16), be(20)};
 }
 
 TEST(EditorWindow, DragBassUpCloseAndTheStateFileHoldsTheSound) {
   VirtualDisplay display;
-  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start (scripts/install-deps.sh installs it)";
+  ASSERT_FALSE(display.Name().empty())
+      << "Xvfb did not start (scripts/install-deps.sh installs it)";
   const std::vector<std::string> env{"DISPLAY=" + display.Name()};
   TempDir dir;
   const std::string state = dir.File("sound.grindl");
@@ -125,7 +129,9 @@ TEST(EditorWindow, DragBassUpCloseAndTheStateFileHoldsTheSound) {
   const Spawned editor = Spawn({GRINDL_CLI, "editor", "--state", state}, env);
   ASSERT_GT(editor.pid, 0);
   std::string found;
-  ASSERT_EQ(RunProgram({"xdotool", "search", "--sync", "--name", "^Grindl$"}, env, kTimeLimit, &found), 0);
+  ASSERT_EQ(
+      RunProgram({"xdotool", "search", "--sync", "--name", "^Grindl$"}, env, kTimeLimit, &found),
+      0);
   const std::string window = found.substr(0, found.find('\n'));
   ASSERT_FALSE(window.empty());
 
@@ -134,17 +140,21 @@ TEST(EditorWindow, DragBassUpCloseAndTheStateFileHoldsTheSound) {
   ASSERT_EQ(RunProgram({"xdotool", "windowmove", window, "100", "300"}, env, kTimeLimit), 0);
 
   // A double-click on the resize handle takes the editor to scale 1.0, one pixel per pixel.
-  ASSERT_EQ(RunProgram({"xdotool", "mousemove", "--window", window, "445", "470", "click", "--repeat", "2",
-                 "--delay", "80", "1"},
-                env, kTimeLimit),
+  ASSERT_EQ(RunProgram({"xdotool", "mousemove", "--window", window, "445", "470", "click",
+                        "--repeat", "2", "--delay", "80", "1"},
+                       env, kTimeLimit),
             0);
   ASSERT_TRUE(WaitForGeometry(env, window, "409x431"));
 
   // BASS (5.0) dragged up by 158 pixels reaches 10.0.
-  ASSERT_EQ(RunProgram({"xdotool", "mousemove", "--window", window, "148", "68", "mousedown", "1"}, env, kTimeLimit), 0);
+  ASSERT_EQ(RunProgram({"xdotool", "mousemove", "--window", window, "148", "68", "mousedown", "1"},
+                       env, kTimeLimit),
+            0);
   for (int moved = 0; moved < 158;) {
     const int step = std::min(10, 158 - moved);
-    ASSERT_EQ(RunProgram({"xdotool", "mousemove_relative", "--", "0", std::to_string(-step)}, env, kTimeLimit), 0);
+    ASSERT_EQ(RunProgram({"xdotool", "mousemove_relative", "--", "0", std::to_string(-step)}, env,
+                         kTimeLimit),
+              0);
     moved += step;
   }
   ASSERT_EQ(RunProgram({"xdotool", "mouseup", "1"}, env, kTimeLimit), 0);
@@ -179,13 +189,16 @@ TEST(EditorScreenshot, RendersWithoutADisplayHonouringStateAndOptions) {
     out.write(reinterpret_cast<const char*>(&scale), sizeof scale);
   }
   const std::string small = dir.File("small.png");
-  ASSERT_EQ(RunProgram({GRINDL_CLI, "editor", "--state", state, "--bass", "10", "--screenshot", small}, noDisplay,
-                kTimeLimit),
-            0);
+  ASSERT_EQ(
+      RunProgram({GRINDL_CLI, "editor", "--state", state, "--bass", "10", "--screenshot", small},
+                 noDisplay, kTimeLimit),
+      0);
   EXPECT_EQ(PngSize(small), (std::pair<uint32_t, uint32_t>{409, 431}));
   EXPECT_EQ(ReadFile(state).size(), 12u);
 
-  EXPECT_EQ(RunProgram({GRINDL_CLI, "editor", "--bass", "11", "--screenshot", shot}, noDisplay, kTimeLimit), 2);
+  EXPECT_EQ(RunProgram({GRINDL_CLI, "editor", "--bass", "11", "--screenshot", shot}, noDisplay,
+                       kTimeLimit),
+            2);
 }
 
 TEST(EditorWindow, WithoutADisplayTheCommandSaysSo) {

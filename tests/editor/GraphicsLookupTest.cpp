@@ -39,7 +39,10 @@ TEST(ResourceLookup, FindsTheDoubleResolutionPicturesAtAnyScreenScale) {
 }
 
 TEST(XftDpi, ScreenScaleIsTheDpiOver96) {
-  const struct { const char* resources; float scale; } cases[] = {
+  const struct {
+    const char* resources;
+    float scale;
+  } cases[] = {
       {"", 1.0f},
       {"Xft.dpi:\t96\n", 1.0f},
       {"Xft.dpi:\t144\n", 1.5f},
@@ -49,5 +52,6 @@ TEST(XftDpi, ScreenScaleIsTheDpiOver96) {
       {"Xft.dpi:\t-96\n", 1.0f},
       {"Xcursor.size:\t144\n", 1.0f},
   };
-  for (const auto& c : cases) EXPECT_EQ(ScreenScaleFromResources(c.resources), c.scale) << c.resources;
+  for (const auto& c : cases)
+    EXPECT_EQ(ScreenScaleFromResources(c.resources), c.scale) << c.resources;
 }

@@ -105,7 +105,11 @@ TEST(PanelLayout, BitmapsHaveTheirLogicalSizes) {
   Grindl plug{InstanceInfo{}};
   ASSERT_NE(OpenOffscreen(plug), nullptr);
   IGraphics& g = *plug.GetUI();
-  const struct { const char* name; int frames; int w, h, fw, fh; } cases[] = {
+  const struct {
+    const char* name;
+    int frames;
+    int w, h, fw, fh;
+  } cases[] = {
       {"BG.png", 1, 409, 431, 409, 431},
       {"KNOB.png", 61, 79, 4819, 79, 79},
       {"MODEL.png", 5, 79, 395, 79, 79},
@@ -143,13 +147,16 @@ using Image = std::shared_ptr<cairo_surface_t>;
 
 // True when both images have the same pixels inside `r` (logical, at total scale `scale`).
 bool SamePixels(cairo_surface_t* a, cairo_surface_t* b, const IRECT& r, float scale) {
-  const int x0 = static_cast<int>(std::floor(r.L * scale)), x1 = static_cast<int>(std::ceil(r.R * scale));
-  const int y0 = static_cast<int>(std::floor(r.T * scale)), y1 = static_cast<int>(std::ceil(r.B * scale));
+  const int x0 = static_cast<int>(std::floor(r.L * scale)),
+            x1 = static_cast<int>(std::ceil(r.R * scale));
+  const int y0 = static_cast<int>(std::floor(r.T * scale)),
+            y1 = static_cast<int>(std::ceil(r.B * scale));
   const int stride = cairo_image_surface_get_stride(a);
   const unsigned char* pa = cairo_image_surface_get_data(a);
   const unsigned char* pb = cairo_image_surface_get_data(b);
   for (int y = y0; y < y1; ++y)
-    if (std::memcmp(pa + y * stride + x0 * 4, pb + y * stride + x0 * 4, static_cast<size_t>(x1 - x0) * 4) != 0)
+    if (std::memcmp(pa + y * stride + x0 * 4, pb + y * stride + x0 * 4,
+                    static_cast<size_t>(x1 - x0) * 4) != 0)
       return false;
   return true;
 }
@@ -178,7 +185,8 @@ std::array<int, 7> FramesShown(Grindl& plug, cairo_surface_t* panel) {
     const Image image = RenderEditorImage(reference);
     for (size_t i = 0; i < fixed.size(); ++i) {
       const auto& control = *dynamic_cast<IBitmapControl*>(g.GetControl(static_cast<int>(i) + 1));
-      if (frame < control.GetBitmap().N() && SamePixels(panel, image.get(), control.GetRECT(), 1.1f)) {
+      if (frame < control.GetBitmap().N() &&
+          SamePixels(panel, image.get(), control.GetRECT(), 1.1f)) {
         ++matches[i];
         shown[i] = frame;
       }
@@ -206,7 +214,9 @@ TEST_P(PanelFrames, ShowTheParametersValues) {
   EXPECT_EQ(FramesShown(plug, panel.get()), GetParam().frames);
 }
 
-void SetUnits(Grindl& plug, int idx, double value) { plug.SetParameterValueInUnits(idx, value); }
+void SetUnits(Grindl& plug, int idx, double value) {
+  plug.SetParameterValueInUnits(idx, value);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PanelFrames,
@@ -217,13 +227,23 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCase{"Model2", [](Grindl& p) { SetUnits(p, kModel, 2); }, {19, 42, 30, 42, 30, 2, 1}},
         FrameCase{"Model3", [](Grindl& p) { SetUnits(p, kModel, 3); }, {19, 42, 30, 42, 30, 3, 1}},
         FrameCase{"Model4", [](Grindl& p) { SetUnits(p, kModel, 4); }, {19, 42, 30, 42, 30, 4, 1}},
-        FrameCase{"BypassOff", [](Grindl& p) { SetUnits(p, kBypass, 0); }, {19, 42, 30, 42, 30, 0, 0}},
-        FrameCase{"Ends", [](Grindl& p) { SetUnits(p, kGain, 10); SetUnits(p, kTone, 0); SetUnits(p, kOut, 10); },
+        FrameCase{
+            "BypassOff", [](Grindl& p) { SetUnits(p, kBypass, 0); }, {19, 42, 30, 42, 30, 0, 0}},
+        FrameCase{"Ends",
+                  [](Grindl& p) {
+                    SetUnits(p, kGain, 10);
+                    SetUnits(p, kTone, 0);
+                    SetUnits(p, kOut, 10);
+                  },
                   {60, 0, 30, 42, 60, 0, 1}}),
     [](const testing::TestParamInfo<FrameCase>& c) { return std::string(c.param.name); });
 
 TEST(FrameRule, RoundsToTheNearestFrameAndLimits) {
-  const struct { double v; int n; int frame; } cases[] = {
+  const struct {
+    double v;
+    int n;
+    int frame;
+  } cases[] = {
       {0.316228, 61, 19}, {0.7, 61, 42}, {0.5, 61, 30}, {1.0, 61, 60}, {0.0, 61, 0},
       {0.25, 5, 1},       {0.124, 5, 0}, {0.126, 5, 1}, {1.0, 2, 1},   {0.49, 2, 0},
       {0.3, 1, 0},        {1.5, 5, 4},   {-0.5, 5, 0},

@@ -66,7 +66,13 @@ INSTANTIATE_TEST_SUITE_P(
         DragCase{"BassPastTheTopThenDown", kBass, 5.0, Then(VerticalSteps(-400), {{0.0f, 1.0f}}),
                  false, false, 10.0 - 10.0 / 316.0},
         DragCase{"BassDown79", kBass, 5.0, VerticalSteps(79), false, false, 2.5},
-        DragCase{"SidewaysDoesNothing", kBass, 5.0, {{120.0f, 0.0f}, {-300.0f, 0.0f}}, false, false, 5.0},
+        DragCase{"SidewaysDoesNothing",
+                 kBass,
+                 5.0,
+                 {{120.0f, 0.0f}, {-300.0f, 0.0f}},
+                 false,
+                 false,
+                 5.0},
         DragCase{"DriveHalfway", kGain, 0.0, VerticalSteps(-158), false, false, 2.5},
         DragCase{"SelectorUp39StaysTavik", kModel, 0.0, VerticalSteps(-39), false, false, 0.0},
         DragCase{"SelectorUp40Borgul", kModel, 0.0, VerticalSteps(-40), false, false, 1.0},
@@ -194,7 +200,7 @@ TEST_F(PanelMouse, HostValuesSkipTheControlBeingHeld) {
   const float x = bass.GetRECT().MW(), y = bass.GetRECT().MH();
   G().OnMouseDown(x, y, LeftButton());
   G().OnMouseDrag(x, y - 79, 0, -79, LeftButton());  // Bass 7.5
-  plug.SetParameterValueInUnits(kBass, 2.0);           // automation while held
+  plug.SetParameterValueInUnits(kBass, 2.0);         // automation while held
   plug.SetParameterValueInUnits(kTreble, 1.0);
   EXPECT_DOUBLE_EQ(bass.GetValue(), 0.75);
   EXPECT_DOUBLE_EQ(Control(kTreble).GetValue(), 0.1);
@@ -211,7 +217,8 @@ class ShortcutHost : public IPlugAPIBase {
   ShortcutHost() : IPlugAPIBase(MakeGrindlConfig()) {
     for (int i = 0; i < kNumParams; ++i) {
       const ParamSpec& spec = kParamSpecs[static_cast<size_t>(i)];
-      GetParam(i)->InitDouble(spec.name, spec.defaultValue, spec.minValue, spec.maxValue, spec.step);
+      GetParam(i)->InitDouble(spec.name, spec.defaultValue, spec.minValue, spec.maxValue,
+                              spec.step);
     }
     SetEditorFactory([this] { return std::make_unique<IGraphics>(*this, 409, 431, 60, 1.1f); });
     SetLayoutFunction(GrindlLayout);

@@ -19,7 +19,8 @@ Spawned Spawn(const std::vector<std::string>& argv, const std::vector<std::strin
     const std::string entry(*e);
     bool replaced = false;
     for (const std::string& added : env)
-      if (entry.compare(0, added.find('=') + 1, added, 0, added.find('=') + 1) == 0) replaced = true;
+      if (entry.compare(0, added.find('=') + 1, added, 0, added.find('=') + 1) == 0)
+        replaced = true;
     if (!replaced) environment.push_back(entry);
   }
   environment.insert(environment.end(), env.begin(), env.end());
@@ -62,8 +63,8 @@ int WaitForExit(pid_t pid, double seconds) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-int RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env, double seconds,
-        std::string* output) {
+int RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+               double seconds, std::string* output) {
   const Spawned spawned = Spawn(argv, env, output != nullptr);
   if (spawned.pid < 0) return -1;
   if (output) {

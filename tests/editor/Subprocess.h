@@ -21,5 +21,5 @@ Spawned Spawn(const std::vector<std::string>& argv, const std::vector<std::strin
 // it did not end in time or ended by a signal.
 int WaitForExit(pid_t pid, double seconds);
 // Runs to completion within `seconds`; returns the exit status (-1 as above) and the output.
-int RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env, double seconds,
-        std::string* output = nullptr);
+int RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+               double seconds, std::string* output = nullptr);

@@ -7,7 +7,8 @@
 
 TEST(IParam, PowCurveShapeMapsBothWays) {
   IParam gain;
-  gain.InitDouble("Gain", 1.0, 0.0, 10.0, 0.1, "", IParam::kFlagsNone, "", IParam::ShapePowCurve{2.0});
+  gain.InitDouble("Gain", 1.0, 0.0, 10.0, 0.1, "", IParam::kFlagsNone, "",
+                  IParam::ShapePowCurve{2.0});
   EXPECT_DOUBLE_EQ(gain.FromNormalized(0.5), 2.5);
   EXPECT_DOUBLE_EQ(gain.FromNormalized(1.0), 10.0);
   EXPECT_NEAR(gain.ToNormalized(1.0), 0.316228, 1e-6);
@@ -35,7 +36,9 @@ TEST(IParam, SteppedValuesRoundThenClamp) {
   IParam model;
   model.InitInt("Model", 0, 0, 4);
   EXPECT_TRUE(model.GetStepped());
-  struct Case { double in, out; } cases[] = {{2.6, 3}, {2.4, 2}, {-0.4, 0}, {4.4, 4}, {7, 4}, {-3, 0}};
+  struct Case {
+    double in, out;
+  } cases[] = {{2.6, 3}, {2.4, 2}, {-0.4, 0}, {4.4, 4}, {7, 4}, {-3, 0}};
   for (const Case& c : cases) {
     model.Set(c.in);
     EXPECT_EQ(model.Value(), c.out) << c.in;

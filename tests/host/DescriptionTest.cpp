@@ -14,7 +14,9 @@
 
 namespace {
 
-void* MakeNothing() { return nullptr; }
+void* MakeNothing() {
+  return nullptr;
+}
 
 IPlugAAXDescription GrindlDescription() {
   return grindl_host::MakeDescription(MakeNothing, MakeNothing);
@@ -117,8 +119,12 @@ TEST_F(Description, SwitchedOnMidiNodesJoinTheContext) {
   EXPECT_EQ(last.mask, 1u);
 }
 
-AAX_Result ThrowStd(AAX_ICollection*) { throw std::runtime_error("boom"); }
-AAX_Result ThrowOther(AAX_ICollection*) { throw 7; }
+AAX_Result ThrowStd(AAX_ICollection*) {
+  throw std::runtime_error("boom");
+}
+AAX_Result ThrowOther(AAX_ICollection*) {
+  throw 7;
+}
 
 TEST_F(Description, RegistrationLogsExceptions) {
   AAX_CCollection collection;

@@ -19,7 +19,9 @@ constexpr size_t kMono = 0;
 constexpr size_t kStereo = 1;
 
 // Offsets of the parameter values in a chunk.
-constexpr size_t ValueOffset(int paramIdx) { return 12 + 8 * static_cast<size_t>(paramIdx); }
+constexpr size_t ValueOffset(int paramIdx) {
+  return 12 + 8 * static_cast<size_t>(paramIdx);
+}
 
 double ValueAt(const std::vector<uint8_t>& chunk, int paramIdx) {
   double value = 0.0;
@@ -34,13 +36,13 @@ void PutValue(std::vector<uint8_t>& chunk, int paramIdx, double value) {
 // What a fresh instance whose editor was never open writes.
 const std::vector<uint8_t> kFreshChunk = {
     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // editor block
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF0, 0x3F,  // Gain 1.0
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // Model 0.0
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x1C, 0x40,  // Tone 7.0
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x14, 0x40,  // Bass 5.0
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x1C, 0x40,  // Treble 7.0
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x14, 0x40,  // Out 5.0
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF0, 0x3F,  // Bypass 1.0
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF0, 0x3F,                          // Gain 1.0
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,                          // Model 0.0
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x1C, 0x40,                          // Tone 7.0
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x14, 0x40,                          // Bass 5.0
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x1C, 0x40,                          // Treble 7.0
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x14, 0x40,                          // Out 5.0
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF0, 0x3F,                          // Bypass 1.0
 };
 
 class GrindlModule : public ::testing::Test {
@@ -108,9 +110,16 @@ TEST_F(GrindlModule, ComponentsCarryTheirPropertiesInOrder) {
     std::vector<std::pair<int32_t, int64_t>> properties;
     for (const AAX_SProperty& p : c.Properties().Properties())
       properties.emplace_back(p.property, static_cast<uint32_t>(p.value));
-    const std::vector<std::pair<int32_t, int64_t>> want = {
-        {56, 0}, {51, expected[i].stem}, {52, expected[i].stem}, {60, 1}, {300, 1}, {306, 1},
-        {11, 0x51726E6C}, {12, 0x47524E31}, {13, expected[i].type}, {14, expected[i].second}};
+    const std::vector<std::pair<int32_t, int64_t>> want = {{56, 0},
+                                                           {51, expected[i].stem},
+                                                           {52, expected[i].stem},
+                                                           {60, 1},
+                                                           {300, 1},
+                                                           {306, 1},
+                                                           {11, 0x51726E6C},
+                                                           {12, 0x47524E31},
+                                                           {13, expected[i].type},
+                                                           {14, expected[i].second}};
     EXPECT_EQ(properties, want);
     EXPECT_NE(c.ProcessProc(), nullptr);
 
@@ -261,12 +270,14 @@ std::vector<float> RenderSignal(AAX_CHostEffect& effect, int blocks, std::vector
     for (int c = 0; c < nIn; ++c)
       for (int n = 0; n < kFrames; ++n)
         in[static_cast<size_t>(c)][static_cast<size_t>(n)] =
-            0.5f * std::sin(0.01f * static_cast<float>(b * kFrames + n) * static_cast<float>(c + 1));
+            0.5f *
+            std::sin(0.01f * static_cast<float>(b * kFrames + n) * static_cast<float>(c + 1));
     effect.Render(inPtrs.data(), outPtrs.data(), kFrames);
     for (int c = 0; c < nOut; ++c) {
       all.insert(all.end(), out[static_cast<size_t>(c)].begin(), out[static_cast<size_t>(c)].end());
-      if (input) input->insert(input->end(), in[static_cast<size_t>(c)].begin(),
-                               in[static_cast<size_t>(c)].end());
+      if (input)
+        input->insert(input->end(), in[static_cast<size_t>(c)].begin(),
+                      in[static_cast<size_t>(c)].end());
     }
   }
   return all;

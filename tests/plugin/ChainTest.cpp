@@ -43,8 +43,10 @@ struct Stereo {
 Stereo RunBlocks(Grindl& plug, const Stereo& in, int block) {
   Stereo out{std::vector<double>(in.left.size()), std::vector<double>(in.left.size())};
   for (size_t start = 0; start < in.left.size(); start += static_cast<size_t>(block)) {
-    const int n = static_cast<int>(std::min<size_t>(static_cast<size_t>(block), in.left.size() - start));
-    double* ins[] = {const_cast<double*>(in.left.data() + start), const_cast<double*>(in.right.data() + start)};
+    const int n =
+        static_cast<int>(std::min<size_t>(static_cast<size_t>(block), in.left.size() - start));
+    double* ins[] = {const_cast<double*>(in.left.data() + start),
+                     const_cast<double*>(in.right.data() + start)};
     double* outs[] = {out.left.data() + start, out.right.data() + start};
     plug.ProcessBlock(ins, outs, n);
   }
@@ -104,9 +106,13 @@ class ReferenceChain {
   ToneStackModel toneStack_[2];
 };
 
-void SetParam(Grindl& plug, int idx, double value) { plug.SetParameterValueInUnits(idx, value); }
+void SetParam(Grindl& plug, int idx, double value) {
+  plug.SetParameterValueInUnits(idx, value);
+}
 
-bool SameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+bool SameBits(double a, double b) {
+  return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
 
 }  // namespace
 
@@ -186,7 +192,8 @@ TEST(GrindlChain, FootswitchOffCopiesInputWhileTheChainRuns) {
   const Stereo resumed = RunBlocks(*bypassed, tail, 256);
   const Stereo reference = RunBlocks(*active, tail, 256);
   EXPECT_NE(resumed.left[0], tail.left[0]);
-  for (size_t i = 0; i < tail.left.size(); ++i) ASSERT_TRUE(SameBits(resumed.left[i], reference.left[i])) << i;
+  for (size_t i = 0; i < tail.left.size(); ++i)
+    ASSERT_TRUE(SameBits(resumed.left[i], reference.left[i])) << i;
 }
 
 TEST(GrindlChain, ZeroFramesWritesNothing) {
@@ -257,7 +264,8 @@ double Rms(const std::vector<double>& v, size_t from) {
 // One bad sample (not a number, infinite, or large enough to overflow the filters) must not
 // silence a channel for good: after the block it arrived in, that channel plays again.
 TEST(GrindlChain, RecoversFromNonFiniteInput) {
-  for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e308}) {
+  for (double bad :
+       {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e308}) {
     auto plug = NewGrindl();
     Stereo in{Noise(512, 1), Noise(512, 2)};
     in.left[100] = bad;
@@ -277,5 +285,6 @@ TEST(GrindlChain, FootswitchOffPassesEvenNonFiniteSamplesBitForBit) {
   in.left[3] = std::numeric_limits<double>::quiet_NaN();
   in.right[5] = -std::numeric_limits<double>::infinity();
   const Stereo out = RunBlocks(*plug, in, 64);
-  for (size_t i = 0; i < 64; ++i) ASSERT_TRUE(SameBits(out.left[i], in.left[i]) && SameBits(out.right[i], in.right[i]));
+  for (size_t i = 0; i < 64; ++i)
+    ASSERT_TRUE(SameBits(out.left[i], in.left[i]) && SameBits(out.right[i], in.right[i]));
 }

@@ -8,7 +8,9 @@
 
 namespace {
 
-std::unique_ptr<Grindl> NewGrindl() { return std::unique_ptr<Grindl>(MakePlug(InstanceInfo{})); }
+std::unique_ptr<Grindl> NewGrindl() {
+  return std::unique_ptr<Grindl>(MakePlug(InstanceInfo{}));
+}
 
 void Set(Grindl& plug, int idx, double value) {
   plug.GetParam(idx)->Set(value);
@@ -55,8 +57,9 @@ TEST(GrindlIntake, ParameterChangesStoreTargets) {
 }
 
 TEST(OnePoleSmoother, CoefficientsFollowTheRate) {
-  struct Case { double fs, a; } cases[] = {
-      {44100, 0.9858534308}, {48000, 0.9869953317}, {96000, 0.9934763871}};
+  struct Case {
+    double fs, a;
+  } cases[] = {{44100, 0.9858534308}, {48000, 0.9869953317}, {96000, 0.9934763871}};
   for (const Case& c : cases) {
     OnePoleSmoother s;
     s.refresh(c.fs);

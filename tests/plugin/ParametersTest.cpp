@@ -7,7 +7,9 @@
 
 namespace {
 
-std::unique_ptr<Grindl> NewGrindl() { return std::unique_ptr<Grindl>(MakePlug(InstanceInfo{})); }
+std::unique_ptr<Grindl> NewGrindl() {
+  return std::unique_ptr<Grindl>(MakePlug(InstanceInfo{}));
+}
 
 }  // namespace
 
@@ -29,10 +31,14 @@ TEST(GrindlConfiguration, DeclaresItself) {
 
 TEST(GrindlParameters, DefaultsRangesAndDisplays) {
   auto plug = NewGrindl();
-  struct Expect { const char* name; double def, min, max; const char* shown; } table[] = {
-      {"Gain", 1.0, 0, 10, "1.0"},  {"Model", 0, 0, 4, "TAVIK"}, {"Tone", 7.0, 0, 10, "7.0"},
-      {"Bass", 5.0, 0, 10, "5.0"},  {"Treble", 7.0, 0, 10, "7.0"}, {"Out", 5.0, 0, 10, "5.0"},
-      {"Bypass", 1, 0, 1, "1"}};
+  struct Expect {
+    const char* name;
+    double def, min, max;
+    const char* shown;
+  } table[] = {{"Gain", 1.0, 0, 10, "1.0"},   {"Model", 0, 0, 4, "TAVIK"},
+               {"Tone", 7.0, 0, 10, "7.0"},   {"Bass", 5.0, 0, 10, "5.0"},
+               {"Treble", 7.0, 0, 10, "7.0"}, {"Out", 5.0, 0, 10, "5.0"},
+               {"Bypass", 1, 0, 1, "1"}};
   ASSERT_EQ(plug->NParams(), 7);
   for (int i = 0; i < 7; ++i) {
     const IParam& p = *plug->GetParam(i);

@@ -13,8 +13,7 @@ namespace {
 
 constexpr int kKnobSide = 158;  // pixels per knob frame side (79 logical pixels at scale 2)
 
-DecodedPicture Decode(const char* storedName)
-{
+DecodedPicture Decode(const char* storedName) {
   const EmbeddedResource* resource = FindEmbeddedResource(storedName, "PNG");
   if (resource == nullptr) return {};
   return DecodedPicture::FromBytes(resource->bytes);
@@ -22,8 +21,7 @@ DecodedPicture Decode(const char* storedName)
 
 // Direction (degrees clockwise from straight up) of the dark pointer on a knob frame: the centroid
 // of the near-black opaque pixels on the knob's top, seen from the knob's centre.
-double PointerAngle(const DecodedPicture& strip, int frame)
-{
+double PointerAngle(const DecodedPicture& strip, int frame) {
   const double cx = kKnobSide / 2.0;
   const double cy = kKnobSide / 2.0;
   double sx = 0.0;
@@ -47,8 +45,7 @@ double PointerAngle(const DecodedPicture& strip, int frame)
   return std::atan2(sx, -sy) * 180.0 / std::numbers::pi;
 }
 
-TEST(KnobStrip, PointerGoesClockwiseFromSevenThroughTwelveToFiveOClock)
-{
+TEST(KnobStrip, PointerGoesClockwiseFromSevenThroughTwelveToFiveOClock) {
   const DecodedPicture strip = Decode("\"KNOB@2X.PNG\"");
   ASSERT_TRUE(strip.ok());
   ASSERT_EQ(strip.height(), 61 * kKnobSide);
@@ -67,17 +64,16 @@ TEST(KnobStrip, PointerGoesClockwiseFromSevenThroughTwelveToFiveOClock)
   EXPECT_NEAR(PointerAngle(strip, 60) - PointerAngle(strip, 0), 310.0, 2.0);
 }
 
-TEST(ModelStrip, FivePositionsThirtyDegreesApartFromSevenToElevenOClock)
-{
+TEST(ModelStrip, FivePositionsThirtyDegreesApartFromSevenToElevenOClock) {
   const DecodedPicture strip = Decode("\"MODEL@2X.PNG\"");
   ASSERT_TRUE(strip.ok());
   ASSERT_EQ(strip.height(), 5 * kKnobSide);
   const double expected[5] = {-150.0, -120.0, -90.0, -60.0, -30.0};  // 7, 8, 9, 10, 11 o'clock
-  for (int frame = 0; frame < 5; ++frame) EXPECT_NEAR(PointerAngle(strip, frame), expected[frame], 3.0) << frame;
+  for (int frame = 0; frame < 5; ++frame)
+    EXPECT_NEAR(PointerAngle(strip, frame), expected[frame], 3.0) << frame;
 }
 
-TEST(KnobStrips, EveryFrameIsTransparentOutsideTheKnobAndOpaqueAtItsCentre)
-{
+TEST(KnobStrips, EveryFrameIsTransparentOutsideTheKnobAndOpaqueAtItsCentre) {
   for (const char* name : {"\"KNOB@2X.PNG\"", "\"MODEL@2X.PNG\""}) {
     const DecodedPicture strip = Decode(name);
     ASSERT_TRUE(strip.ok()) << name;
@@ -94,8 +90,7 @@ TEST(KnobStrips, EveryFrameIsTransparentOutsideTheKnobAndOpaqueAtItsCentre)
 }
 
 // Mean colour of the opaque pixels within radius r of (x, y).
-Rgba MeanColour(const DecodedPicture& picture, double x, double y, double r)
-{
+Rgba MeanColour(const DecodedPicture& picture, double x, double y, double r) {
   Rgba sum{0.0, 0.0, 0.0, 0.0};
   int count = 0;
   for (int j = static_cast<int>(y - r); j <= static_cast<int>(y + r); ++j) {
@@ -113,8 +108,7 @@ Rgba MeanColour(const DecodedPicture& picture, double x, double y, double r)
 }
 
 // Where the lamp is: the centre of the clearly red pixels in the left third of the lit frame.
-TEST(FootswitchStrip, LampIsDarkRedInFrameZeroAndBrightRedInFrameOne)
-{
+TEST(FootswitchStrip, LampIsDarkRedInFrameZeroAndBrightRedInFrameOne) {
   const DecodedPicture strip = Decode("\"BYPASS@2X.PNG\"");
   ASSERT_TRUE(strip.ok());
   const int frameHeight = 154;
@@ -154,8 +148,8 @@ struct Control {
   double left, top, right, bottom;
 };
 const Control kControls[] = {
-    {"DRIVE", 110, 150, 189, 229},  {"PRE-TONE", 21, 29, 100, 108}, {"BASS", 109, 29, 188, 108},
-    {"TREBLE", 200, 29, 279, 108},  {"OUTPUT", 200, 150, 279, 229}, {"MODEL", 23, 150, 102, 229},
+    {"DRIVE", 110, 150, 189, 229}, {"PRE-TONE", 21, 29, 100, 108}, {"BASS", 109, 29, 188, 108},
+    {"TREBLE", 200, 29, 279, 108}, {"OUTPUT", 200, 150, 279, 229}, {"MODEL", 23, 150, 102, 229},
     {nullptr, 132, 307, 242, 384},  // footswitch
 };
 
@@ -164,20 +158,19 @@ bool IsInk(const Rgba& p)  // the orange-red print
   return p.a > 0.9 && p.r > 0.6 && p.r - p.g > 0.3 && p.r - p.b > 0.4;
 }
 
-TEST(Background, NothingIsPrintedInsideAControlsRectangle)
-{
+TEST(Background, NothingIsPrintedInsideAControlsRectangle) {
   const DecodedPicture bg = Decode("\"BG@2X.PNG\"");
   ASSERT_TRUE(bg.ok());
   for (const Control& c : kControls) {
     int ink = 0;
     for (int y = static_cast<int>(c.top * 2); y < static_cast<int>(c.bottom * 2); ++y)
-      for (int x = static_cast<int>(c.left * 2); x < static_cast<int>(c.right * 2); ++x) ink += IsInk(bg.At(x, y));
+      for (int x = static_cast<int>(c.left * 2); x < static_cast<int>(c.right * 2); ++x)
+        ink += IsInk(bg.At(x, y));
     EXPECT_EQ(ink, 0) << (c.label ? c.label : "footswitch");
   }
 }
 
-TEST(Background, EachKnobsLabelIsCentredJustBelowIt)
-{
+TEST(Background, EachKnobsLabelIsCentredJustBelowIt) {
   const DecodedPicture bg = Decode("\"BG@2X.PNG\"");
   ASSERT_TRUE(bg.ok());
   for (const Control& c : kControls) {
@@ -185,8 +178,10 @@ TEST(Background, EachKnobsLabelIsCentredJustBelowIt)
     const double centre = (c.left + c.right) / 2.0;
     int minX = 1 << 20;
     int maxX = -1;
-    for (int y = static_cast<int>((c.bottom + 10.0) * 2); y < static_cast<int>((c.bottom + 16.0) * 2); ++y) {
-      for (int x = static_cast<int>((c.left - 5.0) * 2); x < static_cast<int>((c.right + 5.0) * 2); ++x) {
+    for (int y = static_cast<int>((c.bottom + 10.0) * 2);
+         y < static_cast<int>((c.bottom + 16.0) * 2); ++y) {
+      for (int x = static_cast<int>((c.left - 5.0) * 2); x < static_cast<int>((c.right + 5.0) * 2);
+           ++x) {
         if (!IsInk(bg.At(x, y))) continue;
         minX = std::min(minX, x);
         maxX = std::max(maxX, x);
@@ -198,8 +193,7 @@ TEST(Background, EachKnobsLabelIsCentredJustBelowIt)
   }
 }
 
-TEST(Background, SelectorNumbersStandWhereItsPointerPoints)
-{
+TEST(Background, SelectorNumbersStandWhereItsPointerPoints) {
   const DecodedPicture bg = Decode("\"BG@2X.PNG\"");
   ASSERT_TRUE(bg.ok());
   const double cx = (23.0 + 102.0) / 2.0;
@@ -217,13 +211,14 @@ TEST(Background, SelectorNumbersStandWhereItsPointerPoints)
     }
     return ink;
   };
-  for (int model = 0; model < 5; ++model) EXPECT_GT(inkAround(-150.0 + 30.0 * model), 3) << "number " << model + 1;
+  for (int model = 0; model < 5; ++model)
+    EXPECT_GT(inkAround(-150.0 + 30.0 * model), 3) << "number " << model + 1;
   // Nothing between the numbers' directions: each number stands on its own ray.
-  for (int gap = 0; gap < 4; ++gap) EXPECT_EQ(inkAround(-135.0 + 30.0 * gap), 0) << "between " << gap + 1;
+  for (int gap = 0; gap < 4; ++gap)
+    EXPECT_EQ(inkAround(-135.0 + 30.0 * gap), 0) << "between " << gap + 1;
 }
 
-TEST(Background, FootswitchStandsOnALighterLowerPart)
-{
+TEST(Background, FootswitchStandsOnALighterLowerPart) {
   const DecodedPicture bg = Decode("\"BG@2X.PNG\"");
   ASSERT_TRUE(bg.ok());
   auto meanLuminance = [&](int x0, int y0, int x1, int y1) {
@@ -235,7 +230,8 @@ TEST(Background, FootswitchStandsOnALighterLowerPart)
       }
     return sum / ((x1 - x0) * (y1 - y0));
   };
-  const double upper = meanLuminance(2 * 110, 2 * 240, 2 * 280, 2 * 275);  // panel between the rows and the plate
+  const double upper =
+      meanLuminance(2 * 110, 2 * 240, 2 * 280, 2 * 275);  // panel between the rows and the plate
   const double aroundSwitch = meanLuminance(2 * 60, 2 * 310, 2 * 125, 2 * 380);
   EXPECT_GT(aroundSwitch, upper + 0.25);
   EXPECT_EQ(bg.At(818 / 2, 863 / 2).a, 1.0);  // the panel itself is opaque

@@ -29,8 +29,7 @@ const ExpectedPicture kPictures[] = {
 
 class EmbeddedPicture : public testing::TestWithParam<ExpectedPicture> {};
 
-TEST_P(EmbeddedPicture, IsAnRgbaPngOfTheExactSize)
-{
+TEST_P(EmbeddedPicture, IsAnRgbaPngOfTheExactSize) {
   const ExpectedPicture& expected = GetParam();
   const EmbeddedResource* resource = FindEmbeddedResource(expected.storedName, "PNG");
   ASSERT_NE(resource, nullptr);
@@ -58,27 +57,28 @@ INSTANTIATE_TEST_SUITE_P(Pictures, EmbeddedPicture, testing::ValuesIn(kPictures)
                            return name.substr(1, name.find('@') - 1);
                          });
 
-TEST(EmbeddedResources, HoldsExactlyTheFourPicturesAndTheFont)
-{
+TEST(EmbeddedResources, HoldsExactlyTheFourPicturesAndTheFont) {
   std::set<std::string> seen;
   for (const EmbeddedResource& resource : EmbeddedResources()) {
     seen.insert(std::string(resource.storedName) + " " + std::string(resource.type));
     EXPECT_FALSE(resource.bytes.empty()) << resource.storedName;
   }
-  const std::set<std::string> expected = {"\"BG@2X.PNG\" PNG", "\"KNOB@2X.PNG\" PNG", "\"MODEL@2X.PNG\" PNG",
-                                          "\"BYPASS@2X.PNG\" PNG", "\"ROBOTO-REGULAR.TTF\" TTF"};
+  const std::set<std::string> expected = {"\"BG@2X.PNG\" PNG", "\"KNOB@2X.PNG\" PNG",
+                                          "\"MODEL@2X.PNG\" PNG", "\"BYPASS@2X.PNG\" PNG",
+                                          "\"ROBOTO-REGULAR.TTF\" TTF"};
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(EmbeddedResources().size(), 5u);
 }
 
-TEST(EmbeddedResources, FontIsRobotoRegular)
-{
+TEST(EmbeddedResources, FontIsRobotoRegular) {
   const EmbeddedResource* font = FindEmbeddedResource("\"ROBOTO-REGULAR.TTF\"", "TTF");
   ASSERT_NE(font, nullptr);
   FT_Library library = nullptr;
   ASSERT_EQ(FT_Init_FreeType(&library), 0);
   FT_Face face = nullptr;
-  ASSERT_EQ(FT_New_Memory_Face(library, font->bytes.data(), static_cast<FT_Long>(font->bytes.size()), 0, &face), 0);
+  ASSERT_EQ(FT_New_Memory_Face(library, font->bytes.data(),
+                               static_cast<FT_Long>(font->bytes.size()), 0, &face),
+            0);
   EXPECT_STREQ(face->family_name, "Roboto");
   EXPECT_STREQ(face->style_name, "Regular");
   EXPECT_TRUE(FT_IS_SCALABLE(face));
@@ -86,8 +86,7 @@ TEST(EmbeddedResources, FontIsRobotoRegular)
   FT_Done_FreeType(library);
 }
 
-TEST(FindEmbeddedResource, IgnoresCaseOfNameAndType)
-{
+TEST(FindEmbeddedResource, IgnoresCaseOfNameAndType) {
   const EmbeddedResource* exact = FindEmbeddedResource("\"BG@2X.PNG\"", "PNG");
   ASSERT_NE(exact, nullptr);
   EXPECT_EQ(FindEmbeddedResource("\"bg@2x.png\"", "png"), exact);
@@ -97,19 +96,19 @@ TEST(FindEmbeddedResource, IgnoresCaseOfNameAndType)
   EXPECT_EQ(font->storedName, "\"ROBOTO-REGULAR.TTF\"");
 }
 
-TEST(FindEmbeddedResource, MissesGiveNull)
-{
+TEST(FindEmbeddedResource, MissesGiveNull) {
   const char* const names[][2] = {
-      {"BG@2X.PNG", "PNG"},            // without the quotes
-      {"\"BG@2X.PNG\"", "TTF"},        // right name, wrong type
-      {"\"BG.PNG\"", "PNG"},           // no plain-resolution pictures
+      {"BG@2X.PNG", "PNG"},      // without the quotes
+      {"\"BG@2X.PNG\"", "TTF"},  // right name, wrong type
+      {"\"BG.PNG\"", "PNG"},     // no plain-resolution pictures
       {"\"BG@1X.PNG\"", "PNG"},
       {"\"BG@3X.PNG\"", "PNG"},
-      {"\"BG@2X.PN", "PNG"},           // prefix of a stored name
-      {"\"BG@2X.PNG\"x", "PNG"},       // stored name plus more
+      {"\"BG@2X.PN", "PNG"},      // prefix of a stored name
+      {"\"BG@2X.PNG\"x", "PNG"},  // stored name plus more
       {"", ""},
   };
-  for (const auto& [name, type] : names) EXPECT_EQ(FindEmbeddedResource(name, type), nullptr) << name << " " << type;
+  for (const auto& [name, type] : names)
+    EXPECT_EQ(FindEmbeddedResource(name, type), nullptr) << name << " " << type;
 }
 
 }  // namespace

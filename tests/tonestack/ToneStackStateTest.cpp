@@ -10,79 +10,81 @@
 namespace {
 
 ToneStackModel freshModel(double rate = 48000.0) {
-    ToneStackModel model;
-    model.clear();
-    model.setup(rate);
-    return model;
+  ToneStackModel model;
+  model.clear();
+  model.setup(rate);
+  return model;
 }
 
 double noise(int n) {
-    // Deterministic, roughly white test signal in [-1, 1].
-    const auto v = static_cast<unsigned>(n) * 2654435761u;
-    return static_cast<double>(v >> 8) / static_cast<double>(1u << 23) - 1.0;
+  // Deterministic, roughly white test signal in [-1, 1].
+  const auto v = static_cast<unsigned>(n) * 2654435761u;
+  return static_cast<double>(v >> 8) / static_cast<double>(1u << 23) - 1.0;
 }
 
 TEST(ToneStackStep, SilenceGivesExactZero) {
-    ToneStackModel allZero = freshModel();
-    ToneStackModel plugInSetting = freshModel();
-    for (int n = 0; n < 5000; ++n) {
-        ASSERT_EQ(allZero.step(0.0, 0.0, 0.0, 0.0, 0.0, 0.0), 0.0) << n;
-        ASSERT_EQ(plugInSetting.step(0.0, 0.25, 0.25, 0.5, 0.5, 0.5), 0.0) << n;
-    }
+  ToneStackModel allZero = freshModel();
+  ToneStackModel plugInSetting = freshModel();
+  for (int n = 0; n < 5000; ++n) {
+    ASSERT_EQ(allZero.step(0.0, 0.0, 0.0, 0.0, 0.0, 0.0), 0.0) << n;
+    ASSERT_EQ(plugInSetting.step(0.0, 0.25, 0.25, 0.5, 0.5, 0.5), 0.0) << n;
+  }
 }
 
 TEST(ToneStackStep, VolumeAtZeroGivesExactZero) {
-    ToneStackModel model = freshModel();
-    for (int n = 0; n < 5000; ++n) {
-        ASSERT_EQ(model.step(noise(n), 1.0, 0.0, 0.3, 0.7, 0.9), 0.0) << n;
-    }
+  ToneStackModel model = freshModel();
+  for (int n = 0; n < 5000; ++n) {
+    ASSERT_EQ(model.step(noise(n), 1.0, 0.0, 0.3, 0.7, 0.9), 0.0) << n;
+  }
 }
 
 TEST(ToneStackStep, RejectsDc) {
-    ToneStackModel model = freshModel();
-    double y = 0.0;
-    for (int n = 0; n < 5 * 48000; ++n) y = model.step(1.0, 0.25, 0.25, 0.5, 0.5, 0.5);
-    EXPECT_LT(std::fabs(y), 1e-9);
+  ToneStackModel model = freshModel();
+  double y = 0.0;
+  for (int n = 0; n < 5 * 48000; ++n) y = model.step(1.0, 0.25, 0.25, 0.5, 0.5, 0.5);
+  EXPECT_LT(std::fabs(y), 1e-9);
 }
 
 // Bass and treble automated for a while, then held, as the plug-in drives them.
 struct Drive {
-    double x;
-    double bass;
-    double treble;
+  double x;
+  double bass;
+  double treble;
 };
 
 std::vector<Drive> automation(int count) {
-    std::vector<Drive> out;
-    for (int n = 0; n < count; ++n) {
-        const double moving = n < count / 2 ? 1.0 : 0.0;
-        out.push_back({0.8 * std::sin(0.031 * n) + 0.2 * noise(n), 0.5 + moving * 0.45 * std::sin(0.0011 * n),
-                       0.5 + moving * 0.45 * std::cos(0.0007 * n)});
-    }
-    return out;
+  std::vector<Drive> out;
+  for (int n = 0; n < count; ++n) {
+    const double moving = n < count / 2 ? 1.0 : 0.0;
+    out.push_back({0.8 * std::sin(0.031 * n) + 0.2 * noise(n),
+                   0.5 + moving * 0.45 * std::sin(0.0011 * n),
+                   0.5 + moving * 0.45 * std::cos(0.0007 * n)});
+  }
+  return out;
 }
 
 TEST(ToneStackStep, TwoInstancesAgree) {
-    ToneStackModel left = freshModel(44100.0);
-    ToneStackModel right = freshModel(44100.0);
-    for (const Drive& d : automation(20000)) {
-        ASSERT_EQ(left.step(d.x, 0.25, 0.25, d.bass, 0.5, d.treble), right.step(d.x, 0.25, 0.25, d.bass, 0.5, d.treble));
-    }
+  ToneStackModel left = freshModel(44100.0);
+  ToneStackModel right = freshModel(44100.0);
+  for (const Drive& d : automation(20000)) {
+    ASSERT_EQ(left.step(d.x, 0.25, 0.25, d.bass, 0.5, d.treble),
+              right.step(d.x, 0.25, 0.25, d.bass, 0.5, d.treble));
+  }
 }
 
 TEST(ToneStackStep, ReusedCoefficientsMatchFreshEvaluation) {
-    for (double rate : {8000.0, 48000.0, 192000.0}) {
-        ToneStackModel cached = freshModel(rate);
-        ToneStackModel forced = freshModel(rate);
-        int n = 0;
-        for (const Drive& d : automation(40000)) {
-            forced.forgetToneCoefficients();
-            ASSERT_EQ(cached.step(d.x, 0.25, 0.25, d.bass, 0.5, d.treble),
-                      forced.step(d.x, 0.25, 0.25, d.bass, 0.5, d.treble))
-                << rate << " Hz, sample " << n;
-            ++n;
-        }
+  for (double rate : {8000.0, 48000.0, 192000.0}) {
+    ToneStackModel cached = freshModel(rate);
+    ToneStackModel forced = freshModel(rate);
+    int n = 0;
+    for (const Drive& d : automation(40000)) {
+      forced.forgetToneCoefficients();
+      ASSERT_EQ(cached.step(d.x, 0.25, 0.25, d.bass, 0.5, d.treble),
+                forced.step(d.x, 0.25, 0.25, d.bass, 0.5, d.treble))
+          << rate << " Hz, sample " << n;
+      ++n;
     }
+  }
 }
 
 }  // namespace

@@ -24,8 +24,7 @@ constexpr double kPlateTop = 288.0;
 constexpr double kPlateInset = 9.0;
 constexpr double kLegendLeft = 292.0;
 
-void PaintEnclosure(cairo_t* cr)
-{
+void PaintEnclosure(cairo_t* cr) {
   RoundedRectPath(cr, 0.0, 0.0, kPanelWidth, kPanelHeight, kCorner);
   cairo_pattern_t* coat = cairo_pattern_create_linear(0.0, 0.0, 0.0, kPanelHeight);
   AddStop(coat, 0.0, kCoatTop);
@@ -38,7 +37,8 @@ void PaintEnclosure(cairo_t* cr)
   PaintGrain(cr, 0.0, 0.0, kPanelWidth, kPanelHeight, 0xc0a7u, 0.05);
   cairo_restore(cr);
 
-  // Rounded edge of the folded metal: light along the top and left, dark along the bottom and right.
+  // Rounded edge of the folded metal: light along the top and left, dark along the bottom and
+  // right.
   cairo_pattern_t* edge = cairo_pattern_create_linear(0.0, 0.0, kPanelWidth * 0.3, kPanelHeight);
   AddStop(edge, 0.0, kWhite, 0.30);
   AddStop(edge, 0.5, kWhite, 0.06);
@@ -54,9 +54,9 @@ void PaintEnclosure(cairo_t* cr)
   cairo_stroke(cr);
 }
 
-void PaintScrew(cairo_t* cr, double x, double y, double slotDegrees)
-{
-  cairo_pattern_t* shadow = cairo_pattern_create_radial(x + 0.4, y + 0.8, 2.8, x + 0.4, y + 0.8, 5.0);
+void PaintScrew(cairo_t* cr, double x, double y, double slotDegrees) {
+  cairo_pattern_t* shadow =
+      cairo_pattern_create_radial(x + 0.4, y + 0.8, 2.8, x + 0.4, y + 0.8, 5.0);
   AddStop(shadow, 0.0, kBlack, 0.5);
   AddStop(shadow, 1.0, kBlack, 0.0);
   cairo_set_source(cr, shadow);
@@ -89,8 +89,7 @@ void PaintScrew(cairo_t* cr, double x, double y, double slotDegrees)
 }
 
 // The lighter brushed plate at the bottom, set into the enclosure, on which the footswitch stands.
-void PaintPlate(cairo_t* cr)
-{
+void PaintPlate(cairo_t* cr) {
   const double x = kPlateInset;
   const double y = kPlateTop;
   const double w = kPanelWidth - 2.0 * kPlateInset;
@@ -144,9 +143,8 @@ void PaintPlate(cairo_t* cr)
 }
 
 // Print with a faint dark halo beneath, as ink on a slightly glossy coat looks.
-void PrintText(cairo_t* cr, Face face, double size, const char* text, double x, double y, Align align,
-               double tracking, Rgb ink)
-{
+void PrintText(cairo_t* cr, Face face, double size, const char* text, double x, double y,
+               Align align, double tracking, Rgb ink) {
   SelectFont(cr, face, size);
   SetColour(cr, kBlack, 0.45);
   DrawText(cr, text, x + 0.3, y + 0.5, align, tracking);
@@ -154,17 +152,15 @@ void PrintText(cairo_t* cr, Face face, double size, const char* text, double x, 
   DrawText(cr, text, x, y, align, tracking);
 }
 
-void PrintControlLabels(cairo_t* cr)
-{
+void PrintControlLabels(cairo_t* cr) {
   for (const ControlRect& knob : kKnobs) {
-    PrintText(cr, Face::CondensedBold, 11.5, knob.label, knob.CentreX(), knob.Bottom() + 17.0, Align::Centre, 1.2,
-              kInk);
+    PrintText(cr, Face::CondensedBold, 11.5, knob.label, knob.CentreX(), knob.Bottom() + 17.0,
+              Align::Centre, 1.2, kInk);
   }
 }
 
 // The selector's numbers, each in the direction its pointer takes for that model.
-void PrintModelNumbers(cairo_t* cr)
-{
+void PrintModelNumbers(cairo_t* cr) {
   const double radius = 52.5;
   SelectFont(cr, Face::CondensedBold, 11.0);
   for (int i = 0; i < kModelFrames; ++i) {
@@ -182,12 +178,10 @@ void PrintModelNumbers(cairo_t* cr)
   }
 }
 
-void PrintLegend(cairo_t* cr)
-{
+void PrintLegend(cairo_t* cr) {
   const double centre = (kLegendLeft + kPanelWidth - 12.0) / 2.0;
   PrintText(cr, Face::Black, 36.0, "5re1", centre, 66.0, Align::Centre, 0.5, kInk);
   PrintText(cr, Face::CondensedBold, 10.0, "DRIVE PEDAL", centre, 82.0, Align::Centre, 2.2, kInk);
-
 
   // A thin frame around the model list.
   const double boxLeft = kLegendLeft + 2.0;
@@ -200,21 +194,22 @@ void PrintLegend(cairo_t* cr)
   for (int i = 0; i < kModelFrames; ++i) {
     char line[32];
     std::snprintf(line, sizeof line, "%d - %s", i + 1, kModelNames[i]);
-    PrintText(cr, Face::CondensedBold, 10.5, line, kLegendLeft + 13.0, 123.0 + 22.0 * i, Align::Left, 0.9, kInk);
+    PrintText(cr, Face::CondensedBold, 10.5, line, kLegendLeft + 13.0, 123.0 + 22.0 * i,
+              Align::Left, 0.9, kInk);
   }
 }
 
-void PrintNames(cairo_t* cr)
-{
+void PrintNames(cairo_t* cr) {
   const double baseline = kPanelHeight - kPlateInset - 13.0;
-  PrintText(cr, Face::Bold, 15.0, "Quarnel", kPlateInset + 22.0, baseline, Align::Left, 0.3, {0.16, 0.16, 0.17});
-  PrintText(cr, Face::Black, 20.0, "Grindl", kPanelWidth - kPlateInset - 22.0, baseline, Align::Right, 0.4, kInk);
+  PrintText(cr, Face::Bold, 15.0, "Quarnel", kPlateInset + 22.0, baseline, Align::Left, 0.3,
+            {0.16, 0.16, 0.17});
+  PrintText(cr, Face::Black, 20.0, "Grindl", kPanelWidth - kPlateInset - 22.0, baseline,
+            Align::Right, 0.4, kInk);
 }
 
 }  // namespace
 
-cairo_surface_t* MakeBackground()
-{
+cairo_surface_t* MakeBackground() {
   const int w = static_cast<int>(kPanelWidth * kScale);
   const int h = static_cast<int>(kPanelHeight * kScale);
   cairo_surface_t* bg = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);

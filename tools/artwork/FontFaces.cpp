@@ -12,19 +12,21 @@
 namespace artwork {
 namespace {
 
-const char* FontPath(Face f)
-{
+const char* FontPath(Face f) {
   switch (f) {
-    case Face::Bold: return "/RobotoTTF/Roboto-Bold.ttf";
-    case Face::Black: return "/RobotoTTF/Roboto-Black.ttf";
-    case Face::CondensedBold: return "/RobotoCondensed-Bold.ttf";
-    case Face::CondensedRegular: return "/RobotoCondensed-Regular.ttf";
+    case Face::Bold:
+      return "/RobotoTTF/Roboto-Bold.ttf";
+    case Face::Black:
+      return "/RobotoTTF/Roboto-Black.ttf";
+    case Face::CondensedBold:
+      return "/RobotoCondensed-Bold.ttf";
+    case Face::CondensedRegular:
+      return "/RobotoCondensed-Regular.ttf";
   }
   return "";
 }
 
-FT_Library Library()
-{
+FT_Library Library() {
   static FT_Library library = [] {
     FT_Library lib = nullptr;
     if (FT_Init_FreeType(&lib) != 0) {
@@ -36,12 +38,12 @@ FT_Library Library()
   return library;
 }
 
-cairo_font_face_t* LoadFace(Face f)
-{
+cairo_font_face_t* LoadFace(Face f) {
   const std::string path = std::string(GRINDL_ROBOTO_DIR) + FontPath(f);
   FT_Face face = nullptr;
   if (FT_New_Face(Library(), path.c_str(), 0, &face) != 0) {
-    std::fprintf(stderr, "grindl_artwork: cannot load %s (Debian package fonts-roboto-unhinted)\n", path.c_str());
+    std::fprintf(stderr, "grindl_artwork: cannot load %s (Debian package fonts-roboto-unhinted)\n",
+                 path.c_str());
     std::exit(1);
   }
   return cairo_ft_font_face_create_for_ft_face(face, FT_LOAD_NO_HINTING);
@@ -49,15 +51,14 @@ cairo_font_face_t* LoadFace(Face f)
 
 }  // namespace
 
-cairo_font_face_t* FontFace(Face f)
-{
+cairo_font_face_t* FontFace(Face f) {
   static cairo_font_face_t* const faces[] = {LoadFace(Face::Bold), LoadFace(Face::CondensedBold),
-                                             LoadFace(Face::CondensedRegular), LoadFace(Face::Black)};
+                                             LoadFace(Face::CondensedRegular),
+                                             LoadFace(Face::Black)};
   return faces[static_cast<int>(f)];
 }
 
-void SelectFont(cairo_t* cr, Face f, double size)
-{
+void SelectFont(cairo_t* cr, Face f, double size) {
   cairo_set_font_face(cr, FontFace(f));
   cairo_set_font_size(cr, size);
   cairo_font_options_t* options = cairo_font_options_create();

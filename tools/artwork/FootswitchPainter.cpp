@@ -18,8 +18,7 @@ constexpr Rgb kChromeDark{0.22, 0.23, 0.25};
 constexpr double kSwitchX = 70.0;
 constexpr double kSwitchY = 38.5;
 
-void SoftShadow(cairo_t* cr, double x, double y, double inner, double outer, double alpha)
-{
+void SoftShadow(cairo_t* cr, double x, double y, double inner, double outer, double alpha) {
   cairo_pattern_t* p = cairo_pattern_create_radial(x, y, inner, x, y, outer);
   AddStop(p, 0.0, kBlack, alpha);
   AddStop(p, 1.0, kBlack, 0.0);
@@ -30,8 +29,7 @@ void SoftShadow(cairo_t* cr, double x, double y, double inner, double outer, dou
 }
 
 // A chrome-like fill: bands of light and dark across the diagonal, as a polished part reflects.
-cairo_pattern_t* ChromeGradient(double x, double y, double r, bool inverted)
-{
+cairo_pattern_t* ChromeGradient(double x, double y, double r, bool inverted) {
   cairo_pattern_t* p = cairo_pattern_create_linear(x - r * 0.7, y - r, x + r * 0.7, y + r);
   const Rgb a = inverted ? kChromeDark : kChromeLight;
   const Rgb b = inverted ? kChromeLight : kChromeDark;
@@ -43,8 +41,7 @@ cairo_pattern_t* ChromeGradient(double x, double y, double r, bool inverted)
   return p;
 }
 
-void PaintLamp(cairo_t* cr, bool lit)
-{
+void PaintLamp(cairo_t* cr, bool lit) {
   const double x = kLampX;
   const double y = kLampY;
   if (lit) {
@@ -107,19 +104,20 @@ void PaintLamp(cairo_t* cr, bool lit)
   cairo_restore(cr);
 }
 
-void HexagonPath(cairo_t* cr, double x, double y, double r, double rotation)
-{
+void HexagonPath(cairo_t* cr, double x, double y, double r, double rotation) {
   for (int k = 0; k < 6; ++k) {
     const double a = rotation + k * std::numbers::pi / 3.0;
     const double px = x + r * std::cos(a);
     const double py = y + r * std::sin(a);
-    if (k == 0) cairo_move_to(cr, px, py); else cairo_line_to(cr, px, py);
+    if (k == 0)
+      cairo_move_to(cr, px, py);
+    else
+      cairo_line_to(cr, px, py);
   }
   cairo_close_path(cr);
 }
 
-void PaintSwitch(cairo_t* cr)
-{
+void PaintSwitch(cairo_t* cr) {
   const double x = kSwitchX;
   const double y = kSwitchY;
   SoftShadow(cr, x + 1.0, y + 2.2, 22.0, 29.0, 0.5);
@@ -139,7 +137,10 @@ void PaintSwitch(cairo_t* cr)
     const double a1 = a0 + std::numbers::pi / 3.0;
     const double mid = (a0 + a1) / 2.0;
     const double facing = -0.6 * std::cos(mid) - 0.8 * std::sin(mid);
-    if (facing > 0.0) SetColour(cr, kWhite, 0.65 * facing); else SetColour(cr, kBlack, -0.55 * facing);
+    if (facing > 0.0)
+      SetColour(cr, kWhite, 0.65 * facing);
+    else
+      SetColour(cr, kBlack, -0.55 * facing);
     cairo_move_to(cr, x + (nut - 0.8) * std::cos(a0), y + (nut - 0.8) * std::sin(a0));
     cairo_line_to(cr, x + (nut - 0.8) * std::cos(a1), y + (nut - 0.8) * std::sin(a1));
     cairo_stroke(cr);
@@ -194,11 +195,11 @@ void PaintSwitch(cairo_t* cr)
 
 }  // namespace
 
-cairo_surface_t* MakeFootswitchStrip()
-{
+cairo_surface_t* MakeFootswitchStrip() {
   const int w = static_cast<int>(kFootswitch.width * kScale);
   const int h = static_cast<int>(kFootswitch.height * kScale);
-  cairo_surface_t* strip = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h * kFootswitchFrames);
+  cairo_surface_t* strip =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h * kFootswitchFrames);
   cairo_t* cr = cairo_create(strip);
   cairo_scale(cr, kScale, kScale);
   for (int i = 0; i < kFootswitchFrames; ++i) {

@@ -15,18 +15,19 @@ constexpr Rgb kRedDark{0.36, 0.02, 0.02};
 constexpr Rgb kBlack{0.03, 0.03, 0.03};
 constexpr Rgb kWhite{1.0, 1.0, 1.0};
 
-double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
+double Radians(double degrees) {
+  return degrees * std::numbers::pi / 180.0;
+}
 
 // Screen direction for an angle clockwise from straight up.
-void Direction(double degrees, double& dx, double& dy)
-{
+void Direction(double degrees, double& dx, double& dy) {
   dx = std::sin(Radians(degrees));
   dy = -std::cos(Radians(degrees));
 }
 
-void PaintShadow(cairo_t* cr, double c, double skirt)
-{
-  cairo_pattern_t* p = cairo_pattern_create_radial(c + 1.0, c + 2.2, skirt - 4.0, c + 1.0, c + 2.2, skirt + 4.5);
+void PaintShadow(cairo_t* cr, double c, double skirt) {
+  cairo_pattern_t* p =
+      cairo_pattern_create_radial(c + 1.0, c + 2.2, skirt - 4.0, c + 1.0, c + 2.2, skirt + 4.5);
   AddStop(p, 0.0, kBlack, 0.55);
   AddStop(p, 0.5, kBlack, 0.22);
   AddStop(p, 1.0, kBlack, 0.0);
@@ -37,8 +38,7 @@ void PaintShadow(cairo_t* cr, double c, double skirt)
 }
 
 // The knurled skirt: a lit cone with grip ridges that turn with the knob.
-void PaintSkirt(cairo_t* cr, double c, double skirt, double cap, double angle)
-{
+void PaintSkirt(cairo_t* cr, double c, double skirt, double cap, double angle) {
   cairo_pattern_t* body = cairo_pattern_create_linear(c - skirt, c - skirt, c + skirt, c + skirt);
   AddStop(body, 0.0, Mix(kRed, kRedLight, 0.3));
   AddStop(body, 0.5, Mix(kRed, kRedDark, 0.35));
@@ -75,7 +75,8 @@ void PaintSkirt(cairo_t* cr, double c, double skirt, double cap, double angle)
   cairo_restore(cr);
 
   // Darken the skirt's lower right, brighten its upper left: the cone's shading.
-  cairo_pattern_t* shade = cairo_pattern_create_linear(c - skirt * 0.7, c - skirt * 0.7, c + skirt * 0.7, c + skirt * 0.7);
+  cairo_pattern_t* shade = cairo_pattern_create_linear(c - skirt * 0.7, c - skirt * 0.7,
+                                                       c + skirt * 0.7, c + skirt * 0.7);
   AddStop(shade, 0.0, kWhite, 0.18);
   AddStop(shade, 0.45, kWhite, 0.0);
   AddStop(shade, 0.55, kBlack, 0.0);
@@ -93,10 +94,10 @@ void PaintSkirt(cairo_t* cr, double c, double skirt, double cap, double angle)
 }
 
 // The slightly domed top with its bevelled rim, turning marks and a soft highlight.
-void PaintCap(cairo_t* cr, double c, double cap)
-{
+void PaintCap(cairo_t* cr, double c, double cap) {
   // Shadow cast by the cap onto the skirt.
-  cairo_pattern_t* drop = cairo_pattern_create_radial(c + 0.8, c + 1.6, cap - 1.0, c + 0.8, c + 1.6, cap + 2.5);
+  cairo_pattern_t* drop =
+      cairo_pattern_create_radial(c + 0.8, c + 1.6, cap - 1.0, c + 0.8, c + 1.6, cap + 2.5);
   AddStop(drop, 0.0, kBlack, 0.45);
   AddStop(drop, 1.0, kBlack, 0.0);
   cairo_set_source(cr, drop);
@@ -145,8 +146,7 @@ void PaintCap(cairo_t* cr, double c, double cap)
   cairo_restore(cr);
 }
 
-void PaintPointer(cairo_t* cr, double c, double cap, double angle)
-{
+void PaintPointer(cairo_t* cr, double c, double cap, double angle) {
   double dx, dy;
   Direction(angle, dx, dy);
   const double inner = 3.5;
@@ -156,7 +156,10 @@ void PaintPointer(cairo_t* cr, double c, double cap, double angle)
   for (int pass = 0; pass < 2; ++pass) {
     const double ox = pass == 0 ? 0.35 : 0.0;
     const double oy = pass == 0 ? 0.55 : 0.0;
-    if (pass == 0) SetColour(cr, kRedLight, 0.45); else SetColour(cr, kBlack);
+    if (pass == 0)
+      SetColour(cr, kRedLight, 0.45);
+    else
+      SetColour(cr, kBlack);
     cairo_set_line_width(cr, 2.8);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_move_to(cr, c + dx * inner + ox, c + dy * inner + oy);
@@ -169,8 +172,7 @@ void PaintPointer(cairo_t* cr, double c, double cap, double angle)
 
 }  // namespace
 
-void PaintKnob(cairo_t* cr, double size, double angleDegrees)
-{
+void PaintKnob(cairo_t* cr, double size, double angleDegrees) {
   const double c = size / 2.0;
   const double skirt = 34.0;
   const double cap = 26.5;
@@ -182,8 +184,7 @@ void PaintKnob(cairo_t* cr, double size, double angleDegrees)
   cairo_restore(cr);
 }
 
-cairo_surface_t* MakeKnobStrip(const double* angles, int frames)
-{
+cairo_surface_t* MakeKnobStrip(const double* angles, int frames) {
   const int side = static_cast<int>(kKnobSize * kScale);
   cairo_surface_t* strip = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side * frames);
   cairo_t* cr = cairo_create(strip);

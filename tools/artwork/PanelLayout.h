@@ -34,13 +34,18 @@ constexpr ControlRect kKnobs[] = {kPreTone, kBass, kTreble, kModel, kDrive, kOut
 constexpr int kKnobFrames = 61;
 constexpr double kKnobFirstAngle = -155.0;
 constexpr double kKnobSweep = 310.0;
-constexpr double KnobAngle(int frame) { return kKnobFirstAngle + kKnobSweep * frame / (kKnobFrames - 1); }
+constexpr double KnobAngle(int frame) {
+  return kKnobFirstAngle + kKnobSweep * frame / (kKnobFrames - 1);
+}
 
 // Model selector: five positions 30 degrees apart, seven o'clock to eleven o'clock.
 constexpr int kModelFrames = 5;
-constexpr double ModelAngle(int frame) { return -150.0 + 30.0 * frame; }
+constexpr double ModelAngle(int frame) {
+  return -150.0 + 30.0 * frame;
+}
 
-constexpr const char* kModelNames[kModelFrames] = {"TAVIK", "BORGUL", "HALVERDUN", "MOSSEL", "KREVO"};
+constexpr const char* kModelNames[kModelFrames] = {"TAVIK", "BORGUL", "HALVERDUN", "MOSSEL",
+                                                   "KREVO"};
 
 // Footswitch strip: frame 0 lamp unlit, frame 1 lamp lit.
 constexpr int kFootswitchFrames = 2;

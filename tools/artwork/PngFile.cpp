@@ -10,8 +10,7 @@
 namespace artwork {
 namespace {
 
-std::uint32_t Crc32(const unsigned char* data, std::size_t size)
-{
+std::uint32_t Crc32(const unsigned char* data, std::size_t size) {
   static const std::array<std::uint32_t, 256> table = [] {
     std::array<std::uint32_t, 256> t{};
     for (std::uint32_t n = 0; n < 256; ++n) {
@@ -26,13 +25,12 @@ std::uint32_t Crc32(const unsigned char* data, std::size_t size)
   return crc ^ 0xFFFFFFFFu;
 }
 
-void AppendBigEndian32(std::string& out, std::uint32_t v)
-{
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xFFu));
+void AppendBigEndian32(std::string& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.push_back(static_cast<char>((v >> shift) & 0xFFu));
 }
 
-std::string TextChunk(const std::string& keyword, const std::string& text)
-{
+std::string TextChunk(const std::string& keyword, const std::string& text) {
   std::string body = "tEXt" + keyword;
   body.push_back('\0');
   body += text;
@@ -43,16 +41,14 @@ std::string TextChunk(const std::string& keyword, const std::string& text)
   return chunk;
 }
 
-cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length)
-{
+cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
   return CAIRO_STATUS_SUCCESS;
 }
 
 }  // namespace
 
-bool WritePng(cairo_surface_t* surface, const std::string& path, const std::string& comment)
-{
+bool WritePng(cairo_surface_t* surface, const std::string& path, const std::string& comment) {
   std::string png;
   if (cairo_surface_write_to_png_stream(surface, AppendToString, &png) != CAIRO_STATUS_SUCCESS) {
     std::fprintf(stderr, "grindl_artwork: cannot encode %s\n", path.c_str());

@@ -10,32 +10,30 @@
 
 namespace artwork {
 
-Rgb Mix(Rgb a, Rgb b, double t)
-{
+Rgb Mix(Rgb a, Rgb b, double t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 
-Rgb Scale(Rgb c, double k)
-{
-  return {std::clamp(c.r * k, 0.0, 1.0), std::clamp(c.g * k, 0.0, 1.0), std::clamp(c.b * k, 0.0, 1.0)};
+Rgb Scale(Rgb c, double k) {
+  return {std::clamp(c.r * k, 0.0, 1.0), std::clamp(c.g * k, 0.0, 1.0),
+          std::clamp(c.b * k, 0.0, 1.0)};
 }
 
-void SetColour(cairo_t* cr, Rgb c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+void SetColour(cairo_t* cr, Rgb c, double alpha) {
+  cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+}
 
-void AddStop(cairo_pattern_t* p, double offset, Rgb c, double alpha)
-{
+void AddStop(cairo_pattern_t* p, double offset, Rgb c, double alpha) {
   cairo_pattern_add_color_stop_rgba(p, offset, c.r, c.g, c.b, alpha);
 }
 
-void CirclePath(cairo_t* cr, double x, double y, double r)
-{
+void CirclePath(cairo_t* cr, double x, double y, double r) {
   cairo_new_sub_path(cr);
   cairo_arc(cr, x, y, r, 0.0, 2.0 * std::numbers::pi);
   cairo_close_path(cr);
 }
 
-void RoundedRectPath(cairo_t* cr, double x, double y, double w, double h, double r)
-{
+void RoundedRectPath(cairo_t* cr, double x, double y, double w, double h, double r) {
   const double pi = std::numbers::pi;
   cairo_new_sub_path(cr);
   cairo_arc(cr, x + w - r, y + r, r, -pi / 2.0, 0.0);
@@ -45,8 +43,7 @@ void RoundedRectPath(cairo_t* cr, double x, double y, double w, double h, double
   cairo_close_path(cr);
 }
 
-double Noise::Next()
-{
+double Noise::Next() {
   state_ ^= state_ << 13;
   state_ ^= state_ >> 17;
   state_ ^= state_ << 5;
@@ -58,8 +55,7 @@ namespace {
 // A pixel-resolution ARGB texture covering w x h logical pixels; fill(x, y) gives a signed
 // brightness (-1 dark .. +1 light) per pixel, painted with alpha |value| * strength.
 template <typename Fill>
-void PaintTexture(cairo_t* cr, double x, double y, double w, double h, double strength, Fill fill)
-{
+void PaintTexture(cairo_t* cr, double x, double y, double w, double h, double strength, Fill fill) {
   const int pw = static_cast<int>(std::ceil(w * kScale));
   const int ph = static_cast<int>(std::ceil(h * kScale));
   cairo_surface_t* tex = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
@@ -87,14 +83,14 @@ void PaintTexture(cairo_t* cr, double x, double y, double w, double h, double st
 
 }  // namespace
 
-void PaintGrain(cairo_t* cr, double x, double y, double w, double h, std::uint32_t seed, double strength)
-{
+void PaintGrain(cairo_t* cr, double x, double y, double w, double h, std::uint32_t seed,
+                double strength) {
   Noise noise(seed);
   PaintTexture(cr, x, y, w, h, strength, [&](int, int) { return noise.Next() * 2.0 - 1.0; });
 }
 
-void PaintBrushStreaks(cairo_t* cr, double x, double y, double w, double h, std::uint32_t seed, double strength)
-{
+void PaintBrushStreaks(cairo_t* cr, double x, double y, double w, double h, std::uint32_t seed,
+                       double strength) {
   Noise noise(seed);
   const int pw = static_cast<int>(std::ceil(w * kScale));
   const int ph = static_cast<int>(std::ceil(h * kScale));
@@ -105,17 +101,19 @@ void PaintBrushStreaks(cairo_t* cr, double x, double y, double w, double h, std:
     const double rowBias = (noise.Next() * 2.0 - 1.0) * 0.6;
     for (int i = 0; i < pw; ++i) {
       level = 0.985 * level + 0.015 * (noise.Next() * 2.0 - 1.0) * 6.0;
-      field[static_cast<std::size_t>(j) * static_cast<std::size_t>(pw) + static_cast<std::size_t>(i)] =
+      field[static_cast<std::size_t>(j) * static_cast<std::size_t>(pw) +
+            static_cast<std::size_t>(i)] =
           0.5 * rowBias + 0.4 * level + 0.25 * (noise.Next() * 2.0 - 1.0);
     }
   }
   PaintTexture(cr, x, y, w, h, strength, [&](int i, int j) {
-    return field[static_cast<std::size_t>(j) * static_cast<std::size_t>(pw) + static_cast<std::size_t>(i)];
+    return field[static_cast<std::size_t>(j) * static_cast<std::size_t>(pw) +
+                 static_cast<std::size_t>(i)];
   });
 }
 
-void PaintTurningMarks(cairo_t* cr, double cx, double cy, double r, std::uint32_t seed, double strength)
-{
+void PaintTurningMarks(cairo_t* cr, double cx, double cy, double r, std::uint32_t seed,
+                       double strength) {
   Noise noise(seed);
   const int rings = static_cast<int>(std::ceil(r * kScale)) + 1;
   std::vector<double> ringLevel(static_cast<std::size_t>(rings));
@@ -129,8 +127,7 @@ void PaintTurningMarks(cairo_t* cr, double cx, double cy, double r, std::uint32_
   });
 }
 
-double TextWidth(cairo_t* cr, const char* text, double tracking)
-{
+double TextWidth(cairo_t* cr, const char* text, double tracking) {
   const std::string s(text);
   double width = 0.0;
   for (std::size_t i = 0; i < s.size(); ++i) {
@@ -142,8 +139,7 @@ double TextWidth(cairo_t* cr, const char* text, double tracking)
   return width;
 }
 
-void DrawText(cairo_t* cr, const char* text, double x, double y, Align align, double tracking)
-{
+void DrawText(cairo_t* cr, const char* text, double x, double y, Align align, double tracking) {
   const double width = TextWidth(cr, text, tracking);
   double pen = align == Align::Left ? x : align == Align::Centre ? x - width / 2.0 : x - width;
   const std::string s(text);

@@ -31,13 +31,16 @@ class Noise {
 
 // Paints, through the current clip, a grain of light and dark specks over the area
 // x, y, w, h at the pictures' pixel resolution. strength is the largest alpha of a speck.
-void PaintGrain(cairo_t* cr, double x, double y, double w, double h, std::uint32_t seed, double strength);
+void PaintGrain(cairo_t* cr, double x, double y, double w, double h, std::uint32_t seed,
+                double strength);
 
 // Paints, through the current clip, horizontal brush streaks over x, y, w, h.
-void PaintBrushStreaks(cairo_t* cr, double x, double y, double w, double h, std::uint32_t seed, double strength);
+void PaintBrushStreaks(cairo_t* cr, double x, double y, double w, double h, std::uint32_t seed,
+                       double strength);
 
 // Paints, through the current clip, fine concentric turning marks around cx, cy up to radius r.
-void PaintTurningMarks(cairo_t* cr, double cx, double cy, double r, std::uint32_t seed, double strength);
+void PaintTurningMarks(cairo_t* cr, double cx, double cy, double r, std::uint32_t seed,
+                       double strength);
 
 enum class Align { Left, Centre, Right };
 
@@ -45,6 +48,7 @@ enum class Align { Left, Centre, Right };
 double TextWidth(cairo_t* cr, const char* text, double tracking);
 
 // Fills text with the current source, the baseline at y and aligned on x.
-void DrawText(cairo_t* cr, const char* text, double x, double y, Align align, double tracking = 0.0);
+void DrawText(cairo_t* cr, const char* text, double x, double y, Align align,
+              double tracking = 0.0);
 
 }  // namespace artwork

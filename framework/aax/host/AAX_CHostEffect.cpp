@@ -34,7 +34,8 @@ AAX_CChunkRecord AAX_CChunkRecord::FromBytes(AAX_CTypeID id, const std::vector<u
 }
 
 std::vector<uint8_t> AAX_CChunkRecord::Bytes() const {
-  const size_t size = std::min(static_cast<size_t>(std::max<int32_t>(mHeader->fSize, 0)), mCapacity);
+  const size_t size =
+      std::min(static_cast<size_t>(std::max<int32_t>(mHeader->fSize, 0)), mCapacity);
   const uint8_t* data = AAX_ChunkData(mHeader);
   return std::vector<uint8_t>(data, data + size);
 }
@@ -56,8 +57,8 @@ std::unique_ptr<AAX_CHostEffect> AAX_CHostEffect::Create(const AAX_CEffectDescri
   if (!instance->mParameters) return fail(AAX_ERROR_NULL_OBJECT);
 
   const AAX_CPropertyMap& properties = instance->mComponent->Properties();
-  instance->mInputChannels = AAX_ChannelsOfStemFormat(
-      properties.Get(AAX_eProperty_InputStemFormat, AAX_eStemFormat_None));
+  instance->mInputChannels =
+      AAX_ChannelsOfStemFormat(properties.Get(AAX_eProperty_InputStemFormat, AAX_eStemFormat_None));
   instance->mOutputChannels = AAX_ChannelsOfStemFormat(
       properties.Get(AAX_eProperty_OutputStemFormat, AAX_eStemFormat_None));
 
@@ -93,15 +94,31 @@ void AAX_CHostEffect::Render(float* const* inputs, float* const* outputs, int32_
   for (const AAX_SContextField& f : mComponent->Fields()) {
     void*& slot = mFields[static_cast<size_t>(f.field)];
     switch (f.kind) {
-      case AAX_EFieldKind::AudioInput: slot = const_cast<float**>(inputs); break;
-      case AAX_EFieldKind::AudioOutput: slot = const_cast<float**>(outputs); break;
-      case AAX_EFieldKind::BufferLength: slot = &mFrames; break;
-      case AAX_EFieldKind::InputChannelCount: slot = &mInputChannels; break;
-      case AAX_EFieldKind::OutputChannelCount: slot = &mOutputChannels; break;
-      case AAX_EFieldKind::PrivateData: slot = mParameters->GetAlgorithmPrivateData(); break;
-      case AAX_EFieldKind::TransportNode: slot = &mTransport; break;
+      case AAX_EFieldKind::AudioInput:
+        slot = const_cast<float**>(inputs);
+        break;
+      case AAX_EFieldKind::AudioOutput:
+        slot = const_cast<float**>(outputs);
+        break;
+      case AAX_EFieldKind::BufferLength:
+        slot = &mFrames;
+        break;
+      case AAX_EFieldKind::InputChannelCount:
+        slot = &mInputChannels;
+        break;
+      case AAX_EFieldKind::OutputChannelCount:
+        slot = &mOutputChannels;
+        break;
+      case AAX_EFieldKind::PrivateData:
+        slot = mParameters->GetAlgorithmPrivateData();
+        break;
+      case AAX_EFieldKind::TransportNode:
+        slot = &mTransport;
+        break;
       case AAX_EFieldKind::MIDIInputNode:
-      case AAX_EFieldKind::MIDIOutputNode: slot = nullptr; break;
+      case AAX_EFieldKind::MIDIOutputNode:
+        slot = nullptr;
+        break;
     }
   }
   mComponent->ProcessProc()(mFields.data());

@@ -92,4 +92,6 @@ AAX_Result AAX_CHostModule::GetClassFactory(uint32_t classID, void** factory) co
   return mGetClassFactory(classID, factory);
 }
 
-AAX_Result AAX_CHostModule::CanUnloadNow() const { return mCanUnloadNow(); }
+AAX_Result AAX_CHostModule::CanUnloadNow() const {
+  return mCanUnloadNow();
+}
