@@ -15,11 +15,11 @@ std::string Lower(std::string text) {
 }
 
 std::string OptionName(int idx) {
-  return "--" + Lower(kParamSpecs[static_cast<size_t>(idx)].name);
+  return "--" + Lower(kParamTable[static_cast<size_t>(idx)].name);
 }
 
 std::string Help(int idx) {
-  const ParamSpec& spec = kParamSpecs[static_cast<size_t>(idx)];
+  const ParamRow& row = kParamTable[static_cast<size_t>(idx)];
   char text[160];
   switch (idx) {
     case kModel:
@@ -28,12 +28,12 @@ std::string Help(int idx) {
     case kBypass:
       return "Footswitch: 1 in circuit, 0 bypassed (default 1)";
     case kGain:
-      std::snprintf(text, sizeof text, "Drive multiplier, %g to %g (default %g)", spec.minValue,
-                    spec.maxValue, spec.defaultValue);
+      std::snprintf(text, sizeof text, "Drive multiplier, %g to %g (default %g)", row.minValue,
+                    row.maxValue, row.defaultValue);
       return text;
     default:
-      std::snprintf(text, sizeof text, "%s knob, %g to %g (default %g)", spec.name, spec.minValue,
-                    spec.maxValue, spec.defaultValue);
+      std::snprintf(text, sizeof text, "%s knob, %g to %g (default %g)", row.name, row.minValue,
+                    row.maxValue, row.defaultValue);
       return text;
   }
 }
@@ -47,7 +47,7 @@ void ParamOptions::Register(CLI::App& command) {
 }
 
 double ParamOptions::ValueOf(int idx) const {
-  const ParamSpec& spec = kParamSpecs[static_cast<size_t>(idx)];
+  const ParamRow& row = kParamTable[static_cast<size_t>(idx)];
   const std::string& text = *mTexts[static_cast<size_t>(idx)];
   if (idx == kModel) {
     for (int m = 0; m < kNumModels; ++m)
@@ -57,8 +57,8 @@ double ParamOptions::ValueOf(int idx) const {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   const bool isNumber =
       error == std::errc{} && end == text.data() + text.size() && std::isfinite(value);
-  const bool wholeOk = !spec.isInteger || value == std::floor(value);
-  if (!isNumber || !wholeOk || value < spec.minValue || value > spec.maxValue) {
+  const bool wholeOk = !row.isInteger || value == std::floor(value);
+  if (!isNumber || !wholeOk || value < row.minValue || value > row.maxValue) {
     char message[256];
     if (idx == kModel)
       std::snprintf(message, sizeof message,
@@ -67,7 +67,7 @@ double ParamOptions::ValueOf(int idx) const {
     else
       std::snprintf(message, sizeof message, "%s '%s': expected %s from %g to %g",
                     OptionName(idx).c_str(), text.c_str(),
-                    spec.isInteger ? "a whole number" : "a number", spec.minValue, spec.maxValue);
+                    row.isInteger ? "a whole number" : "a number", row.minValue, row.maxValue);
     throw CommandError(message, 2);
   }
   return value;

@@ -17,18 +17,17 @@ void GrindlLayout(IGraphics* g) {
   // Only the value bubble draws text; without the font it falls back to a system face.
   g->LoadFont(kPanelFontName, kPanelFontFile);
 
-  for (const PanelControlSpec& spec : kPanelControls) {
-    const IBitmap bitmap = g->LoadBitmap(spec.bitmap, spec.frames, false, 0);
-    if (spec.kind == EPanelControl::Knob) {
-      IControl* knob = g->AttachControl(
-          std::make_unique<IBKnobControl>(spec.left, spec.top, bitmap, spec.paramIdx,
-                                          EDirection::Vertical, kPanelKnobGearing),
-          IControl::kNoTag, "");
+  for (const PanelControlRow& row : kPanelControls) {
+    const IBitmap bitmap = g->LoadBitmap(row.bitmap, row.frames, false, 0);
+    if (row.kind == EPanelControl::Knob) {
+      IControl* knob =
+          g->AttachControl(std::make_unique<IBKnobControl>(row.left, row.top, bitmap, row.paramIdx,
+                                                           EDirection::Vertical, kPanelKnobGearing),
+                           IControl::kNoTag, "");
       knob->SetActionFunction(ShowBubbleVerticalActionFunc);
     } else {
-      g->AttachControl(
-          std::make_unique<IBSwitchControl>(spec.left, spec.top, bitmap, spec.paramIdx),
-          IControl::kNoTag, "");
+      g->AttachControl(std::make_unique<IBSwitchControl>(row.left, row.top, bitmap, row.paramIdx),
+                       IControl::kNoTag, "");
     }
   }
 }

@@ -14,7 +14,7 @@ enum class EPanelControl { Knob, Switch };
 
 // One bitmap control of the panel: what it is, the parameter it shows, where its top-left corner
 // sits (logical pixels; its size is one frame of its bitmap), and its filmstrip.
-struct PanelControlSpec {
+struct PanelControlRow {
   EPanelControl kind;
   const char* label;  // as printed on the panel
   int paramIdx;
@@ -25,7 +25,7 @@ struct PanelControlSpec {
 };
 
 // In the order the controls are made, after the background.
-inline constexpr std::array<PanelControlSpec, 7> kPanelControls = {{
+inline constexpr std::array<PanelControlRow, 7> kPanelControls = {{
     {EPanelControl::Knob, "DRIVE", kGain, 110.0f, 150.0f, "KNOB.png", 61},
     {EPanelControl::Knob, "PRE-TONE", kTone, 21.0f, 29.0f, "KNOB.png", 61},
     {EPanelControl::Knob, "BASS", kBass, 109.0f, 29.0f, "KNOB.png", 61},

@@ -21,16 +21,16 @@ Grindl::Grindl(const InstanceInfo& info) : IPlugAAX(info, MakeGrindlConfig()) {
   mDcBlocker = StereoDcBlocker{};
 
   for (int i = 0; i < kNumParams; ++i) {
-    const ParamSpec& spec = kParamSpecs[static_cast<size_t>(i)];
+    const ParamRow& row = kParamTable[static_cast<size_t>(i)];
     IParam* param = GetParam(i);
-    if (spec.isInteger) {
-      param->InitInt(spec.name, static_cast<int>(spec.defaultValue),
-                     static_cast<int>(spec.minValue), static_cast<int>(spec.maxValue));
-    } else if (spec.powExponent != 0.0) {
-      param->InitDouble(spec.name, spec.defaultValue, spec.minValue, spec.maxValue, spec.step, "",
-                        IParam::kFlagsNone, "", IParam::ShapePowCurve{spec.powExponent});
+    if (row.isInteger) {
+      param->InitInt(row.name, static_cast<int>(row.defaultValue), static_cast<int>(row.minValue),
+                     static_cast<int>(row.maxValue));
+    } else if (row.powExponent != 0.0) {
+      param->InitDouble(row.name, row.defaultValue, row.minValue, row.maxValue, row.step, "",
+                        IParam::kFlagsNone, "", IParam::ShapePowCurve{row.powExponent});
     } else {
-      param->InitDouble(spec.name, spec.defaultValue, spec.minValue, spec.maxValue, spec.step);
+      param->InitDouble(row.name, row.defaultValue, row.minValue, row.maxValue, row.step);
     }
     if (i == kModel)
       for (int m = 0; m < kNumModels; ++m)

@@ -8,7 +8,7 @@ enum EParams { kGain = 0, kModel, kTone, kBass, kTreble, kOut, kBypass, kNumPara
 
 enum EModels { kTavik = 0, kBorgul, kHalverdun, kMossel, kKrevo, kNumModels };
 
-struct ParamSpec {
+struct ParamRow {
   const char* name;
   bool isInteger;  // integer parameters are stepped: values round to whole numbers
   double defaultValue;
@@ -18,7 +18,7 @@ struct ParamSpec {
   double powExponent;  // 0 for a linear shape, else the exponent of a power-curve shape
 };
 
-inline constexpr std::array<ParamSpec, kNumParams> kParamSpecs = {{
+inline constexpr std::array<ParamRow, kNumParams> kParamTable = {{
     {"Gain", false, 1.0, 0.0, 10.0, 0.1, 2.0},
     {"Model", true, 0.0, 0.0, 4.0, 1.0, 0.0},
     {"Tone", false, 7.0, 0.0, 10.0, 0.1, 0.0},

@@ -216,9 +216,8 @@ class ShortcutHost : public IPlugAPIBase {
  public:
   ShortcutHost() : IPlugAPIBase(MakeGrindlConfig()) {
     for (int i = 0; i < kNumParams; ++i) {
-      const ParamSpec& spec = kParamSpecs[static_cast<size_t>(i)];
-      GetParam(i)->InitDouble(spec.name, spec.defaultValue, spec.minValue, spec.maxValue,
-                              spec.step);
+      const ParamRow& row = kParamTable[static_cast<size_t>(i)];
+      GetParam(i)->InitDouble(row.name, row.defaultValue, row.minValue, row.maxValue, row.step);
     }
     SetEditorFactory([this] { return std::make_unique<IGraphics>(*this, 409, 431, 60, 1.1f); });
     SetLayoutFunction(GrindlLayout);
