@@ -212,13 +212,37 @@ void ToneStackModelT<T>::updateToneCoefficients() noexcept {
   toneValid_ = true;
 }
 
+namespace {
+
+// Coupling high-pass (bilinear s / (s + wc)): out = (in - prevIn + (1 - g) * prevOut) / (1 + g).
+template <class T>
+inline T CouplingHighPass(T in, T& prevIn, T& prevOut, T oneMinusG, T invOnePlusG) noexcept {
+  const T out = (in - prevIn + oneMinusG * prevOut) * invOnePlusG;
+  prevIn = in;
+  prevOut = out;
+  return out;
+}
+
+// Gain stage in direct form II with the shared denominator and the numerator -k * fs^2 (1 -
+// z^-1)^2.
+template <class T>
+inline T GainStage(T in, T k, T& s1, T& s2, T a1, T a2, T invA0, T fs2OverA0) noexcept {
+  const T two = LaneTraits<T>::splat(2.0);
+  const T s = in - (a2 * s2 + a1 * s1) * invA0;
+  const T out = (two * k * s1 - k * s - k * s2) * fs2OverA0;
+  s2 = s1;
+  s1 = s;
+  return out;
+}
+
+}  // namespace
+
 template <class T>
 T ToneStackModelT<T>::step(T x, T pg, T pv, T pb, T pm, T pt) noexcept {
   // Constants in every lane, so that no lane broadcast happens per step.
   const T smoothNew = Lanes::splat(kSmoothNew);
   const T smoothOld = Lanes::splat(kSmoothOld);
   const T one = Lanes::splat(1.0);
-  const T two = Lanes::splat(2.0);
   const T gainBase = Lanes::splat(kGainBase);
 
   // 1. Position smoothing; the bass term is smoothed as its complement.
@@ -229,21 +253,14 @@ T ToneStackModelT<T>::step(T x, T pg, T pv, T pb, T pm, T pt) noexcept {
   q_ = smoothNew * (one - pb) + smoothOld * q_;
 
   // 2. First coupling high-pass.
-  const T a = (x - xPrev_ + oneMinusG_ * aPrev_) * invOnePlusG_;
-  xPrev_ = x;
-  aPrev_ = a;
+  const T a = CouplingHighPass(x, xPrev_, aPrev_, oneMinusG_, invOnePlusG_);
 
   // 3. First gain stage, direct form II.
-  const T p = a - (a2_ * p2_ + a1_ * p1_) * invA0_;
   const T k1 = gainBase + Lanes::splat(kGain1Slope) * sg_;
-  const T y1 = (two * k1 * p1_ - k1 * p - k1 * p2_) * fs2OverA0_;
-  p2_ = p1_;
-  p1_ = p;
+  const T y1 = GainStage(a, k1, p1_, p2_, a1_, a2_, invA0_, fs2OverA0_);
 
   // 4. Second coupling high-pass.
-  const T b = (y1 - y1Prev_ + oneMinusG_ * bPrev_) * invOnePlusG_;
-  y1Prev_ = y1;
-  bPrev_ = b;
+  const T b = CouplingHighPass(y1, y1Prev_, bPrev_, oneMinusG_, invOnePlusG_);
 
   // 5. Tone network. The smoothers settle to fixed points, so with the knobs at rest the
   // positions repeat bit for bit and the previous stage results still hold.
@@ -268,17 +285,11 @@ T ToneStackModelT<T>::step(T x, T pg, T pv, T pb, T pm, T pt) noexcept {
   w1_ = w;
 
   // 6. Third coupling high-pass.
-  const T e = (yT - yTPrev_ + oneMinusG_ * ePrev_) * invOnePlusG_;
-  yTPrev_ = yT;
-  ePrev_ = e;
+  const T e = CouplingHighPass(yT, yTPrev_, ePrev_, oneMinusG_, invOnePlusG_);
 
   // 7. Second gain stage.
-  const T f = e - (a2_ * f2_ + a1_ * f1_) * invA0_;
   const T k2 = gainBase + Lanes::splat(kGain2Slope) * sg_;
-  const T y = (two * k2 * f1_ - k2 * f - k2 * f2_) * fs2OverA0_;
-  f2_ = f1_;
-  f1_ = f;
-  return y;
+  return GainStage(e, k2, f1_, f2_, a1_, a2_, invA0_, fs2OverA0_);
 }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC pop_options
