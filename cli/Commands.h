@@ -22,3 +22,4 @@ void AddRenderCommand(CLI::App& app);
 void AddDemoCommand(CLI::App& app);
 void AddDescribeCommand(CLI::App& app);
 void AddEditorCommand(CLI::App& app);
+void AddLiveCommand(CLI::App& app);

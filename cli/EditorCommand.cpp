@@ -1,6 +1,7 @@
 // grindl editor: the pedal's editor in a window, bound to a live plug-in instance. With --state
 // the saved state is loaded from FILE (when it exists) and written back when the window closes;
-// --screenshot renders the editor offscreen to a PNG instead and needs no display.
+// --screenshot renders the editor offscreen to a PNG instead and needs no display. SIGINT and
+// SIGTERM close the window the ordinary way, so the state is saved then too.
 #include <cairo.h>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "cli/Commands.h"
 #include "cli/FileUtil.h"
 #include "cli/ParamOptions.h"
+#include "cli/StopRequests.h"
 #include "framework/graphics/IGraphics.h"
 #include "framework/graphics/OffscreenPlatform.h"
 #include "plugin/Grindl.h"
@@ -54,11 +56,12 @@ void RunEditor(const EditorOptions& options) {
   // Find out now, not after an editing session, if the state cannot be written back.
   if (hasState) std::remove(TempPathBeside(options.statePath).c_str());
 
+  StopRequests stops;
   if (!plug->OpenWindow(nullptr))
     throw CommandError(
         "cannot open a window: no X display (is DISPLAY set?); "
         "--screenshot renders without one");
-  plug->GetUI()->GetPlatform()->RunUntilClosed();
+  stops.RunWindow(*plug->GetUI()->GetPlatform());
   plug->CloseWindow();
 
   if (hasState) {
@@ -76,7 +79,8 @@ void AddEditorCommand(CLI::App& app) {
       "editor", "Open the pedal's editor in a window; with --state, edits are saved on close");
   editor
       ->add_option("--state", options->statePath,
-                   "Saved state: loaded when the file exists, written back when the window closes")
+                   "Saved state: loaded when the file exists, written back when the window closes "
+                   "(also on Ctrl-C or SIGTERM)")
       ->type_name("FILE");
   options->params.Register(*editor);
   editor

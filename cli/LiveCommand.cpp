@@ -1,0 +1,143 @@
+// grindl live: the pedal in real time as a JACK client (jackd, or PipeWire's JACK layer), with
+// the editor's window bound to the running instance. Settings come from --state FILE and the
+// parameter options and, with --state, are written back whenever the program ends: the window
+// closing, SIGINT, SIGTERM or the server shutting down.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "cli/Commands.h"
+#include "cli/FileUtil.h"
+#include "cli/ParamOptions.h"
+#include "cli/StopRequests.h"
+#include "framework/graphics/IGraphics.h"
+#include "framework/jack/JackHost.h"
+#include "plugin/Grindl.h"
+
+namespace {
+
+struct LiveOptions {
+  std::string statePath;
+  ParamOptions params;
+  bool mono = false;
+  bool connect = false;
+  bool noWindow = false;
+  std::string name = "Grindl";
+};
+
+std::string NoServerMessage() {
+  const char* server = std::getenv("JACK_DEFAULT_SERVER");
+  const std::string which =
+      server && *server ? std::string(" named '") + server + "'" : std::string();
+  return "no JACK server" + which +
+         " is running; start one first (jackd, qjackctl or Cadence; with PipeWire, run through "
+         "pw-jack: pw-jack grindl live)";
+}
+
+std::unique_ptr<JackHost> OpenHost(Grindl& plug, const LiveOptions& options) {
+  JackHost::Settings settings;
+  settings.clientName = options.name;
+  settings.channels = options.mono ? 1 : 2;
+  try {
+    return std::make_unique<JackHost>(plug, settings);
+  } catch (const JackHostError& e) {
+    throw CommandError(e.NoServer() ? NoServerMessage() : e.what());
+  }
+}
+
+const char* SignalName(int signal) {
+  return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "a signal";
+}
+
+void RunLive(const LiveOptions& options) {
+  options.params.Validate();
+  // Before JACK or X start threads of their own, so that the signals come only to us.
+  StopRequests stops;
+
+  const std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
+  if (!plug) throw CommandError("out of memory creating the plug-in");
+  const bool hasState = !options.statePath.empty();
+  if (hasState && std::filesystem::exists(options.statePath))
+    plug->RestoreState(ReadStateFile(options.statePath));
+  options.params.ApplyTo(*plug);
+  // Find out now, not after playing, if the state cannot be written back.
+  if (hasState) std::remove(TempPathBeside(options.statePath).c_str());
+
+  const std::unique_ptr<JackHost> host = OpenHost(*plug, options);
+  host->SetShutdownHandler([](void* context) { static_cast<StopRequests*>(context)->Request(); },
+                           &stops);
+  if (!options.noWindow && !plug->OpenWindow(nullptr))
+    throw CommandError(
+        "cannot open a window: no X display (is DISPLAY set?); --no-window runs without one");
+  try {
+    host->Activate();
+  } catch (const JackHostError& e) {
+    throw CommandError(e.what());
+  }
+
+  std::string ports;
+  for (const std::string& port : host->PortNames()) ports += (ports.empty() ? "" : " ") + port;
+  std::printf("%s: %s, %.0f Hz, %d frames per period (no latency added)\n",
+              host->ClientName().c_str(), ports.c_str(), host->SampleRate(), host->Period());
+  if (options.connect) {
+    const std::vector<std::string> made = host->ConnectPhysicalPorts();
+    for (const std::string& connection : made) std::printf("connected %s\n", connection.c_str());
+    if (made.empty()) std::fprintf(stderr, "grindl: no physical ports to connect\n");
+  }
+  std::printf("%s\n", options.noWindow ? "Ctrl-C stops" : "close the window or Ctrl-C to stop");
+  std::fflush(stdout);
+
+  int signal = 0;
+  if (options.noWindow) {
+    signal = stops.Wait();
+  } else {
+    signal = stops.RunWindow(*plug->GetUI()->GetPlatform());
+    plug->CloseWindow();
+  }
+  host->Close();
+
+  if (hasState) {
+    IByteChunk chunk;
+    plug->SerializeState(chunk);
+    WriteStateFile(options.statePath, chunk);
+  }
+
+  const std::string why = host->ServerGone() ? "the server shut down"
+                          : signal           ? SignalName(signal)
+                                             : "window closed";
+  std::printf("stopped (%s): %llu xruns%s\n", why.c_str(),
+              static_cast<unsigned long long>(host->Xruns()),
+              hasState ? ("; settings saved to " + options.statePath).c_str() : "");
+  std::fflush(stdout);
+  if (host->ServerGone())
+    throw CommandError("the JACK server shut down (" + host->ShutdownReason() + ")");
+}
+
+}  // namespace
+
+void AddLiveCommand(CLI::App& app) {
+  auto options = std::make_shared<LiveOptions>();
+  CLI::App* live = app.add_subcommand(
+      "live",
+      "Play through the pedal in real time as a JACK client, with its window; adds no latency "
+      "beyond JACK's own period");
+  live->add_option("--state", options->statePath,
+                   "Saved settings: loaded when the file exists, written back whenever the "
+                   "program ends (window closed, Ctrl-C, SIGTERM, server gone)")
+      ->type_name("FILE");
+  options->params.Register(*live);
+  live->add_flag("--mono", options->mono, "One input and one output port instead of two each");
+  live->add_flag("--connect", options->connect,
+                 "Connect the first physical capture ports to the inputs and the outputs to the "
+                 "first physical playback ports (default: connect nothing)");
+  live->add_flag("--no-window", options->noWindow,
+                 "Run without the window until SIGINT (Ctrl-C) or SIGTERM");
+  live->add_option("--name", options->name, "JACK client name (default Grindl)")->type_name("NAME");
+  live->footer(
+      "The pedal runs inside JACK's process callback: it adds no latency beyond JACK's own "
+      "period (frames per period / sample rate), and follows the server's rate and period.\n");
+  live->callback([options] { RunLive(*options); });
+}

@@ -1,0 +1,228 @@
+#include "framework/jack/JackHost.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "framework/IPlugProcessor.h"
+
+namespace {
+
+// libjack reports through process-wide functions. While a client is being opened its complaints
+// ("Cannot connect to server socket", ...) are dropped: the caller gets one clear error instead.
+// Afterwards they are passed on to standard error.
+std::atomic<bool> gQuietJack{false};
+
+void ReportJackError(const char* message) {
+  if (!gQuietJack.load(std::memory_order_relaxed)) std::fprintf(stderr, "jack: %s\n", message);
+}
+
+void IgnoreJackInfo(const char*) {}
+
+std::string PortName(int index, bool input) {
+  return std::string(input ? "in_" : "out_") + std::to_string(index + 1);
+}
+
+}  // namespace
+
+JackHost::JackHost(IPlugProcessor& plug, const Settings& settings) : mPlug(plug) {
+  if (settings.channels < 1 || settings.channels > kMaxChannels)
+    throw JackHostError("a JACK host runs 1 or 2 channels", false);
+  if (settings.clientName.empty() ||
+      settings.clientName.size() >= static_cast<size_t>(jack_client_name_size()))
+    throw JackHostError("the client name '" + settings.clientName + "' must have 1 to " +
+                            std::to_string(jack_client_name_size() - 1) + " characters",
+                        false);
+  mChannels = settings.channels;
+
+  jack_set_error_function(ReportJackError);
+  jack_set_info_function(IgnoreJackInfo);
+  const bool named = !settings.serverName.empty();
+  const auto options =
+      static_cast<jack_options_t>(JackNoStartServer | (named ? JackServerName : 0));
+  jack_status_t status{};
+  gQuietJack.store(true, std::memory_order_relaxed);
+  mClient = named ? jack_client_open(settings.clientName.c_str(), options, &status,
+                                     settings.serverName.c_str())
+                  : jack_client_open(settings.clientName.c_str(), options, &status);
+  gQuietJack.store(false, std::memory_order_relaxed);
+  if (!mClient) {
+    if (status & JackServerFailed) throw JackHostError("cannot connect to a JACK server", true);
+    if (status & JackNameNotUnique)
+      throw JackHostError("the JACK client name '" + settings.clientName + "' is taken", false);
+    throw JackHostError(
+        "the JACK server refused the client (status 0x" +
+            [status] {
+              char hex[16];
+              std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(status));
+              return std::string(hex);
+            }() +
+            ")",
+        false);
+  }
+  mClientName = jack_get_client_name(mClient);
+
+  try {
+    for (int c = 0; c < mChannels; ++c) {
+      const auto i = static_cast<size_t>(c);
+      mInputs[i] = jack_port_register(mClient, PortName(c, true).c_str(), JACK_DEFAULT_AUDIO_TYPE,
+                                      JackPortIsInput, 0);
+      mOutputs[i] = jack_port_register(mClient, PortName(c, false).c_str(), JACK_DEFAULT_AUDIO_TYPE,
+                                       JackPortIsOutput, 0);
+      if (!mInputs[i] || !mOutputs[i])
+        throw JackHostError("cannot register the JACK ports of '" + mClientName + "'", false);
+    }
+    if (jack_set_process_callback(mClient, Process, this) != 0 ||
+        jack_set_buffer_size_callback(mClient, OnBufferSize, this) != 0 ||
+        jack_set_sample_rate_callback(mClient, OnSampleRate, this) != 0 ||
+        jack_set_xrun_callback(mClient, OnXrun, this) != 0)
+      throw JackHostError("cannot set the JACK callbacks of '" + mClientName + "'", false);
+    jack_on_info_shutdown(mClient, OnShutdown, this);
+  } catch (...) {
+    jack_client_close(mClient);
+    mClient = nullptr;
+    throw;
+  }
+
+  // As a host does before audio starts: the rate first, then a reset.
+  mPeriod.store(static_cast<int>(jack_get_buffer_size(mClient)), std::memory_order_relaxed);
+  mPlug.SetSampleRate(static_cast<double>(jack_get_sample_rate(mClient)));
+  mPlug.OnReset();
+}
+
+JackHost::~JackHost() {
+  Close();
+}
+
+void JackHost::SetShutdownHandler(void (*handler)(void*), void* context) {
+  mShutdownHandler = handler;
+  mShutdownContext = context;
+}
+
+void JackHost::Activate() {
+  if (!mClient || jack_activate(mClient) != 0)
+    throw JackHostError("cannot activate the JACK client '" + mClientName + "'", false);
+}
+
+std::vector<std::string> JackHost::ConnectPhysicalPorts() {
+  std::vector<std::string> made;
+  if (!mClient) return made;
+  const auto connect = [&](const char* from, const char* to) {
+    if (jack_connect(mClient, from, to) == 0) made.push_back(std::string(from) + " -> " + to);
+  };
+  if (const char** capture = jack_get_ports(mClient, nullptr, JACK_DEFAULT_AUDIO_TYPE,
+                                            JackPortIsPhysical | JackPortIsOutput)) {
+    for (int c = 0; c < mChannels && capture[c]; ++c)
+      connect(capture[c], jack_port_name(mInputs[static_cast<size_t>(c)]));
+    jack_free(capture);
+  }
+  if (const char** playback = jack_get_ports(mClient, nullptr, JACK_DEFAULT_AUDIO_TYPE,
+                                             JackPortIsPhysical | JackPortIsInput)) {
+    // A mono pedal is heard on both sides: its one output goes to the first two playback ports.
+    const int wanted = mChannels == 1 ? 2 : mChannels;
+    for (int p = 0; p < wanted && playback[p]; ++p)
+      connect(jack_port_name(mOutputs[static_cast<size_t>(std::min(p, mChannels - 1))]),
+              playback[p]);
+    jack_free(playback);
+  }
+  return made;
+}
+
+void JackHost::Close() {
+  if (!mClient) return;
+  // Nothing said at closing is worth a user's attention (after a shutdown: "Server is not
+  // running", twice).
+  gQuietJack.store(true, std::memory_order_relaxed);
+  jack_deactivate(mClient);
+  jack_client_close(mClient);
+  gQuietJack.store(false, std::memory_order_relaxed);
+  mClient = nullptr;
+}
+
+std::vector<std::string> JackHost::PortNames() const {
+  std::vector<std::string> names;
+  for (int c = 0; c < mChannels; ++c) names.push_back(mClientName + ":" + PortName(c, true));
+  for (int c = 0; c < mChannels; ++c) names.push_back(mClientName + ":" + PortName(c, false));
+  return names;
+}
+
+double JackHost::SampleRate() const {
+  return mPlug.GetSampleRate();
+}
+
+std::string JackHost::ShutdownReason() const {
+  if (!mServerGone.load(std::memory_order_acquire)) return "";
+  return std::string(mShutdownReason.data());
+}
+
+// JACK's process thread. A period longer than the processor's channel buffers is handed over in
+// pieces that fit them, so the buffers never have to grow here; the output does not depend on
+// the pieces.
+int JackHost::Process(jack_nframes_t nFrames, void* self) {
+  JackHost& host = *static_cast<JackHost*>(self);
+  IPlugProcessor& plug = host.mPlug;
+
+  const double rate = host.mPendingRate.exchange(0.0, std::memory_order_relaxed);
+  if (rate > 0.0) {
+    plug.SetSampleRate(rate);
+    plug.OnReset();
+  }
+
+  const int channels = host.mChannels;
+  std::array<const float*, kMaxChannels> in{};
+  std::array<float*, kMaxChannels> out{};
+  for (size_t c = 0; c < static_cast<size_t>(channels); ++c) {
+    in[c] = static_cast<const float*>(jack_port_get_buffer(host.mInputs[c], nFrames));
+    out[c] = static_cast<float*>(jack_port_get_buffer(host.mOutputs[c], nFrames));
+  }
+
+  const int total = static_cast<int>(nFrames);
+  const int piece = std::max(plug.GetBlockSize(), 1);
+  for (int done = 0; done < total;) {
+    const int frames = std::min(piece, total - done);
+    std::array<const float*, kMaxChannels> inAt{};
+    std::array<float*, kMaxChannels> outAt{};
+    for (size_t c = 0; c < static_cast<size_t>(channels); ++c) {
+      inAt[c] = in[c] + done;
+      outAt[c] = out[c] + done;
+    }
+    plug.ProcessBuffers(inAt.data(), channels, outAt.data(), channels, frames);
+    done += frames;
+  }
+  host.mFrames.fetch_add(nFrames, std::memory_order_relaxed);
+  return 0;
+}
+
+// JACK's notification thread, before the first period of the new size. Nothing to allocate: the
+// process callback hands over long periods in pieces (see Process).
+int JackHost::OnBufferSize(jack_nframes_t nFrames, void* self) {
+  static_cast<JackHost*>(self)->mPeriod.store(static_cast<int>(nFrames), std::memory_order_relaxed);
+  return 0;
+}
+
+// JACK's notification thread. The new rate and the reset that follows it, as a host does on a
+// rate change, are applied on the process thread before its next period.
+int JackHost::OnSampleRate(jack_nframes_t rate, void* self) {
+  JackHost& host = *static_cast<JackHost*>(self);
+  if (static_cast<double>(rate) != host.mPlug.GetSampleRate())
+    host.mPendingRate.store(static_cast<double>(rate), std::memory_order_relaxed);
+  return 0;
+}
+
+// JACK's notification thread.
+int JackHost::OnXrun(void* self) {
+  static_cast<JackHost*>(self)->mXruns.fetch_add(1, std::memory_order_relaxed);
+  return 0;
+}
+
+// A JACK thread, once. Copies the reason without allocating, then tells the owner.
+void JackHost::OnShutdown(jack_status_t, const char* reason, void* self) {
+  JackHost& host = *static_cast<JackHost*>(self);
+  if (host.mServerGone.load(std::memory_order_relaxed)) return;
+  const char* text = reason && *reason ? reason : "no reason given";
+  const size_t length = std::min(std::strlen(text), host.mShutdownReason.size() - 1);
+  std::memcpy(host.mShutdownReason.data(), text, length);
+  host.mShutdownReason[length] = '\0';
+  host.mServerGone.store(true, std::memory_order_release);  // publishes the reason
+  if (host.mShutdownHandler) host.mShutdownHandler(host.mShutdownContext);
+}
