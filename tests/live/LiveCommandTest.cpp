@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,50 @@ Channels ReadWav(const std::string& path) {
   for (size_t i = 0; i < signal[0].size(); ++i)
     for (size_t c = 0; c < signal.size(); ++c) signal[c][i] = frames[i * signal.size() + c];
   return signal;
+}
+
+// An X server of our own; Xvfb picks a free display number and writes it to a pipe.
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    mPid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+                  "-nolisten", "tcp"},
+                 {})
+               .pid;
+    close(fds[1]);
+    std::string number;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    char c = 0;
+    while (std::chrono::steady_clock::now() < deadline && number.find('\n') == std::string::npos) {
+      pollfd fd{fds[0], POLLIN, 0};
+      if (poll(&fd, 1, 100) > 0 && read(fds[0], &c, 1) == 1) number += c;
+    }
+    close(fds[0]);
+    if (!number.empty() && number.back() == '\n')
+      mDisplay = "DISPLAY=:" + number.substr(0, number.size() - 1);
+  }
+  ~VirtualDisplay() {
+    if (mPid > 0) {
+      kill(mPid, SIGTERM);
+      WaitForExit(mPid, 10.0);
+    }
+  }
+  // DISPLAY=:<n>, or empty when Xvfb did not start.
+  const std::string& Env() const { return mDisplay; }
+
+ private:
+  pid_t mPid = -1;
+  std::string mDisplay;
+};
+
+// The id of the top-level window named Grindl, waiting for it to appear.
+std::string FindWindow(const std::string& displayEnv) {
+  std::string found;
+  RunProgram({"xdotool", "search", "--sync", "--name", "^Grindl$"}, {displayEnv}, kTimeLimit,
+             &found);
+  return found.substr(0, found.find('\n'));
 }
 
 std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b) {
@@ -159,6 +204,10 @@ struct MatchCase {
   int channels;
   int period;
 };
+
+void PrintTo(const MatchCase& c, std::ostream* os) {
+  *os << c.channels << " channels, period " << c.period;
+}
 
 class LiveMatchesRender : public testing::TestWithParam<MatchCase> {};
 
@@ -302,6 +351,56 @@ TEST(LiveState, SavedWhenTheServerShutsDown) {
   WriteWav(dir.File("signal.wav"), TestSignal(1, 3000, kRate));
   EXPECT_EQ(Render(dir, dir.File("signal.wav"), {"--state", state}),
             Render(dir, dir.File("signal.wav"), {"--gain", "7.5"}));
+}
+
+// The footswitch clicked in the window (opened at draw scale 1.1; the switch's top-left corner
+// is at 132, 307 on the panel), then the program ended by closing the window or by SIGTERM: the
+// state file holds the footswitch off.
+TEST(LiveWindow, AFootswitchClickIsKeptWhenTheWindowClosesOrOnSigterm) {
+  JackTestServer server(kRate, 256);
+  ASSERT_TRUE(server.Ready());
+  VirtualDisplay display;
+  ASSERT_FALSE(display.Env().empty()) << "Xvfb did not start (scripts/install-deps.sh installs it)";
+  TempDir dir;
+  WriteWav(dir.File("signal.wav"), TestSignal(2, 3000, kRate));
+  const Channels bypassed = Render(dir, dir.File("signal.wav"), {"--bypass", "0"});
+  for (const bool closeWindow : {true, false}) {
+    const std::string state = dir.File(closeWindow ? "closed.grindl" : "term.grindl");
+    Program live({GRINDL_CLI, "live", "--state", state, "--name", UniqueName("Grindl")},
+                 {server.Env(), display.Env()});
+    ASSERT_TRUE(live.WaitForOutput("close the window or Ctrl-C to stop")) << live.Output();
+    const std::string window = FindWindow(display.Env());
+    ASSERT_FALSE(window.empty());
+    ASSERT_EQ(RunProgram({"xdotool", "mousemove", "--window", window, "167", "360", "click", "1"},
+                         {display.Env()}, kTimeLimit),
+              0);
+    if (closeWindow) {
+      ASSERT_EQ(RunProgram({"xdotool", "windowclose", window}, {display.Env()}, kTimeLimit), 0);
+      EXPECT_EQ(live.Stop(0), 0);
+      EXPECT_NE(live.Output().find("stopped (window closed)"), std::string::npos) << live.Output();
+    } else {
+      EXPECT_EQ(live.Stop(SIGTERM), 0);
+      EXPECT_NE(live.Output().find("stopped (SIGTERM)"), std::string::npos) << live.Output();
+    }
+    EXPECT_EQ(Render(dir, dir.File("signal.wav"), {"--state", state}), bypassed) << closeWindow;
+  }
+}
+
+// Ctrl-C (or SIGTERM) in `grindl editor --state` saves like closing the window does.
+TEST(EditorSignals, SigintAndSigtermSaveTheState) {
+  VirtualDisplay display;
+  ASSERT_FALSE(display.Env().empty()) << "Xvfb did not start (scripts/install-deps.sh installs it)";
+  TempDir dir;
+  WriteWav(dir.File("signal.wav"), TestSignal(1, 3000, kRate));
+  const Channels wanted = Render(dir, dir.File("signal.wav"), {"--gain", "3", "--model", "2"});
+  for (const int signal : {SIGINT, SIGTERM}) {
+    const std::string state = dir.File(signal == SIGINT ? "int.grindl" : "term.grindl");
+    Program editor({GRINDL_CLI, "editor", "--state", state, "--gain", "3", "--model", "2"},
+                   {display.Env()});
+    ASSERT_FALSE(FindWindow(display.Env()).empty());
+    EXPECT_EQ(editor.Stop(signal), 0) << signal;
+    EXPECT_EQ(Render(dir, dir.File("signal.wav"), {"--state", state}), wanted) << signal;
+  }
 }
 
 TEST(LiveErrors, NoServerIsOneClearLineAndExitStatus1) {
