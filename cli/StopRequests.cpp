@@ -63,6 +63,11 @@ StopRequests::StopRequests() {
 }
 
 StopRequests::~StopRequests() {
+  // A second Ctrl-C while saving has been answered already; it must not kill the program now.
+  signalfd_siginfo info{};
+  while (mSignalFd >= 0 &&
+         read(mSignalFd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+  }
   CloseFd(mSignalFd);
   CloseFd(mRequestPipe[0]);
   CloseFd(mRequestPipe[1]);
