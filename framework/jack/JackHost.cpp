@@ -50,15 +50,10 @@ JackHost::JackHost(IPlugProcessor& plug, const Settings& settings) : mPlug(plug)
     if (status & JackServerFailed) throw JackHostError("cannot connect to a JACK server", true);
     if (status & JackNameNotUnique)
       throw JackHostError("the JACK client name '" + settings.clientName + "' is taken", false);
-    throw JackHostError(
-        "the JACK server refused the client (status 0x" +
-            [status] {
-              char hex[16];
-              std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(status));
-              return std::string(hex);
-            }() +
-            ")",
-        false);
+    char text[64];
+    std::snprintf(text, sizeof text, "the JACK server refused the client (status 0x%x)",
+                  static_cast<unsigned>(status));
+    throw JackHostError(text, false);
   }
   mClientName = jack_get_client_name(mClient);
 
