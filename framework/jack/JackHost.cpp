@@ -58,14 +58,15 @@ JackHost::JackHost(IPlugProcessor& plug, const Settings& settings) : mPlug(plug)
   mClientName = jack_get_client_name(mClient);
 
   try {
-    for (int c = 0; c < mChannels; ++c) {
-      const auto i = static_cast<size_t>(c);
-      mInputs[i] = jack_port_register(mClient, PortName(c, true).c_str(), JACK_DEFAULT_AUDIO_TYPE,
-                                      JackPortIsInput, 0);
-      mOutputs[i] = jack_port_register(mClient, PortName(c, false).c_str(), JACK_DEFAULT_AUDIO_TYPE,
-                                       JackPortIsOutput, 0);
-      if (!mInputs[i] || !mOutputs[i])
-        throw JackHostError("cannot register the JACK ports of '" + mClientName + "'", false);
+    // Inputs first, so that patchbays list them in_1, in_2, out_1, out_2.
+    for (const bool input : {true, false}) {
+      for (int c = 0; c < mChannels; ++c) {
+        jack_port_t*& port = (input ? mInputs : mOutputs)[static_cast<size_t>(c)];
+        port = jack_port_register(mClient, PortName(c, input).c_str(), JACK_DEFAULT_AUDIO_TYPE,
+                                  input ? JackPortIsInput : JackPortIsOutput, 0);
+        if (!port)
+          throw JackHostError("cannot register the JACK ports of '" + mClientName + "'", false);
+      }
     }
     if (jack_set_process_callback(mClient, Process, this) != 0 ||
         jack_set_buffer_size_callback(mClient, OnBufferSize, this) != 0 ||

@@ -46,8 +46,10 @@ bool WaitUntil(const std::function<bool()>& done, double seconds) {
 }
 
 JackTestServer::JackTestServer(int rate, int period) : mName(UniqueName("grindl-test")) {
-  mPid = Spawn({"jackd", "--no-realtime", "--sync", "-n", mName, "-d", "dummy", "-r",
-                std::to_string(rate), "-p", std::to_string(period)},
+  // A generous client timeout: on a busy machine (or under a sanitizer) a period may run late,
+  // and the server should wait for it rather than skip it.
+  mPid = Spawn({"jackd", "--no-realtime", "--sync", "--timeout", "10000", "-n", mName, "-d",
+                "dummy", "-r", std::to_string(rate), "-p", std::to_string(period)},
                {})
              .pid;
   // Ready when a client can connect; given up when jackd has ended or after 20 seconds.
@@ -97,6 +99,15 @@ bool TestClient::Connect(const std::string& from, const std::string& to, double 
         return result == 0 || result == EEXIST;
       },
       seconds);
+}
+
+std::vector<std::string> TestClient::PortsOf(const std::string& client) const {
+  std::vector<std::string> names;
+  if (const char** list = jack_get_ports(mClient, ("^" + client + ":").c_str(), nullptr, 0)) {
+    for (const char** n = list; *n; ++n) names.emplace_back(*n);
+    jack_free(list);
+  }
+  return names;
 }
 
 std::vector<std::string> TestClient::ConnectionsOf(const std::string& port) const {

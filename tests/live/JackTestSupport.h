@@ -16,7 +16,8 @@
 using Channels = std::vector<std::vector<float>>;
 
 // jackd -d dummy at a given rate and period, in synchronous mode (every client of a period runs
-// before the next one starts, so nothing is skipped when the machine is busy).
+// before the next one starts, so nothing is skipped when the machine is busy), stopped (and
+// killed if need be) by the destructor.
 class JackTestServer {
  public:
   JackTestServer(int rate, int period);
@@ -53,6 +54,8 @@ class TestClient {
   // Retries until both ports exist and are active (a program that has just started may not be
   // there yet) or `seconds` pass.
   bool Connect(const std::string& from, const std::string& to, double seconds = 15.0);
+  // Names of the ports of the client `client`, in the order they were registered.
+  std::vector<std::string> PortsOf(const std::string& client) const;
   // Names of the ports connected to `port`.
   std::vector<std::string> ConnectionsOf(const std::string& port) const;
   void Activate();

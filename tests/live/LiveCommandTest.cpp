@@ -224,16 +224,12 @@ TEST_P(LiveMatchesRender, RegistersItsPortsAndSoundsExactlyLikeRender) {
   // Its ports, and nothing connected to them until we do it.
   const Channels signal = TestSignal(param.channels, 30 * 256 + 77, kRate);
   Player player(server, signal);
-  Recorder recorder(server, param.channels, kSettle + signal[0].size() + 64 * 2048);
-  for (int c = 0; c < param.channels; ++c) {
-    const std::string n = std::to_string(c + 1);
-    EXPECT_TRUE(player.ConnectionsOf(name + ":in_" + n).empty());
-    EXPECT_TRUE(player.ConnectionsOf(name + ":out_" + n).empty());
-  }
-  EXPECT_TRUE(player.ConnectionsOf(name + ":in_" + std::to_string(param.channels + 1)).empty());
-  EXPECT_EQ(jack_port_by_name(player.Get(),
-                              (name + ":out_" + std::to_string(param.channels + 1)).c_str()),
-            nullptr);
+  Recorder recorder(server, param.channels, kSettle + signal[0].size() + 10 * kRate);
+  std::vector<std::string> ports;
+  for (const char* way : {"in_", "out_"})
+    for (int c = 1; c <= param.channels; ++c) ports.push_back(name + ":" + way + std::to_string(c));
+  EXPECT_EQ(player.PortsOf(name), ports);
+  for (const std::string& port : ports) EXPECT_TRUE(player.ConnectionsOf(port).empty()) << port;
 
   player.Activate();
   recorder.Activate();
