@@ -410,4 +410,15 @@ TEST(LiveErrors, NoServerIsOneClearLineAndExitStatus1) {
   EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
 }
 
+TEST(LiveErrors, NoDisplayForTheWindowPointsToNoWindow) {
+  JackTestServer server(kRate, 256);
+  ASSERT_TRUE(server.Ready());
+  std::string output;
+  EXPECT_EQ(RunProgram({"sh", "-c", "exec \"$0\" \"$@\" 2>&1", GRINDL_CLI, "live"},
+                       {server.Env(), "DISPLAY="}, kTimeLimit, &output),
+            1);
+  EXPECT_EQ(output.rfind("grindl: error: cannot open a window", 0), 0u) << output;
+  EXPECT_NE(output.find("--no-window"), std::string::npos) << output;
+}
+
 }  // namespace
