@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -74,6 +75,12 @@ void JackTestServer::Stop() {
   kill(mPid, SIGTERM);
   WaitForExit(mPid, 10.0);  // kills it when it overstays
   mPid = -1;
+  // Semaphores of clients that were still connected when the server went stay behind in
+  // /dev/shm; they carry the server's name, which no one else uses.
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", error))
+    if (entry.path().filename().string().find("_" + mName + "_") != std::string::npos)
+      std::filesystem::remove(entry.path(), error);
 }
 
 TestClient::TestClient(const JackTestServer& server, const std::string& name) {
