@@ -1,9 +1,11 @@
-// grindl_artwork: draws the editor's four pictures and writes them into a folder.
+// grindl_artwork: draws the editor's four pictures, or the application icon, into a folder.
 //
 //   grindl_artwork OUTPUT_DIR
+//   grindl_artwork --icons OUTPUT_DIR
 //
-// Writes BG@2X.PNG, KNOB@2X.PNG, MODEL@2X.PNG and BYPASS@2X.PNG. The drawing is deterministic:
-// the same cairo, FreeType and Roboto give the same pixels on every run.
+// The first form writes BG@2X.PNG, KNOB@2X.PNG, MODEL@2X.PNG and BYPASS@2X.PNG; the second writes
+// grindl-16.png ... grindl-256.png, one per desktop icon size. The drawing is deterministic: the
+// same cairo, FreeType and Roboto give the same pixels on every run.
 #include <cairo.h>
 
 #include <cstdio>
@@ -11,6 +13,7 @@
 
 #include "BackgroundPainter.h"
 #include "FootswitchPainter.h"
+#include "IconPainter.h"
 #include "KnobPainter.h"
 #include "PanelLayout.h"
 #include "PngFile.h"
@@ -26,11 +29,22 @@ bool Store(cairo_surface_t* surface, const std::string& dir, const char* name) {
   return ok;
 }
 
+bool StoreIcons(const std::string& dir) {
+  bool ok = true;
+  for (const int size : artwork::kIconSizes) {
+    const std::string name = "grindl-" + std::to_string(size) + ".png";
+    ok = Store(artwork::MakeIcon(size), dir, name.c_str()) && ok;
+  }
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--icons") return StoreIcons(argv[2]) ? 0 : 1;
   if (argc != 2) {
-    std::fprintf(stderr, "usage: grindl_artwork OUTPUT_DIR\n");
+    std::fprintf(stderr,
+                 "usage: grindl_artwork OUTPUT_DIR\n       grindl_artwork --icons OUTPUT_DIR\n");
     return 2;
   }
   const std::string dir = argv[1];
