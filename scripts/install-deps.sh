@@ -9,6 +9,7 @@ packages=(
   libsndfile1-dev libcairo2-dev libfreetype-dev libx11-dev
   python3 python3-sympy fonts-roboto-unhinted
   xvfb xdotool x11-xserver-utils
+  help2man gzip dpkg-dev file lintian desktop-file-utils man-db lilv-utils
 )
 
 missing=()
