@@ -60,11 +60,11 @@ root=$work/root
 dpkg-deb -x "$deb" "$root"
 grindl=$root/usr/bin/grindl
 [[ $("$grindl" --version) == "grindl $version" ]] || fail "grindl --version does not print 'grindl $version'"
-module=$("$grindl" describe | sed -n 's/^module: \(.*\) (layer.*/\1/p')
+module=$("$grindl" describe | sed -n 's/^module: \(.*\) (layer.*/\1/p') || true
 [[ $module == "$root"/usr/lib/*/Grindl.so && -f $module ]] ||
   fail "grindl describe does not load the packaged module (got '$module')"
 if [[ $lv2 == 1 ]]; then
-  plugins=$(LV2_PATH=$root/usr/lib/lv2 lv2ls)
+  plugins=$(LV2_PATH=$root/usr/lib/lv2 lv2ls) || true
   echo "--- lv2ls: $plugins"
   [[ -n $plugins ]] || fail "lv2ls finds no plug-in in the packaged bundle"
 fi
@@ -72,7 +72,7 @@ fi
 page=$root/usr/share/man/man1/grindl.1.gz
 text=$(MANWIDTH=100 man -l "$page" 2>"$work/man.err") || fail "man -l cannot render the page"
 [[ ! -s $work/man.err ]] || { cat "$work/man.err" >&2; fail "man -l complains"; }
-warnings=$(man --warnings -l "$page" 2>&1 >/dev/null)
+warnings=$(man --warnings -l "$page" 2>&1 >/dev/null) || true
 [[ -z $warnings ]] || fail "groff warns about the page: $warnings"
 subcommands=$("$grindl" --help | sed -n '/^Subcommands:/,$s/^  \([a-z][a-z0-9-]*\) .*/\1/p')
 [[ -n $subcommands ]] || fail "grindl --help lists no subcommands"
