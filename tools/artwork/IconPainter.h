@@ -7,9 +7,6 @@
 
 namespace artwork {
 
-// Icon sizes installed for desktops (square, in pixels), smallest first.
-constexpr int kIconSizes[] = {16, 32, 48, 64, 128, 256};
-
 // A size x size icon on a transparent ground; the caller destroys it.
 cairo_surface_t* MakeIcon(int size);
 
