@@ -10,6 +10,7 @@ packages=(
   python3 python3-sympy fonts-roboto-unhinted
   xvfb xdotool x11-xserver-utils
   jackd2 libjack-jackd2-dev
+  help2man gzip dpkg-dev file lintian desktop-file-utils man-db lilv-utils
 )
 
 missing=()

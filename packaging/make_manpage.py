@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+"""Writes the grindl(1) manual page from the tool's own --help texts.
+
+    make_manpage.py GRINDL OUTPUT [--file PATH TEXT]...
+
+help2man builds the page from `grindl --help` and `grindl --version`; this script adds a
+SUBCOMMANDS section with every subcommand listed by `grindl --help` and its own `--help` (usage,
+arguments and options), and a FILES section from the --file pairs. A new subcommand appears on the
+page without touching this script.
+"""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+# An entry of a CLI11 help section: two spaces, the name column, then the text after two or more
+# spaces; a name too long for its column has its text on the next, deeply indented, line.
+ENTRY = re.compile(r"^  (\S.*?)(?:\s{2,}(\S.*))?$")
+CONTINUATION = re.compile(r"^\s{4,}(\S.*)$")
+HEADING = re.compile(r"^(\S[^:]*):$")
+
+
+def run_help(grindl, *args):
+    result = subprocess.run([grindl, *args, "--help"], capture_output=True, text=True)
+    if result.returncode != 0:
+        sys.exit(f"make_manpage: '{grindl} {' '.join(args)} --help' failed: {result.stderr.strip()}")
+    return result.stdout
+
+
+def parse_help(text):
+    """Returns (summary, usage, [(heading, [(name, description)])]) of a CLI11 help text."""
+    lines = text.splitlines()
+    summary = ""
+    usage = ""
+    sections = []
+    for line in lines:
+        if not line.strip():
+            continue
+        if line.startswith("Usage: "):
+            usage = line[len("Usage: "):].strip()
+            continue
+        heading = HEADING.match(line)
+        if heading:
+            sections.append((heading.group(1), []))
+            continue
+        if not sections:
+            if not usage:
+                summary = (summary + " " + line.strip()).strip()
+            continue
+        entries = sections[-1][1]
+        continuation = CONTINUATION.match(line)
+        if continuation and entries:
+            name, description = entries[-1]
+            entries[-1] = (name, (description + " " + continuation.group(1)).strip())
+            continue
+        entry = ENTRY.match(line)
+        if entry:
+            entries.append((entry.group(1).strip(), (entry.group(2) or "").strip()))
+    return summary, usage, sections
+
+
+def roff(text):
+    """Escapes plain text for a roff line."""
+    text = text.replace("\\", "\\e").replace("-", "\\-")
+    if text.startswith((".", "'")):
+        text = "\\&" + text
+    return text
+
+
+def roff_name(name):
+    """Option names in bold, their value names in italics: '-q,--quiet', '--gain VALUE'."""
+    first, _, rest = name.partition(" ")
+    parts = ",".join(f"\\fB{roff(p)}\\fR" for p in first.split(","))
+    return parts + (f" \\fI{roff(rest)}\\fR" if rest else "")
+
+
+def subcommand_section(grindl, names):
+    out = ["[SUBCOMMANDS]"]
+    for name in names:
+        summary, usage, sections = parse_help(run_help(grindl, name))
+        out.append(f'.SS "{roff(usage)}"')
+        out.append(roff(summary))
+        for heading, entries in sections:
+            if not entries:
+                continue
+            out.append(".PP")
+            out.append(f"\\fI{roff(heading)}:\\fR")
+            for entry_name, description in entries:
+                out.append(".TP")
+                out.append(roff_name(entry_name))
+                out.append(roff(description))
+    return out
+
+
+def main():
+    args = sys.argv[1:]
+    if len(args) < 2 or (len(args) - 2) % 3 != 0 or any(a != "--file" for a in args[2::3]):
+        sys.exit("usage: make_manpage.py GRINDL OUTPUT [--file PATH TEXT]...")
+    grindl, output = args[0], args[1]
+    files = list(zip(args[3::3], args[4::3]))
+
+    summary, _, sections = parse_help(run_help(grindl))
+    subcommands = [name.split()[0] for heading, entries in sections
+                   if heading == "Subcommands" for name, _ in entries]
+    if not subcommands:
+        sys.exit(f"make_manpage: '{grindl} --help' lists no subcommands")
+    # "grindl - a stereo drive pedal ..." gives the page's one-line description.
+    description = summary.split(" - ", 1)[-1]
+
+    include = subcommand_section(grindl, subcommands)
+    if files:
+        include.append("[FILES]")
+        for path, text in files:
+            include += [".TP", f"\\fI{roff(path)}\\fR", roff(text)]
+
+    with tempfile.TemporaryDirectory() as tmp:
+        include_file = os.path.join(tmp, "grindl.h2m")
+        with open(include_file, "w") as f:
+            f.write("\n".join(include) + "\n")
+        partial = output + ".tmp"
+        subprocess.run(["help2man", "--no-info", "--section=1", f"--name={description}",
+                        f"--include={include_file}", f"--output={partial}", grindl], check=True)
+        os.replace(partial, output)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Packs a build tree into a Debian package with its own CPack configuration and checks the package
+# as a user would meet it: lintian finds no errors; it holds the tool, the plug-in module, the
+# manual page, the desktop entry and icons, the copyright and changelog (and the LV2 bundle when
+# the build makes one); unpacked into a temporary root, its grindl runs and finds its module, lv2ls
+# finds its plug-ins, man renders its page with every subcommand, and its desktop entry validates.
+#
+# Usage: check_package.sh BUILD_DIR WORK_DIR VERSION EXPECT_LV2(0|1)
+set -euo pipefail
+build=$1
+work=$2
+version=$3
+expect_lv2=$4
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+rm -rf "$work"
+mkdir -p "$work"
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log" >&2; echo "FAIL: cpack failed" >&2; exit 1; }
+debs=("$work"/out/grindl_"$version"-*_*.deb)
+[[ -f ${debs[0]} && ${#debs[@]} -eq 1 ]] || { ls -R "$work/out" >&2; echo "FAIL: no single grindl_$version-*.deb" >&2; exit 1; }
+deb=${debs[0]}
+echo "package: $deb"
+dpkg-deb --field "$deb"
+
+# lintian: errors fail the test; warnings and notes are shown.
+echo "--- lintian"
+lintian --fail-on error --display-info --tag-display-limit 0 "$deb" || fail "lintian reports errors"
+
+# Control fields: computed runtime dependencies, section, maintainer.
+[[ $(dpkg-deb -f "$deb" Section) == sound ]] || fail "Section is not sound"
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libc6 libstdc++6 libsndfile1 libcairo2; do
+  [[ $depends == *"$lib "* ]] || fail "Depends lacks $lib: $depends"
+done
+
+# The file list.
+list=$(dpkg-deb -c "$deb" | awk '{print $NF}')
+has() { grep -qxE "$1" <<<"$list" || fail "package lacks $1"; }
+has './usr/bin/grindl'
+has './usr/lib/([a-z0-9_-]+/)?grindl/Grindl\.so'
+has './usr/share/man/man1/grindl\.1\.gz'
+has './usr/share/applications/grindl-live\.desktop'
+for size in 16 32 48 64 128 256; do has "./usr/share/icons/hicolor/${size}x$size/apps/grindl\.png"; done
+has './usr/share/doc/grindl/copyright'
+has './usr/share/doc/grindl/changelog\.Debian\.gz'
+lv2=0
+if [[ $expect_lv2 == 1 ]] || grep -q '^\./usr/lib/lv2/.' <<<"$list"; then
+  lv2=1
+  has './usr/lib/lv2/grindl\.lv2/manifest\.ttl'
+fi
+
+# Unpacked into a temporary root.
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+grindl=$root/usr/bin/grindl
+[[ $("$grindl" --version) == "grindl $version" ]] || fail "grindl --version does not print 'grindl $version'"
+module=$("$grindl" describe | sed -n 's/^module: \(.*\) (layer.*/\1/p') || true
+[[ $module == "$root"/usr/lib/*/Grindl.so && -f $module ]] ||
+  fail "grindl describe does not load the packaged module (got '$module')"
+if [[ $lv2 == 1 ]]; then
+  plugins=$(LV2_PATH=$root/usr/lib/lv2 lv2ls) || true
+  echo "--- lv2ls: $plugins"
+  [[ -n $plugins ]] || fail "lv2ls finds no plug-in in the packaged bundle"
+fi
+
+page=$root/usr/share/man/man1/grindl.1.gz
+text=$(MANWIDTH=100 man -l "$page" 2>"$work/man.err") || fail "man -l cannot render the page"
+[[ ! -s $work/man.err ]] || { cat "$work/man.err" >&2; fail "man -l complains"; }
+warnings=$(man --warnings -l "$page" 2>&1 >/dev/null) || true
+[[ -z $warnings ]] || fail "groff warns about the page: $warnings"
+subcommands=$("$grindl" --help | sed -n '/^Subcommands:/,$s/^  \([a-z][a-z0-9-]*\) .*/\1/p')
+[[ -n $subcommands ]] || fail "grindl --help lists no subcommands"
+for sub in $subcommands; do
+  grep -q "^   grindl $sub " <<<"$text" || fail "the manual page has no section for grindl $sub"
+done
+
+desktop-file-validate "$root/usr/share/applications/grindl-live.desktop" ||
+  fail "desktop-file-validate rejects grindl-live.desktop"
+grep -qx 'Exec=grindl live' "$root/usr/share/applications/grindl-live.desktop" ||
+  fail "the desktop entry does not run grindl live"
+grep -qx live <<<"$subcommands" || echo "note: this grindl has no 'live' subcommand for the desktop entry"
+for size in 16 32 48 64 128 256; do
+  file -b "$root/usr/share/icons/hicolor/${size}x$size/apps/grindl.png" |
+    grep -q "^PNG image data, $size x $size," || fail "the ${size}x$size icon is not a $size x $size PNG"
+done
+
+if ((failures > 0)); then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "package checks passed"
