@@ -22,3 +22,4 @@ void AddRenderCommand(CLI::App& app);
 void AddDemoCommand(CLI::App& app);
 void AddDescribeCommand(CLI::App& app);
 void AddEditorCommand(CLI::App& app);
+void AddPlotCommand(CLI::App& app);
