@@ -1,5 +1,7 @@
 #include "cli/PlotCanvas.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -157,6 +159,7 @@ void PlotCanvas::WritePng(const std::string& path) const {
     std::remove(temp.c_str());
     throw CommandError("cannot write '" + path + "'");
   }
+  chmod(temp.c_str(), 0644);  // the temporary file was made private; a picture is not
   CommitTempFile(temp, path);
 }
 
