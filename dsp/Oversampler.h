@@ -9,13 +9,18 @@
 // Each 2x stage is a polyphase IIR half-band, H(z) = 1/2 (A0(z^2) + z^-1 A1(z^2)), A0 and A1
 // chains of first-order allpass sections (coefficients in dsp/generated/HalfbandCoefficients.h,
 // from tools/halfband/). Upsampling by 2 turns x into A0(x), A1(x); decimating by 2 turns the
-// pair (v0, v1) into 1/2 (A0(v0) + A1(previous v1)). The filters are minimum-phase-like: the
-// delay is smallest at low frequencies and grows towards the band edge. latency() is that
-// low-frequency group delay of the whole up-and-down path rounded to whole host frames
-// (factor 2: 3.68 -> 4, factor 4: 5.03 -> 5, factor 8: 5.58 -> 6).
+// pair (v0, v1) into 1/2 (A0(v0) + A1(previous v1)). Being recursive, the filters delay low
+// frequencies least and frequencies near the band edge most. latency() is the group delay of
+// the whole up-and-down path at low frequencies (the centroid of its impulse response),
+// rounded to whole host frames: factor 2: 3.68 -> 4, factor 4: 5.03 -> 5, factor 8: 5.58 -> 6.
 //
-// Plain value type, no allocation. step(), clear() and finite(): audio thread. setFactor()
-// clears the history; call it outside processing (or where a reset is acceptable).
+// Plain value type, no allocation, no lock. step(), clear() and finite(): audio thread.
+// setFactor() is allocation-free too but clears the history, so the output restarts from
+// silent filters: call it outside processing, or on the audio thread at a block boundary with
+// a factor handed over through an atomic.
+//
+// In a chain, one call per channel and frame takes the place of the plain curve:
+//   clipped = oversampler.step(x, [&](double v) { return ClipSample(model, gain, v); });
 
 #include <cmath>
 
@@ -101,6 +106,8 @@ class HalfbandStage {
 };
 
 class Oversampler {
+  static_assert(halfband::kStageCount == 3, "one member per generated stage below");
+
  public:
   static constexpr int kMaxFactor = 1 << halfband::kStageCount;
 
