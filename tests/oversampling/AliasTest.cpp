@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "tests/oversampling/SineThroughClipStage.h"
@@ -20,11 +21,11 @@ struct ModelCase {
   double limitDb;
 };
 
-// An ideal resampler (see AliasFromHalfbandsMatchesAnIdealResampler) reaches 43+ dB for the
-// smooth BORGUL and HALVERDUN curves. TAVIK's and MOSSEL's tables are straight segments, and a
-// corner folds back a spectrum that only falls by 12 dB per octave (33.1 and 36.3 dB at 8x even
-// with ideal filters); KREVO's output jumps by 0.44 at every zero crossing, a spectrum falling by
-// 6 dB per octave (18.7 dB at 8x). Their rows hold what the curve itself allows.
+// The smooth BORGUL and HALVERDUN curves gain 56 and 64 dB. TAVIK's and MOSSEL's tables are
+// straight segments: each corner makes harmonics that fall by only 12 dB per octave; KREVO's
+// output jumps by 0.44 at every zero crossing, harmonics that fall by 6 dB per octave. For them
+// even an ideal resampler gains only 33.1, 36.3 and 18.7 dB at 8x (AliasLimit below), so their
+// rows hold what the curves allow.
 constexpr ModelCase kModelCases[] = {
     {kTavik, 32.0, -60.0},  {kBorgul, 40.0, -60.0}, {kHalverdun, 40.0, -60.0},
     {kMossel, 35.0, -62.0}, {kKrevo, 18.0, -27.0},
@@ -48,6 +49,10 @@ std::vector<double>* AliasTest::conditioned_ = nullptr;
 
 std::string ModelName(const ::testing::TestParamInfo<ModelCase>& info) {
   return kModelNames[info.param.model];
+}
+
+void PrintTo(const ModelCase& c, std::ostream* os) {
+  *os << kModelNames[c.model];
 }
 
 TEST_P(AliasTest, EightTimesOversamplingCutsTheAliases) {
@@ -74,15 +79,6 @@ TEST_P(AliasTest, EveryFactorLowersTheAliases) {
   std::printf("alias energy below 20 kHz, %s: %s\n", kModelNames[model], figures.c_str());
 }
 
-// The half-band filters are not what limits the result: an ideal brick-wall resampler at the
-// same factor leaves the same alias energy, within half a decibel.
-TEST_P(AliasTest, AliasFromHalfbandsMatchesAnIdealResampler) {
-  const int model = GetParam().model;
-  const double ours = At(model, 8).AliasDb();
-  const double ideal = Analyse(sine_test::IdealClipStageOutput(*conditioned_, model, 8)).AliasDb();
-  EXPECT_NEAR(ours, ideal, 0.5);
-}
-
 // Oversampling removes aliases, not harmonics: every harmonic below 20 kHz keeps its level (as
 // long as it stands clear of rounding noise).
 TEST_P(AliasTest, HarmonicsBelow20kHzKeepTheirLevel) {
@@ -99,5 +95,17 @@ TEST_P(AliasTest, HarmonicsBelow20kHzKeepTheirLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, AliasTest, ::testing::ValuesIn(kModelCases), ModelName);
+
+// The half-band filters are not what limits the models that fall short of 40 dB: an ideal
+// brick-wall resampler at 8x leaves the same alias energy, within half a decibel.
+TEST(AliasLimit, HalfbandsMatchAnIdealResamplerWhereTheCurveSetsTheLimit) {
+  const std::vector<double> conditioned = sine_test::ConditionedSine();
+  const std::vector<double> upsampled = sine_test::IdealUpsample(conditioned, 8);
+  for (const int model : {kTavik, kMossel, kKrevo}) {
+    const double ours = Analyse(sine_test::ClipStageOutput(conditioned, model, 8)).AliasDb();
+    const double ideal = Analyse(sine_test::IdealClipStageOutput(upsampled, model, 8)).AliasDb();
+    EXPECT_NEAR(ours, ideal, 0.5) << kModelNames[model];
+  }
+}
 
 }  // namespace

@@ -54,11 +54,11 @@ inline std::vector<double> ClipStageOutput(const std::vector<double>& conditione
   return out;
 }
 
-// The reference: the same clip stage through an ideal resampler. The periodic conditioned
-// signal is interpolated exactly (zero-padded spectrum), the curve runs on every interpolated
-// value, and everything above 24 kHz is cut away before taking every factor-th value.
-inline std::vector<double> IdealClipStageOutput(const std::vector<double>& conditioned, int model,
-                                                int factor) {
+// The reference: the same clip stage through an ideal resampler. IdealUpsample interpolates the
+// periodic conditioned signal exactly (zero-padded spectrum); IdealClipStageOutput runs the
+// curve on every interpolated value, cuts away everything above 24 kHz and takes every
+// factor-th value.
+inline std::vector<double> IdealUpsample(const std::vector<double>& conditioned, int factor) {
   using plot_fft::Complex;
   const std::size_t n = conditioned.size(), wide = n * static_cast<std::size_t>(factor);
   const std::vector<Complex> narrow =
@@ -68,8 +68,17 @@ inline std::vector<double> IdealClipStageOutput(const std::vector<double>& condi
     spectrum[k] = narrow[k] * static_cast<double>(factor);
     if (k > 0) spectrum[wide - k] = narrow[n - k] * static_cast<double>(factor);
   }
-  std::vector<Complex> curved = plot_fft::Inverse(spectrum);
-  for (Complex& v : curved) v = ClipSample(model, kDrive, v.real());
+  std::vector<double> up;
+  for (const Complex& v : plot_fft::Inverse(spectrum)) up.push_back(v.real());
+  return up;
+}
+
+inline std::vector<double> IdealClipStageOutput(const std::vector<double>& upsampled, int model,
+                                                int factor) {
+  using plot_fft::Complex;
+  const std::size_t wide = upsampled.size(), n = wide / static_cast<std::size_t>(factor);
+  std::vector<Complex> curved;
+  for (const double v : upsampled) curved.emplace_back(ClipSample(model, kDrive, v));
   std::vector<Complex> band = plot_fft::Forward(curved);
   for (std::size_t k = n / 2; k <= wide - n / 2; ++k) band[k] = 0.0;
   const std::vector<Complex> filtered = plot_fft::Inverse(band);
