@@ -39,8 +39,13 @@ inline void Transform(const std::vector<Complex>& x, std::size_t first, std::siz
   for (std::size_t r = 0; r < p; ++r)
     Transform(x, first + r * stride, stride * p, m, unit, parts.data() + r * m);
   for (std::size_t k = 0; k < n; ++k) {
-    Complex sum = 0.0;
-    for (std::size_t r = 0; r < p; ++r) sum += parts[r * m + k % m] * unit[(r * k % n) * step];
+    Complex sum = parts[k % m];
+    std::size_t turn = 0;  // r * k modulo n, stepped without multiplying
+    for (std::size_t r = 1; r < p; ++r) {
+      turn += k;
+      if (turn >= n) turn -= n;
+      sum += parts[r * m + k % m] * unit[turn * step];
+    }
     out[k] = sum;
   }
 }
