@@ -23,3 +23,4 @@ void AddDemoCommand(CLI::App& app);
 void AddDescribeCommand(CLI::App& app);
 void AddEditorCommand(CLI::App& app);
 void AddLiveCommand(CLI::App& app);
+void AddPlotCommand(CLI::App& app);

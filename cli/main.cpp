@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
   AddDescribeCommand(app);
   AddEditorCommand(app);
   AddLiveCommand(app);
+  AddPlotCommand(app);
 
   const auto isSubcommand = [&app](const std::string& name) {
     for (const CLI::App* sub : app.get_subcommands({}))

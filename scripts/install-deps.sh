@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   libsndfile1-dev libcairo2-dev libfreetype-dev libx11-dev
   python3 python3-sympy fonts-roboto-unhinted
+  python3-mpmath python3-numpy python3-scipy
   xvfb xdotool x11-xserver-utils
   jackd2 libjack-jackd2-dev
   help2man gzip dpkg-dev file lintian desktop-file-utils man-db lilv-utils

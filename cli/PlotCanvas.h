@@ -1,0 +1,53 @@
+// Line charts drawn with cairo for `grindl plot`: panels with axes, grid, labels, series and a
+// legend, written as a PNG. The panel geometry is a pure function of the picture size, so a
+// test can find any data point's pixel. Command-line thread only; allocates freely.
+#pragma once
+
+#include <cairo.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/PlotLayout.h"
+
+struct PlotSeries {
+  std::string label;
+  PlotColor color;
+  std::vector<double> x, y;
+  double lineWidth = 2.5;
+};
+
+class PlotCanvas {
+ public:
+  PlotCanvas(int width, int height);
+  cairo_t* Context() const { return mCr.get(); }
+
+  void Title(const std::string& text);
+  // Frame, grid, tick numbers, axis labels and the panel's own heading.
+  void Axes(const PlotPanel& panel, const std::string& heading);
+  // A polyline through the series' points, clipped to the panel.
+  void Line(const PlotPanel& panel, const PlotSeries& series);
+  // A vertical stem from the bottom of the panel up to value y at x, with a dot on top.
+  void Stem(const PlotPanel& panel, double x, double y, PlotColor color, double lineWidth,
+            double dotRadius);
+  // Coloured swatches and labels in the column right of the panel, from its top.
+  void Legend(const PlotPanel& panel, const std::vector<std::pair<std::string, PlotColor>>& rows);
+  // Text at (x, y) in pixels; align 0 left, 0.5 centre, 1 right; y is the baseline.
+  void Text(double x, double y, const std::string& text, double size, double align = 0.0,
+            PlotColor color = {0.1, 0.1, 0.1});
+
+  // Writes the picture to path whole or not at all; throws CommandError on failure.
+  void WritePng(const std::string& path) const;
+
+ private:
+  int mWidth, mHeight;
+  std::shared_ptr<cairo_surface_t> mSurface;
+  std::shared_ptr<cairo_t> mCr;
+  std::shared_ptr<cairo_font_face_t> mFont;
+};
+
+// Tick helpers: 20, 50, 100, 200, 500, 1k, 2k, 5k, 10k, 20k Hz; evenly spaced numbers.
+PlotAxis FrequencyAxis(double minHz, double maxHz);
+PlotAxis LinearAxis(double min, double max, double step, const std::string& label,
+                    const std::string& unit = "");

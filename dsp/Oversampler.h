@@ -1,0 +1,210 @@
+#pragma once
+// Oversampler: runs a memoryless curve on one channel at 1, 2, 4 or 8 times the host's rate, so
+// that the harmonics the curve makes above half the host's rate are filtered away instead of
+// folding back as inharmonic noise. step(x, curve) takes one host-rate sample, upsamples it
+// through the half-band stages, calls curve(v) once per oversampled value, filters and
+// decimates back, and returns one host-rate sample. At factor 1 it returns curve(x) itself,
+// bit for bit, and keeps no state.
+//
+// Each 2x stage is a polyphase IIR half-band, H(z) = 1/2 (A0(z^2) + z^-1 A1(z^2)), A0 and A1
+// chains of first-order allpass sections (coefficients in dsp/generated/HalfbandCoefficients.h,
+// from tools/halfband/). Upsampling by 2 turns x into A0(x), A1(x); decimating by 2 turns the
+// pair (v0, v1) into 1/2 (A0(v0) + A1(previous v1)). Being recursive, the filters delay low
+// frequencies least and frequencies near the band edge most. latency() is the group delay of
+// the whole up-and-down path at low frequencies (the centroid of its impulse response),
+// rounded to whole host frames: factor 2: 3.68 -> 4, factor 4: 5.03 -> 5, factor 8: 5.58 -> 6.
+//
+// Plain value type, no allocation, no lock. step(), clear() and finite(): audio thread.
+// setFactor() is allocation-free too but clears the history, so the output restarts from
+// silent filters: call it outside processing, or on the audio thread at a block boundary with
+// a factor handed over through an atomic.
+//
+// In a chain, one call per channel and frame takes the place of the plain curve:
+//   clipped = oversampler.step(x, [&](double v) { return ClipSample(model, gain, v); });
+
+#include <cmath>
+
+#include "dsp/generated/HalfbandCoefficients.h"
+
+// One chain of first-order allpass sections (a + z^-1) / (1 + a z^-1) run at its own rate.
+// m[k] is the previous input of section k, m[N] the previous output of the last one.
+template <int N>
+struct AllpassChain {
+  double m[N + 1]{};
+
+  double step(const double* a, double x) noexcept {
+    for (int k = 0; k < N; ++k) {
+      const double y = a[k] * (x - m[k + 1]) + m[k];
+      m[k] = x;
+      x = y;
+    }
+    m[N] = x;
+    return x;
+  }
+  void clear() noexcept {
+    for (double& v : m) v = 0.0;
+  }
+  bool finite() const noexcept {
+    for (double v : m) {
+      if (!std::isfinite(v)) return false;
+    }
+    return true;
+  }
+};
+
+// One 2x half-band stage of the generated cascade: an interpolator and a decimator, each with
+// its own two branches. Stage 0 sits next to the host's rate.
+template <int Stage>
+class HalfbandStage {
+  static constexpr const halfband::Stage& kDesign = halfband::kStages[Stage];
+  static constexpr int kSections = kDesign.sections;
+  static constexpr int kBranch0 = (kSections + 1) / 2;  // even positions
+  static constexpr int kBranch1 = kSections / 2;        // odd positions
+
+ public:
+  // One sample in, two samples out (in time order).
+  void up(double x, double& first, double& second) noexcept {
+    first = upper0_.step(kCoefficients0.v, x);
+    second = upper1_.step(kCoefficients1.v, x);
+  }
+  // Two samples in (in time order), one sample out.
+  double down(double first, double second) noexcept {
+    const double y =
+        0.5 * (lower0_.step(kCoefficients0.v, first) + lower1_.step(kCoefficients1.v, heldSecond_));
+    heldSecond_ = second;
+    return y;
+  }
+  void clear() noexcept {
+    upper0_.clear();
+    upper1_.clear();
+    lower0_.clear();
+    lower1_.clear();
+    heldSecond_ = 0.0;
+  }
+  bool finite() const noexcept {
+    return upper0_.finite() && upper1_.finite() && lower0_.finite() && lower1_.finite() &&
+           std::isfinite(heldSecond_);
+  }
+
+ private:
+  template <int Count>
+  struct Coefficients {
+    double v[Count];
+  };
+  template <int Count>
+  static constexpr Coefficients<Count> split(int first) {
+    Coefficients<Count> result{};
+    for (int i = 0; i < Count; ++i) result.v[i] = kDesign.coefficients[first + 2 * i];
+    return result;
+  }
+  static constexpr Coefficients<kBranch0> kCoefficients0 = split<kBranch0>(0);
+  static constexpr Coefficients<kBranch1> kCoefficients1 = split<kBranch1>(1);
+
+  AllpassChain<kBranch0> upper0_, lower0_;
+  AllpassChain<kBranch1> upper1_, lower1_;
+  double heldSecond_ = 0.0;  // the decimator's odd input, used one step later
+};
+
+class Oversampler {
+  static_assert(halfband::kStageCount == 3, "one member per generated stage below");
+
+ public:
+  static constexpr int kMaxFactor = 1 << halfband::kStageCount;
+
+  // 1, 2, 4 or 8; any other value is taken as the nearest of those below it (1 for less than
+  // 2). Clears the history.
+  void setFactor(int factor) noexcept {
+    factor_ = factor >= 8 ? 8 : factor >= 4 ? 4 : factor >= 2 ? 2 : 1;
+    clear();
+  }
+  int factor() const noexcept { return factor_; }
+
+  // Whole host frames by which the output lags the input at low frequencies (0 at factor 1).
+  int latency() const noexcept { return latencyFrames(factor_); }
+  static int latencyFrames(int factor) noexcept {
+    return halfband::kLatencyFrames[indexOf(factor)];
+  }
+  // The same delay before rounding.
+  static double groupDelayFrames(int factor) noexcept {
+    return halfband::kGroupDelayFrames[indexOf(factor)];
+  }
+
+  // Audio thread. One host-rate sample through curve (called factor() times) and back.
+  template <class Curve>
+  double step(double x, Curve&& curve) noexcept {
+    switch (factor_) {
+      case 2:
+        return run<1>(x, curve);
+      case 4:
+        return run<2>(x, curve);
+      case 8:
+        return run<3>(x, curve);
+      default:
+        return curve(x);
+    }
+  }
+
+  // Audio thread. Zeroes every filter history (recovery from a non-finite state).
+  void clear() noexcept {
+    stage0_.clear();
+    stage1_.clear();
+    stage2_.clear();
+  }
+  // True while every filter history is finite.
+  bool finite() const noexcept { return stage0_.finite() && stage1_.finite() && stage2_.finite(); }
+
+ private:
+  static int indexOf(int factor) noexcept {
+    return factor >= 8 ? 3 : factor >= 4 ? 2 : factor >= 2 ? 1 : 0;
+  }
+
+  template <int S>
+  auto& stage() noexcept {
+    if constexpr (S == 0) {
+      return stage0_;
+    } else if constexpr (S == 1) {
+      return stage1_;
+    } else {
+      return stage2_;
+    }
+  }
+
+  // Up through stages 0..Stages-1, the curve on 2^Stages values, down through them in reverse.
+  template <int Stages, class Curve>
+  double run(double x, Curve& curve) noexcept {
+    constexpr int kCount = 1 << Stages;
+    double v[kCount];
+    v[0] = x;
+    upFrom<0, Stages>(v);
+    for (double& s : v) s = curve(s);
+    downFrom<Stages - 1>(v);
+    return v[0];
+  }
+
+  // Stage S doubles the first 2^S values of v in place, keeping time order.
+  template <int S, int Stages>
+  void upFrom(double* v) noexcept {
+    if constexpr (S < Stages) {
+      constexpr int kIn = 1 << S;
+      double in[kIn];
+      for (int i = 0; i < kIn; ++i) in[i] = v[i];
+      for (int i = 0; i < kIn; ++i) stage<S>().up(in[i], v[2 * i], v[2 * i + 1]);
+      upFrom<S + 1, Stages>(v);
+    }
+  }
+
+  // Stage S halves the first 2^(S+1) values of v in place, then the stages below it follow.
+  template <int S>
+  void downFrom(double* v) noexcept {
+    if constexpr (S >= 0) {
+      constexpr int kOut = 1 << S;
+      for (int i = 0; i < kOut; ++i) v[i] = stage<S>().down(v[2 * i], v[2 * i + 1]);
+      downFrom<S - 1>(v);
+    }
+  }
+
+  int factor_ = 1;
+  HalfbandStage<0> stage0_;
+  HalfbandStage<1> stage1_;
+  HalfbandStage<2> stage2_;
+};
