@@ -54,14 +54,16 @@ void ToneStackModelT<T>::setup(double sampleRate) noexcept {
   fs2_ = fs * fs;
 
   g_ = kHighPassCorner / fs;
-  oneMinusG_ = Lanes::splat(1.0 - g_);
-  invOnePlusG_ = Lanes::splat(1.0 / (1.0 + g_));
+  const double invOnePlusG = 1.0 / (1.0 + g_);
+  invOnePlusG_ = Lanes::splat(invOnePlusG);
+  poleHighPass_ = Lanes::splat((1.0 - g_) * invOnePlusG);
 
   a0_ = (4.33054407650898e-10 * fs + 4.66962506103765e-08) * fs + 1.22474303201741e-06;
-  a1_ = Lanes::splat(2.44948606403482e-06 - 8.66108815301797e-10 * fs2_);
-  a2_ =
-      Lanes::splat((4.33054407650898e-10 * fs - 4.66962506103765e-08) * fs + 1.22474303201741e-06);
-  invA0_ = Lanes::splat(1.0 / a0_);
+  const double a1 = 2.44948606403482e-06 - 8.66108815301797e-10 * fs2_;
+  const double a2 = (4.33054407650898e-10 * fs - 4.66962506103765e-08) * fs + 1.22474303201741e-06;
+  const double invA0 = 1.0 / a0_;
+  a1OverA0_ = Lanes::splat(a1 * invA0);
+  a2OverA0_ = Lanes::splat(a2 * invA0);
   fs2OverA0_ = Lanes::splat(fs2_ / a0_);
 
   auto atRate = [fs](const double(&poly)[tone_stack_table::kFsPowers]) {
@@ -180,31 +182,33 @@ void ToneStackModelT<T>::updateToneCoefficients() noexcept {
     return std::bit_cast<std::uint64_t>(Lanes::get(a, lane)) ==
            std::bit_cast<std::uint64_t>(Lanes::get(b, lane));
   };
-  // Each lane's coefficients, fresh or as they stand, then written back as whole vectors.
-  ToneStackLanes a[kLanes];
-  ToneStackLanes b[kLanes];
   for (int lane = 0; lane < kLanes; ++lane) {
-    const bool reduce = !toneValid_ || !same(sm_, midKey_, lane) || !same(sv_, volumeKey_, lane);
-    if (reduce) reduceMidVolume(Lanes::get(sm_, lane), Lanes::get(sv_, lane), reduced_[lane]);
-    if (reduce || !toneValid_ || !same(q_, bassKey_, lane) || !same(st_, trebleKey_, lane)) {
-      finishTone(reduced_[lane], Lanes::get(q_, lane), Lanes::get(st_, lane), a[lane], b[lane]);
-    } else {
-      for (int k = 0; k < kToneCoefficients; ++k) {
-        a[lane].v[k] = Lanes::get(toneA_[k], lane);
-        b[lane].v[k] = Lanes::get(toneB_[k], lane);
-      }
+    if (toneValid_ && same(sm_, midKey_, lane) && same(sv_, volumeKey_, lane)) continue;
+    MidVolumeReduced reduced;
+    reduceMidVolume(Lanes::get(sm_, lane), Lanes::get(sv_, lane), reduced);
+    for (int k = 0; k < kToneCoefficients; ++k) {
+      for (int r = 0; r < 9; ++r)
+        Lanes::set(denominatorRows_[r][k], lane, reduced.denominator[r].v[k]);
+      for (int r = 0; r < 6; ++r) Lanes::set(numeratorRows_[r][k], lane, reduced.numerator[r].v[k]);
     }
   }
+  // The second stage in every lane at once, with the arithmetic of finishTone.
+  const T q = q_;
+  const T pt = st_;
+  auto nested = [](T c0, T c1, T c2, T x) { return (c2 * x + c1) * x + c0; };
+  T a[kToneCoefficients];
+  T b[kToneCoefficients];
   for (int k = 0; k < kToneCoefficients; ++k) {
-    double laneA[kLanes];
-    double laneB[kLanes];
-    for (int lane = 0; lane < kLanes; ++lane) {
-      laneA[lane] = a[lane].v[k];
-      laneB[lane] = b[lane].v[k];
-    }
-    toneA_[k] = Lanes::gather(laneA);
-    toneB_[k] = Lanes::gather(laneB);
+    const T(&d)[9][kToneCoefficients] = denominatorRows_;
+    a[k] = nested(nested(d[0][k], d[1][k], d[2][k], q), nested(d[3][k], d[4][k], d[5][k], q),
+                  nested(d[6][k], d[7][k], d[8][k], q), pt);
+    const T(&n)[6][kToneCoefficients] = numeratorRows_;
+    b[k] = nested(n[3][k], n[4][k], n[5][k], q) * pt + nested(n[0][k], n[1][k], n[2][k], q);
   }
+  const T invA0 = Lanes::splat(1.0) / a[0];
+  const T volumeOverA0 = sv_ * invA0;
+  for (int k = 1; k < kToneCoefficients; ++k) toneA_[k] = a[k] * invA0;
+  for (int k = 0; k < kToneCoefficients; ++k) toneB_[k] = b[k] * volumeOverA0;
   midKey_ = sm_;
   volumeKey_ = sv_;
   bassKey_ = q_;
@@ -214,22 +218,23 @@ void ToneStackModelT<T>::updateToneCoefficients() noexcept {
 
 namespace {
 
-// Coupling high-pass (bilinear s / (s + wc)): out = (in - prevIn + (1 - g) * prevOut) / (1 + g).
+// Coupling high-pass (bilinear s / (s + wc)): out = (in - prevIn + (1 - g) * prevOut) / (1 + g),
+// computed as (in - prevIn) / (1 + g) + ((1 - g) / (1 + g)) * prevOut so that the previous
+// output enters last.
 template <class T>
-inline T CouplingHighPass(T in, T& prevIn, T& prevOut, T oneMinusG, T invOnePlusG) noexcept {
-  const T out = (in - prevIn + oneMinusG * prevOut) * invOnePlusG;
+inline T CouplingHighPass(T in, T& prevIn, T& prevOut, T invOnePlusG, T pole) noexcept {
+  const T out = (in - prevIn) * invOnePlusG + pole * prevOut;
   prevIn = in;
   prevOut = out;
   return out;
 }
 
-// Gain stage in direct form II with the shared denominator and the numerator -k * fs^2 (1 -
-// z^-1)^2.
+// Gain stage in direct form II with the shared denominator (divided by a0) and the numerator
+// -k * fs^2 (1 - z^-1)^2, the previous state entering last.
 template <class T>
-inline T GainStage(T in, T k, T& s1, T& s2, T a1, T a2, T invA0, T fs2OverA0) noexcept {
-  const T two = LaneTraits<T>::splat(2.0);
-  const T s = in - (a2 * s2 + a1 * s1) * invA0;
-  const T out = (two * k * s1 - k * s - k * s2) * fs2OverA0;
+inline T GainStage(T in, T k, T& s1, T& s2, T a1OverA0, T a2OverA0, T fs2OverA0) noexcept {
+  const T s = (in - a2OverA0 * s2) - a1OverA0 * s1;
+  const T out = (k * fs2OverA0) * ((s1 + s1 - s2) - s);
   s2 = s1;
   s1 = s;
   return out;
@@ -253,14 +258,14 @@ T ToneStackModelT<T>::step(T x, T pg, T pv, T pb, T pm, T pt) noexcept {
   q_ = smoothNew * (one - pb) + smoothOld * q_;
 
   // 2. First coupling high-pass.
-  const T a = CouplingHighPass(x, xPrev_, aPrev_, oneMinusG_, invOnePlusG_);
+  const T a = CouplingHighPass(x, xPrev_, aPrev_, invOnePlusG_, poleHighPass_);
 
   // 3. First gain stage, direct form II.
   const T k1 = gainBase + Lanes::splat(kGain1Slope) * sg_;
-  const T y1 = GainStage(a, k1, p1_, p2_, a1_, a2_, invA0_, fs2OverA0_);
+  const T y1 = GainStage(a, k1, p1_, p2_, a1OverA0_, a2OverA0_, fs2OverA0_);
 
   // 4. Second coupling high-pass.
-  const T b = CouplingHighPass(y1, y1Prev_, bPrev_, oneMinusG_, invOnePlusG_);
+  const T b = CouplingHighPass(y1, y1Prev_, bPrev_, invOnePlusG_, poleHighPass_);
 
   // 5. Tone network. The smoothers settle to fixed points, so with the knobs at rest the
   // positions repeat bit for bit and the previous stage results still hold.
@@ -269,14 +274,14 @@ T ToneStackModelT<T>::step(T x, T pg, T pv, T pb, T pm, T pt) noexcept {
                      (Lanes::bitsOf(q_) ^ Lanes::bitsOf(bassKey_)) |
                      (Lanes::bitsOf(st_) ^ Lanes::bitsOf(trebleKey_));
   if (!toneValid_ || !Lanes::noBitSet(moved)) updateToneCoefficients();
+  // The recursion with A_k / A0 and sv * B_k / A0, the newest state entering last.
   const T* A = toneA_;
   const T* B = toneB_;
-  const T w =
-      b - (A[1] * w1_ + A[2] * w2_ + A[3] * w3_ + A[4] * w4_ + A[5] * w5_ + A[6] * w6_) / A[0];
-  const T yT =
-      sv_ *
-      (B[0] * w + B[1] * w1_ + B[2] * w2_ + B[3] * w3_ + B[4] * w4_ + B[5] * w5_ + B[6] * w6_) /
-      A[0];
+  const T older = ((A[6] * w6_ + A[5] * w5_) + (A[4] * w4_ + A[3] * w3_)) + A[2] * w2_;
+  const T w = (b - older) - A[1] * w1_;
+  const T past =
+      ((B[1] * w1_ + B[2] * w2_) + (B[3] * w3_ + B[4] * w4_)) + (B[5] * w5_ + B[6] * w6_);
+  const T yT = B[0] * w + past;
   w6_ = w5_;
   w5_ = w4_;
   w4_ = w3_;
@@ -285,11 +290,11 @@ T ToneStackModelT<T>::step(T x, T pg, T pv, T pb, T pm, T pt) noexcept {
   w1_ = w;
 
   // 6. Third coupling high-pass.
-  const T e = CouplingHighPass(yT, yTPrev_, ePrev_, oneMinusG_, invOnePlusG_);
+  const T e = CouplingHighPass(yT, yTPrev_, ePrev_, invOnePlusG_, poleHighPass_);
 
   // 7. Second gain stage.
   const T k2 = gainBase + Lanes::splat(kGain2Slope) * sg_;
-  return GainStage(e, k2, f1_, f2_, a1_, a2_, invA0_, fs2OverA0_);
+  return GainStage(e, k2, f1_, f2_, a1OverA0_, a2OverA0_, fs2OverA0_);
 }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC pop_options

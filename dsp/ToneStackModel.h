@@ -75,8 +75,8 @@ class ToneStackModelT {
     ToneStackLanes numerator[6];
   };
 
-  // Brings toneA_ / toneB_ up to date with the smoothed positions, lane by lane, evaluating
-  // only what moved.
+  // Brings the normalised tone coefficients up to date with the smoothed positions: the first
+  // stage for the lanes whose mid or volume moved, the second stage for all lanes at once.
   void updateToneCoefficients() noexcept;
   void reduceMidVolume(double pm, double pv, MidVolumeReduced& out) const noexcept;
   static void finishTone(const MidVolumeReduced& reduced, double q, double pt, ToneStackLanes& a,
@@ -90,11 +90,10 @@ class ToneStackModelT {
   double g_ = 0.0;
   double a0_ = 0.0;
   // The factors the recursions use, in every lane.
-  T oneMinusG_{};
-  T invOnePlusG_{};
-  T a1_{};
-  T a2_{};
-  T invA0_{};
+  T invOnePlusG_{};   // 1 / (1 + g)
+  T poleHighPass_{};  // (1 - g) / (1 + g)
+  T a1OverA0_{};
+  T a2OverA0_{};
   T fs2OverA0_{};
   // Tone-network factors at fs, one row per monomial (indexed as in ToneStackModelTable.h),
   // lane k for coefficient k.
@@ -126,12 +125,15 @@ class ToneStackModelT {
   T f1_{};
   T f2_{};
 
-  // Derived caches, not state (the record and the positions determine them): per lane, the
-  // first evaluation stage at the lane's mid and volume keys and the coefficients at all four
-  // keys; the keys are the smoothed positions (as bit patterns) they were evaluated at.
-  MidVolumeReduced reduced_[kLanes] = {};
-  T toneA_[kToneCoefficients] = {};
-  T toneB_[kToneCoefficients] = {};
+  // Derived caches, not state (the record and the positions determine them): the first
+  // evaluation stage at each lane's mid and volume keys, rows side by side with one lane per
+  // channel; the tone coefficients at all four keys divided by A0 (the numerator also times
+  // the volume), as the recursion uses them; the keys are the smoothed positions (as bit
+  // patterns) they were evaluated at.
+  T denominatorRows_[9][kToneCoefficients] = {};
+  T numeratorRows_[6][kToneCoefficients] = {};
+  T toneA_[kToneCoefficients] = {};  // A_k / A0; [0] unused
+  T toneB_[kToneCoefficients] = {};  // sv * B_k / A0
   T midKey_{};
   T volumeKey_{};
   T bassKey_{};
