@@ -169,13 +169,6 @@ typename ToneStackModelT<T>::ToneCoefficients ToneStackModelT<T>::toneCoefficien
   return out;
 }
 
-// Packing this function's scalar state updates into 16-byte stores (GCC's straight-line
-// vectoriser does) makes the next sample's 8-byte loads of the same fields miss store-to-load
-// forwarding; kept scalar, the step is about 15 % faster.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC push_options
-#pragma GCC optimize("no-tree-slp-vectorize")
-#endif
 template <class T>
 void ToneStackModelT<T>::updateToneCoefficients() noexcept {
   auto same = [](T a, T b, int lane) {
@@ -244,18 +237,41 @@ inline T GainStage(T in, T k, T& s1, T& s2, T a1OverA0, T a2OverA0, T fs2OverA0)
 
 template <class T>
 T ToneStackModelT<T>::step(T x, T pg, T pv, T pb, T pm, T pt) noexcept {
-  // Constants in every lane, so that no lane broadcast happens per step.
+  // 1. Position smoothing; the bass term is smoothed as its complement.
   const T smoothNew = Lanes::splat(kSmoothNew);
   const T smoothOld = Lanes::splat(kSmoothOld);
-  const T one = Lanes::splat(1.0);
-  const T gainBase = Lanes::splat(kGainBase);
-
-  // 1. Position smoothing; the bass term is smoothed as its complement.
   sg_ = smoothNew * pg + smoothOld * sg_;
   sm_ = smoothNew * pm + smoothOld * sm_;
   sv_ = smoothNew * pv + smoothOld * sv_;
   st_ = smoothNew * pt + smoothOld * st_;
-  q_ = smoothNew * (one - pb) + smoothOld * q_;
+  q_ = smoothNew * (Lanes::splat(1.0) - pb) + smoothOld * q_;
+
+  // The smoothers settle to fixed points, so with the knobs at rest the positions repeat bit
+  // for bit and the tone coefficients evaluated for them still hold.
+  const auto moved = (Lanes::bitsOf(sm_) ^ Lanes::bitsOf(midKey_)) |
+                     (Lanes::bitsOf(sv_) ^ Lanes::bitsOf(volumeKey_)) |
+                     (Lanes::bitsOf(q_) ^ Lanes::bitsOf(bassKey_)) |
+                     (Lanes::bitsOf(st_) ^ Lanes::bitsOf(trebleKey_));
+  if (!toneValid_ || !Lanes::noBitSet(moved)) updateToneCoefficients();
+  return runSections(x);
+}
+
+template <class T>
+bool ToneStackModelT<T>::settled(T pg, T pv, T pb, T pm, T pt) const noexcept {
+  const T smoothNew = Lanes::splat(kSmoothNew);
+  const T smoothOld = Lanes::splat(kSmoothOld);
+  auto same = [](T a, T b) { return Lanes::noBitSet(Lanes::bitsOf(a) ^ Lanes::bitsOf(b)); };
+  return toneValid_ && same(smoothNew * pg + smoothOld * sg_, sg_) &&
+         same(smoothNew * pm + smoothOld * sm_, sm_) &&
+         same(smoothNew * pv + smoothOld * sv_, sv_) &&
+         same(smoothNew * pt + smoothOld * st_, st_) &&
+         same(smoothNew * (Lanes::splat(1.0) - pb) + smoothOld * q_, q_) && same(sm_, midKey_) &&
+         same(sv_, volumeKey_) && same(q_, bassKey_) && same(st_, trebleKey_);
+}
+
+template <class T>
+T ToneStackModelT<T>::runSections(T x) noexcept {
+  const T gainBase = Lanes::splat(kGainBase);
 
   // 2. First coupling high-pass.
   const T a = CouplingHighPass(x, xPrev_, aPrev_, invOnePlusG_, poleHighPass_);
@@ -267,13 +283,7 @@ T ToneStackModelT<T>::step(T x, T pg, T pv, T pb, T pm, T pt) noexcept {
   // 4. Second coupling high-pass.
   const T b = CouplingHighPass(y1, y1Prev_, bPrev_, invOnePlusG_, poleHighPass_);
 
-  // 5. Tone network. The smoothers settle to fixed points, so with the knobs at rest the
-  // positions repeat bit for bit and the previous stage results still hold.
-  const auto moved = (Lanes::bitsOf(sm_) ^ Lanes::bitsOf(midKey_)) |
-                     (Lanes::bitsOf(sv_) ^ Lanes::bitsOf(volumeKey_)) |
-                     (Lanes::bitsOf(q_) ^ Lanes::bitsOf(bassKey_)) |
-                     (Lanes::bitsOf(st_) ^ Lanes::bitsOf(trebleKey_));
-  if (!toneValid_ || !Lanes::noBitSet(moved)) updateToneCoefficients();
+  // 5. Tone network.
   // The recursion with A_k / A0 and sv * B_k / A0, the newest state entering last.
   const T* A = toneA_;
   const T* B = toneB_;
@@ -296,9 +306,6 @@ T ToneStackModelT<T>::step(T x, T pg, T pv, T pb, T pm, T pt) noexcept {
   const T k2 = gainBase + Lanes::splat(kGain2Slope) * sg_;
   return GainStage(e, k2, f1_, f2_, a1OverA0_, a2OverA0_, fs2OverA0_);
 }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC pop_options
-#endif
 
 template class ToneStackModelT<double>;
 template class ToneStackModelT<Lanes2>;

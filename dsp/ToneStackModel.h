@@ -51,6 +51,11 @@ class ToneStackModelT {
   void clear() noexcept;
   void clear(int lane) noexcept;
   T step(T x, T pg, T pv, T pb, T pm, T pt) noexcept;
+  // True when a step with these positions would leave all five smoothed positions exactly as
+  // they are and the tone coefficients are current for them; stepSettled(x) then gives exactly
+  // what step(x, pg, pv, pb, pm, pt) gives, without the smoothing and the coefficient check.
+  bool settled(T pg, T pv, T pb, T pm, T pt) const noexcept;
+  T stepSettled(T x) noexcept { return runSections(x); }
 
   // True while all 21 state values (of one lane, or of every lane) are finite.
   bool finite() const noexcept;
@@ -78,6 +83,8 @@ class ToneStackModelT {
   // Brings the normalised tone coefficients up to date with the smoothed positions: the first
   // stage for the lanes whose mid or volume moved, the second stage for all lanes at once.
   void updateToneCoefficients() noexcept;
+  // Steps 2 to 7 of a step: the sections in circuit order at the current positions.
+  T runSections(T x) noexcept;
   void reduceMidVolume(double pm, double pv, MidVolumeReduced& out) const noexcept;
   static void finishTone(const MidVolumeReduced& reduced, double q, double pt, ToneStackLanes& a,
                          ToneStackLanes& b) noexcept;
