@@ -3,7 +3,15 @@
 #pragma once
 
 // The lowest sample rate at which the processing is known to stay bounded. Below it the plug-in
-// passes its input through unprocessed, and `grindl render` refuses the file.
+// passes its input through unprocessed, and `grindl render` refuses the file. Every filter is
+// stable at any rate in exact arithmetic, but the tone network's coefficients are polynomials
+// of degree 6 in the rate whose terms cancel more and more as the rate falls: in doubles, some
+// reachable knob positions give an unstable recursion at 100 Hz and below (the output then
+// grows without end), while at 200 Hz the worst pole is still 3e-8 inside the unit circle and
+// at 1000 Hz 7e-7 inside. 1000 Hz keeps a factor of 5 in rate above the lowest rate found
+// stable and 10 above the highest found unstable, and is far below any real audio rate
+// (8000 Hz files are the lowest in use). Proven by the stability check and the hostile renders
+// in tests/plugin/HostileInputTest.cpp.
 inline constexpr double kMinSafeSampleRateHz = 1000.0;
 
 // Largest magnitude a pre-tone output can have on audio the pedal is meant to survive. The
