@@ -91,13 +91,17 @@ void Grindl::OnReset() {
 
 namespace {
 
-// Sets flush-to-zero and denormals-are-zero for the processing and puts the caller's control
-// word back afterwards, so the host's own floating-point settings are untouched. Subnormal
-// values only arise in decaying filter states and after silence; computing them as zero
-// changes no output by more than 1e-300 and keeps quiet input as cheap as loud input.
+// Sets the SSE control word for the processing and puts the caller's back afterwards, so the
+// host's own floating-point settings are untouched. The processing's word is fixed whatever
+// the host (or another plug-in in it) left behind: round to nearest and every exception masked,
+// so the output is the same bits in every host; flush-to-zero and denormals-are-zero, since
+// subnormal values only arise in decaying filter states and after silence, computing them as
+// zero changes no output by more than 1e-300 and keeps quiet input as cheap as loud input.
 class FlushDenormals {
  public:
-  FlushDenormals() noexcept : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | 0x8040u); }
+  static constexpr unsigned kControl = 0x1F80u | 0x8000u | 0x0040u;  // masks, FTZ, DAZ
+
+  FlushDenormals() noexcept : saved_(_mm_getcsr()) { _mm_setcsr(kControl); }
   ~FlushDenormals() { _mm_setcsr(saved_); }
   FlushDenormals(const FlushDenormals&) = delete;
   FlushDenormals& operator=(const FlushDenormals&) = delete;
@@ -115,6 +119,7 @@ inline LaneBits2 Within(Lanes2 v, double bound) noexcept {
 
 // Audio thread. No allocation, no lock.
 void Grindl::ProcessBlock(sample** inputs, sample** outputs, int nFrames) {
+  const FlushDenormals flush;
   const double fs = GetSampleRate();
   if (!(fs >= kMinSafeSampleRateHz)) {
     // Below the lowest rate the filters are proven stable at: the pedal is out of circuit.
@@ -124,7 +129,6 @@ void Grindl::ProcessBlock(sample** inputs, sample** outputs, int nFrames) {
   }
   mToneStack.setup(fs);
   if (nFrames <= 0) return;
-  const FlushDenormals flush;
 
   // The coefficient pairs depend on the rate alone: refreshing them when it changes gives the
   // same values as refreshing them every frame.

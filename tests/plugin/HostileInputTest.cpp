@@ -1,6 +1,7 @@
 // Input a hostile user or a broken file can deliver: huge finite samples, non-finite samples
 // at any point of a block, and sample rates down to the lowest the processing accepts.
 #include <gtest/gtest.h>
+#include <xmmintrin.h>
 
 #include <algorithm>
 #include <bit>
@@ -310,6 +311,26 @@ TEST(HostileInput, BelowTheLowestSafeRateAudioPassesThrough) {
     in.right[20] = 1e300;
     const Stereo out = RunBlocks(*plug, in, 256);
     EXPECT_TRUE(SameBits(out.left, in.left) && SameBits(out.right, in.right)) << rate;
+  }
+}
+
+// Whatever floating-point control state the host (or another plug-in in it) leaves on the audio
+// thread, the output is the same bits, and the host's state is given back untouched.
+TEST(HostileInput, HostFloatingPointSettingsNeitherChangeTheOutputNorAreChanged) {
+  const Stereo in{Noise(20000, 31, 0.8), Noise(20000, 32, 0.3)};
+  auto reference = NewGrindl(kRate);
+  const Stereo expected = RunBlocks(*reference, in, 333);
+  const unsigned original = _mm_getcsr();
+  // Round toward zero, round down, round up; with and without flush-to-zero.
+  for (unsigned host : {0x7F80u, 0x3F80u, 0x5F80u, 0xDF80u, 0x1F80u | 0x0040u}) {
+    auto plug = NewGrindl(kRate);
+    _mm_setcsr(host);
+    const Stereo out = RunBlocks(*plug, in, 333);
+    const unsigned after = _mm_getcsr();
+    _mm_setcsr(original);
+    EXPECT_EQ(after & ~0x3Fu, host) << std::hex << host;  // the sticky flags aside
+    EXPECT_TRUE(SameBits(out.left, expected.left) && SameBits(out.right, expected.right))
+        << std::hex << host;
   }
 }
 
