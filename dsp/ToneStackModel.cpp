@@ -16,11 +16,6 @@ constexpr double kHighPassCorner = 470.33999466970965;  // omega_c / 2, rad/s
 constexpr double kMinRate = 1.0;
 constexpr double kMaxRate = 192000.0;
 
-// Gain-stage numerator gain k = kGainBase + slope * sg, already scaled for K = 2 fs.
-constexpr double kGainBase = 8.68034563926398e-11;
-constexpr double kGain1Slope = 8.68034563926398e-09;
-constexpr double kGain2Slope = 2.8645140609571137e-09;
-
 constexpr int kLanes = 8;
 
 static_assert(tone_stack_table::kCoefficients == ToneStackModel::kToneCoefficients);
@@ -209,32 +204,6 @@ void ToneStackModelT<T>::updateToneCoefficients() noexcept {
   toneValid_ = true;
 }
 
-namespace {
-
-// Coupling high-pass (bilinear s / (s + wc)): out = (in - prevIn + (1 - g) * prevOut) / (1 + g),
-// computed as (in - prevIn) / (1 + g) + ((1 - g) / (1 + g)) * prevOut so that the previous
-// output enters last.
-template <class T>
-inline T CouplingHighPass(T in, T& prevIn, T& prevOut, T invOnePlusG, T pole) noexcept {
-  const T out = (in - prevIn) * invOnePlusG + pole * prevOut;
-  prevIn = in;
-  prevOut = out;
-  return out;
-}
-
-// Gain stage in direct form II with the shared denominator (divided by a0) and the numerator
-// -k * fs^2 (1 - z^-1)^2, the previous state entering last.
-template <class T>
-inline T GainStage(T in, T k, T& s1, T& s2, T a1OverA0, T a2OverA0, T fs2OverA0) noexcept {
-  const T s = (in - a2OverA0 * s2) - a1OverA0 * s1;
-  const T out = (k * fs2OverA0) * ((s1 + s1 - s2) - s);
-  s2 = s1;
-  s1 = s;
-  return out;
-}
-
-}  // namespace
-
 template <class T>
 T ToneStackModelT<T>::step(T x, T pg, T pv, T pb, T pm, T pt) noexcept {
   // 1. Position smoothing; the bass term is smoothed as its complement.
@@ -267,44 +236,6 @@ bool ToneStackModelT<T>::settled(T pg, T pv, T pb, T pm, T pt) const noexcept {
          same(smoothNew * pt + smoothOld * st_, st_) &&
          same(smoothNew * (Lanes::splat(1.0) - pb) + smoothOld * q_, q_) && same(sm_, midKey_) &&
          same(sv_, volumeKey_) && same(q_, bassKey_) && same(st_, trebleKey_);
-}
-
-template <class T>
-T ToneStackModelT<T>::runSections(T x) noexcept {
-  const T gainBase = Lanes::splat(kGainBase);
-
-  // 2. First coupling high-pass.
-  const T a = CouplingHighPass(x, xPrev_, aPrev_, invOnePlusG_, poleHighPass_);
-
-  // 3. First gain stage, direct form II.
-  const T k1 = gainBase + Lanes::splat(kGain1Slope) * sg_;
-  const T y1 = GainStage(a, k1, p1_, p2_, a1OverA0_, a2OverA0_, fs2OverA0_);
-
-  // 4. Second coupling high-pass.
-  const T b = CouplingHighPass(y1, y1Prev_, bPrev_, invOnePlusG_, poleHighPass_);
-
-  // 5. Tone network.
-  // The recursion with A_k / A0 and sv * B_k / A0, the newest state entering last.
-  const T* A = toneA_;
-  const T* B = toneB_;
-  const T older = ((A[6] * w6_ + A[5] * w5_) + (A[4] * w4_ + A[3] * w3_)) + A[2] * w2_;
-  const T w = (b - older) - A[1] * w1_;
-  const T past =
-      ((B[1] * w1_ + B[2] * w2_) + (B[3] * w3_ + B[4] * w4_)) + (B[5] * w5_ + B[6] * w6_);
-  const T yT = B[0] * w + past;
-  w6_ = w5_;
-  w5_ = w4_;
-  w4_ = w3_;
-  w3_ = w2_;
-  w2_ = w1_;
-  w1_ = w;
-
-  // 6. Third coupling high-pass.
-  const T e = CouplingHighPass(yT, yTPrev_, ePrev_, invOnePlusG_, poleHighPass_);
-
-  // 7. Second gain stage.
-  const T k2 = gainBase + Lanes::splat(kGain2Slope) * sg_;
-  return GainStage(e, k2, f1_, f2_, a1OverA0_, a2OverA0_, fs2OverA0_);
 }
 
 template class ToneStackModelT<double>;

@@ -106,12 +106,14 @@ inline Lanes2 ClipLanes(double drive, Lanes2 x) noexcept {
     const auto& positive = mossel ? kMosselPositiveTable : kKrevoPositiveTable;
     static_assert(negative.offset == positive.offset && negative.scale == positive.scale);
     constexpr double positiveFactor = mossel ? 0.5 : 2.0;
-    const bool negL = std::signbit(x[0]);
-    const bool negR = std::signbit(x[1]);
+    // Indexed by the sign bit rather than branched on: audio's sign is not predictable.
+    static constexpr const float* kEntries[2] = {positive.entries.data(), negative.entries.data()};
+    static constexpr double kFactors[2] = {positiveFactor, 1.0};
+    const int negL = std::signbit(x[0]) ? 1 : 0;
+    const int negR = std::signbit(x[1]) ? 1 : 0;
     const Segment s = Locate(negative, a);
-    const Lanes2 m = Interpolate<200>(negL ? negative.entries.data() : positive.entries.data(),
-                                      negR ? negative.entries.data() : positive.entries.data(), s);
-    return CopySign(m, driven) * Lanes2{negL ? 1.0 : positiveFactor, negR ? 1.0 : positiveFactor};
+    const Lanes2 m = Interpolate<200>(kEntries[negL], kEntries[negR], s);
+    return CopySign(m, driven) * Lanes2{kFactors[negL], kFactors[negR]};
   } else {
     return CopySign(Magnitude(kTavikTable, a), driven);
   }

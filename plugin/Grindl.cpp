@@ -189,17 +189,30 @@ void Grindl::RunBlock(const BlockSettings& s, sample** inputs, sample** outputs,
     mPreTone.setup(0, s.fs, tone.state);
     mPreTone.setup(1, s.fs, tone.state);
     const double level = out.state;
+    // Working copies of the conditioning filters, which the loop can keep in registers (the
+    // output buffers might alias the members).
+    StereoPreToneFilter pre = mPreTone;
+    StereoDcBlocker dc = mDcBlocker;
     while (i < nFrames) {
       const Lanes2 in{inL[i], inR[i]};
-      const Lanes2 conditioned = mPreTone.step(in);
-      const Lanes2 x = mDcBlocker.step(conditioned);
+      const Lanes2 conditioned = pre.step(in);
+      const Lanes2 x = dc.step(conditioned);
       Lanes2 y = mToneStack.stepSettled(ClipLanes<kModelIndex>(s.gain, x));
       const LaneBits2 sane = Within(conditioned, kConditionedBound) & Within(y, kToneStackBound);
-      // A cleared tone stack is no longer settled: the general loop takes the rest.
-      const bool leave = (sane[0] & sane[1]) == 0 && Recover(conditioned, y);
+      bool leave = false;
+      if ((sane[0] & sane[1]) == 0) {
+        mPreTone = pre;
+        mDcBlocker = dc;
+        // A cleared tone stack is no longer settled: the general loop takes the rest.
+        leave = Recover(conditioned, y);
+        pre = mPreTone;
+        dc = mDcBlocker;
+      }
       WriteFrame(s, in, y, level, level, outL, outR, i++);
       if (leave) break;
     }
+    mPreTone = pre;
+    mDcBlocker = dc;
   }
 
   // Knobs moving: a smoother that has settled still returns its state unchanged, so only the
@@ -239,8 +252,8 @@ void Grindl::RunBlock(const BlockSettings& s, sample** inputs, sample** outputs,
   }
 }
 
-void Grindl::WriteFrame(const BlockSettings& s, Lanes2 in, Lanes2 y, double levelL, double levelR,
-                        sample* outL, sample* outR, int i) noexcept {
+inline void Grindl::WriteFrame(const BlockSettings& s, Lanes2 in, Lanes2 y, double levelL,
+                               double levelR, sample* outL, sample* outR, int i) noexcept {
   if (s.bypass) {
     outL[i] = levelL * y[0];
     outR[i] = levelR * y[1];
