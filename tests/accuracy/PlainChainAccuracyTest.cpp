@@ -19,7 +19,13 @@
 namespace {
 
 constexpr double kTolerance = 1e-7;
+// Long renders where the code is optimised; the unoptimised sanitizer build, which is there to
+// catch memory and undefined-behaviour faults, renders a shorter stretch of the same program.
+#ifdef NDEBUG
 constexpr double kSeconds = 2.5;
+#else
+constexpr double kSeconds = 0.6;
+#endif
 
 // Noise, a slow sine sweep, a quiet passage, digital silence and single clicks, in turn.
 std::vector<double> TestSignal(size_t n, double rate, unsigned seed) {
