@@ -1,6 +1,8 @@
 // The whole plug-in as a host drives it: stereo 48 kHz, 32-bit host buffers through
-// IPlugProcessor::ProcessBuffers, blocks of 32 and 512 frames, knobs at rest or with Bass and
-// Treble automated (a new value every block). Reports ns per frame and the real-time factor.
+// IPlugProcessor::ProcessBuffers, blocks of 32 and 512 frames. Cases: knobs at rest on every
+// model with a loud, a quiet (-80 dBFS) and a digitally silent input; Bass and Treble automated
+// (a new value every block); every knob moving every block. Reports ns per frame and the
+// real-time factor.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -13,24 +15,29 @@ namespace {
 
 constexpr double kRateHz = 48000.0;
 
+enum Level { kLoud, kQuiet, kSilent };
+
 struct Rig {
-  explicit Rig(int blockFrames)
+  Rig(int blockFrames, int model, int level)
       : frames(blockFrames),
         left(frames),
         right(frames),
         outL(frames),
         outR(frames),
         plug(MakePlug(InstanceInfo{})) {
+    const double amplitude = level == kLoud ? 0.3 : level == kQuiet ? 1e-4 : 0.0;
     for (int i = 0; i < frames; ++i) {
-      left[i] = static_cast<float>(0.3 * std::sin(2.0 * M_PI * 110.0 * i / kRateHz));
-      right[i] = static_cast<float>(0.3 * std::sin(2.0 * M_PI * 165.0 * i / kRateHz));
+      left[i] = static_cast<float>(amplitude * std::sin(2.0 * M_PI * 110.0 * i / kRateHz));
+      right[i] = static_cast<float>(amplitude * std::sin(2.0 * M_PI * 165.0 * i / kRateHz));
     }
     plug->SetSampleRate(kRateHz);
     plug->SetParameterValueInUnits(kGain, 5.0);
-    plug->SetParameterValueInUnits(kModel, kMossel);
+    plug->SetParameterValueInUnits(kModel, model);
     plug->OnReset();
-    // Two seconds of warm-up, so every smoother has settled before timing.
-    for (int n = 0; n < 2 * static_cast<int>(kRateHz) / frames; ++n) Run();
+    // Two seconds of warm-up, so every smoother has settled before timing; ten more for a
+    // silent input, so its filter states have decayed as far as they will.
+    const int seconds = level == kSilent ? 12 : 2;
+    for (int n = 0; n < seconds * static_cast<int>(kRateHz) / frames; ++n) Run();
   }
 
   void Run() {
@@ -53,8 +60,10 @@ void Report(benchmark::State& state, int frames) {
       benchmark::Counter(framesDone / kRateHz, benchmark::Counter::kIsRate);
 }
 
+// Arguments: block frames, model, input level.
 void BM_KnobsAtRest(benchmark::State& state) {
-  Rig rig(static_cast<int>(state.range(0)));
+  Rig rig(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+          static_cast<int>(state.range(2)));
   for (auto _ : state) {
     rig.Run();
     benchmark::DoNotOptimize(rig.outR.data());
@@ -62,8 +71,9 @@ void BM_KnobsAtRest(benchmark::State& state) {
   Report(state, rig.frames);
 }
 
+// Arguments: block frames, model.
 void BM_BassTrebleAutomated(benchmark::State& state) {
-  Rig rig(static_cast<int>(state.range(0)));
+  Rig rig(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), kLoud);
   int block = 0;
   for (auto _ : state) {
     // A slow sweep, a new value every block, as host automation delivers it.
@@ -76,7 +86,44 @@ void BM_BassTrebleAutomated(benchmark::State& state) {
   Report(state, rig.frames);
 }
 
+// Arguments: block frames, model. Gain, Tone, Bass, Treble and Out get a new value every block.
+void BM_EveryKnobMoving(benchmark::State& state) {
+  Rig rig(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), kLoud);
+  int block = 0;
+  for (auto _ : state) {
+    const double phase = std::sin(0.01 * block);
+    const double other = std::cos(0.013 * block++);
+    rig.plug->SetParameterValueInUnits(kGain, 5.0 + 4.0 * other);
+    rig.plug->SetParameterValueInUnits(kTone, 5.0 + 4.0 * phase);
+    rig.plug->SetParameterValueInUnits(kBass, 5.0 + 4.0 * phase);
+    rig.plug->SetParameterValueInUnits(kTreble, 5.0 - 4.0 * phase);
+    rig.plug->SetParameterValueInUnits(kOut, 5.0 + 4.0 * other);
+    rig.Run();
+    benchmark::DoNotOptimize(rig.outR.data());
+  }
+  Report(state, rig.frames);
+}
+
+void AllModels(benchmark::internal::Benchmark* b, bool levels) {
+  for (int block : {32, 512})
+    for (int model = 0; model < kNumModels; ++model) {
+      if (!levels) {
+        b->Args({block, model});
+        continue;
+      }
+      for (int level : {kLoud, kQuiet, kSilent}) b->Args({block, model, level});
+    }
+}
+
 }  // namespace
 
-BENCHMARK(BM_KnobsAtRest)->Arg(32)->Arg(512);
-BENCHMARK(BM_BassTrebleAutomated)->Arg(32)->Arg(512);
+BENCHMARK(BM_KnobsAtRest)
+    ->ArgNames({"block", "model", "level"})
+    ->Apply([](benchmark::internal::Benchmark* b) { AllModels(b, true); });
+BENCHMARK(BM_BassTrebleAutomated)
+    ->ArgNames({"block", "model"})
+    ->Apply([](benchmark::internal::Benchmark* b) { AllModels(b, false); });
+BENCHMARK(BM_EveryKnobMoving)
+    ->ArgNames({"block", "model"})
+    ->Args({32, kMossel})
+    ->Args({512, kMossel});

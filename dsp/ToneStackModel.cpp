@@ -16,11 +16,6 @@ constexpr double kHighPassCorner = 470.33999466970965;  // omega_c / 2, rad/s
 constexpr double kMinRate = 1.0;
 constexpr double kMaxRate = 192000.0;
 
-// Gain-stage numerator gain k = kGainBase + slope * sg, already scaled for K = 2 fs.
-constexpr double kGainBase = 8.68034563926398e-11;
-constexpr double kGain1Slope = 8.68034563926398e-09;
-constexpr double kGain2Slope = 2.8645140609571137e-09;
-
 constexpr int kLanes = 8;
 
 static_assert(tone_stack_table::kCoefficients == ToneStackModel::kToneCoefficients);
@@ -54,14 +49,16 @@ void ToneStackModelT<T>::setup(double sampleRate) noexcept {
   fs2_ = fs * fs;
 
   g_ = kHighPassCorner / fs;
-  oneMinusG_ = Lanes::splat(1.0 - g_);
-  invOnePlusG_ = Lanes::splat(1.0 / (1.0 + g_));
+  const double invOnePlusG = 1.0 / (1.0 + g_);
+  invOnePlusG_ = Lanes::splat(invOnePlusG);
+  poleHighPass_ = Lanes::splat((1.0 - g_) * invOnePlusG);
 
   a0_ = (4.33054407650898e-10 * fs + 4.66962506103765e-08) * fs + 1.22474303201741e-06;
-  a1_ = Lanes::splat(2.44948606403482e-06 - 8.66108815301797e-10 * fs2_);
-  a2_ =
-      Lanes::splat((4.33054407650898e-10 * fs - 4.66962506103765e-08) * fs + 1.22474303201741e-06);
-  invA0_ = Lanes::splat(1.0 / a0_);
+  const double a1 = 2.44948606403482e-06 - 8.66108815301797e-10 * fs2_;
+  const double a2 = (4.33054407650898e-10 * fs - 4.66962506103765e-08) * fs + 1.22474303201741e-06;
+  const double invA0 = 1.0 / a0_;
+  a1OverA0_ = Lanes::splat(a1 * invA0);
+  a2OverA0_ = Lanes::splat(a2 * invA0);
   fs2OverA0_ = Lanes::splat(fs2_ / a0_);
 
   auto atRate = [fs](const double(&poly)[tone_stack_table::kFsPowers]) {
@@ -167,44 +164,39 @@ typename ToneStackModelT<T>::ToneCoefficients ToneStackModelT<T>::toneCoefficien
   return out;
 }
 
-// Packing this function's scalar state updates into 16-byte stores (GCC's straight-line
-// vectoriser does) makes the next sample's 8-byte loads of the same fields miss store-to-load
-// forwarding; kept scalar, the step is about 15 % faster.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC push_options
-#pragma GCC optimize("no-tree-slp-vectorize")
-#endif
 template <class T>
 void ToneStackModelT<T>::updateToneCoefficients() noexcept {
   auto same = [](T a, T b, int lane) {
     return std::bit_cast<std::uint64_t>(Lanes::get(a, lane)) ==
            std::bit_cast<std::uint64_t>(Lanes::get(b, lane));
   };
-  // Each lane's coefficients, fresh or as they stand, then written back as whole vectors.
-  ToneStackLanes a[kLanes];
-  ToneStackLanes b[kLanes];
   for (int lane = 0; lane < kLanes; ++lane) {
-    const bool reduce = !toneValid_ || !same(sm_, midKey_, lane) || !same(sv_, volumeKey_, lane);
-    if (reduce) reduceMidVolume(Lanes::get(sm_, lane), Lanes::get(sv_, lane), reduced_[lane]);
-    if (reduce || !toneValid_ || !same(q_, bassKey_, lane) || !same(st_, trebleKey_, lane)) {
-      finishTone(reduced_[lane], Lanes::get(q_, lane), Lanes::get(st_, lane), a[lane], b[lane]);
-    } else {
-      for (int k = 0; k < kToneCoefficients; ++k) {
-        a[lane].v[k] = Lanes::get(toneA_[k], lane);
-        b[lane].v[k] = Lanes::get(toneB_[k], lane);
-      }
+    if (toneValid_ && same(sm_, midKey_, lane) && same(sv_, volumeKey_, lane)) continue;
+    MidVolumeReduced reduced;
+    reduceMidVolume(Lanes::get(sm_, lane), Lanes::get(sv_, lane), reduced);
+    for (int k = 0; k < kToneCoefficients; ++k) {
+      for (int r = 0; r < 9; ++r)
+        Lanes::set(denominatorRows_[r][k], lane, reduced.denominator[r].v[k]);
+      for (int r = 0; r < 6; ++r) Lanes::set(numeratorRows_[r][k], lane, reduced.numerator[r].v[k]);
     }
   }
+  // The second stage in every lane at once, with the arithmetic of finishTone.
+  const T q = q_;
+  const T pt = st_;
+  auto nested = [](T c0, T c1, T c2, T x) { return (c2 * x + c1) * x + c0; };
+  T a[kToneCoefficients];
+  T b[kToneCoefficients];
   for (int k = 0; k < kToneCoefficients; ++k) {
-    double laneA[kLanes];
-    double laneB[kLanes];
-    for (int lane = 0; lane < kLanes; ++lane) {
-      laneA[lane] = a[lane].v[k];
-      laneB[lane] = b[lane].v[k];
-    }
-    toneA_[k] = Lanes::gather(laneA);
-    toneB_[k] = Lanes::gather(laneB);
+    const T(&d)[9][kToneCoefficients] = denominatorRows_;
+    a[k] = nested(nested(d[0][k], d[1][k], d[2][k], q), nested(d[3][k], d[4][k], d[5][k], q),
+                  nested(d[6][k], d[7][k], d[8][k], q), pt);
+    const T(&n)[6][kToneCoefficients] = numeratorRows_;
+    b[k] = nested(n[3][k], n[4][k], n[5][k], q) * pt + nested(n[0][k], n[1][k], n[2][k], q);
   }
+  const T invA0 = Lanes::splat(1.0) / a[0];
+  const T volumeOverA0 = sv_ * invA0;
+  for (int k = 1; k < kToneCoefficients; ++k) toneA_[k] = a[k] * invA0;
+  for (int k = 0; k < kToneCoefficients; ++k) toneB_[k] = b[k] * volumeOverA0;
   midKey_ = sm_;
   volumeKey_ = sv_;
   bassKey_ = q_;
@@ -212,88 +204,39 @@ void ToneStackModelT<T>::updateToneCoefficients() noexcept {
   toneValid_ = true;
 }
 
-namespace {
-
-// Coupling high-pass (bilinear s / (s + wc)): out = (in - prevIn + (1 - g) * prevOut) / (1 + g).
-template <class T>
-inline T CouplingHighPass(T in, T& prevIn, T& prevOut, T oneMinusG, T invOnePlusG) noexcept {
-  const T out = (in - prevIn + oneMinusG * prevOut) * invOnePlusG;
-  prevIn = in;
-  prevOut = out;
-  return out;
-}
-
-// Gain stage in direct form II with the shared denominator and the numerator -k * fs^2 (1 -
-// z^-1)^2.
-template <class T>
-inline T GainStage(T in, T k, T& s1, T& s2, T a1, T a2, T invA0, T fs2OverA0) noexcept {
-  const T two = LaneTraits<T>::splat(2.0);
-  const T s = in - (a2 * s2 + a1 * s1) * invA0;
-  const T out = (two * k * s1 - k * s - k * s2) * fs2OverA0;
-  s2 = s1;
-  s1 = s;
-  return out;
-}
-
-}  // namespace
-
 template <class T>
 T ToneStackModelT<T>::step(T x, T pg, T pv, T pb, T pm, T pt) noexcept {
-  // Constants in every lane, so that no lane broadcast happens per step.
+  // 1. Position smoothing; the bass term is smoothed as its complement.
   const T smoothNew = Lanes::splat(kSmoothNew);
   const T smoothOld = Lanes::splat(kSmoothOld);
-  const T one = Lanes::splat(1.0);
-  const T gainBase = Lanes::splat(kGainBase);
-
-  // 1. Position smoothing; the bass term is smoothed as its complement.
   sg_ = smoothNew * pg + smoothOld * sg_;
   sm_ = smoothNew * pm + smoothOld * sm_;
   sv_ = smoothNew * pv + smoothOld * sv_;
   st_ = smoothNew * pt + smoothOld * st_;
-  q_ = smoothNew * (one - pb) + smoothOld * q_;
+  q_ = smoothNew * (Lanes::splat(1.0) - pb) + smoothOld * q_;
 
-  // 2. First coupling high-pass.
-  const T a = CouplingHighPass(x, xPrev_, aPrev_, oneMinusG_, invOnePlusG_);
-
-  // 3. First gain stage, direct form II.
-  const T k1 = gainBase + Lanes::splat(kGain1Slope) * sg_;
-  const T y1 = GainStage(a, k1, p1_, p2_, a1_, a2_, invA0_, fs2OverA0_);
-
-  // 4. Second coupling high-pass.
-  const T b = CouplingHighPass(y1, y1Prev_, bPrev_, oneMinusG_, invOnePlusG_);
-
-  // 5. Tone network. The smoothers settle to fixed points, so with the knobs at rest the
-  // positions repeat bit for bit and the previous stage results still hold.
+  // The smoothers settle to fixed points, so with the knobs at rest the positions repeat bit
+  // for bit and the tone coefficients evaluated for them still hold.
   const auto moved = (Lanes::bitsOf(sm_) ^ Lanes::bitsOf(midKey_)) |
                      (Lanes::bitsOf(sv_) ^ Lanes::bitsOf(volumeKey_)) |
                      (Lanes::bitsOf(q_) ^ Lanes::bitsOf(bassKey_)) |
                      (Lanes::bitsOf(st_) ^ Lanes::bitsOf(trebleKey_));
   if (!toneValid_ || !Lanes::noBitSet(moved)) updateToneCoefficients();
-  const T* A = toneA_;
-  const T* B = toneB_;
-  const T w =
-      b - (A[1] * w1_ + A[2] * w2_ + A[3] * w3_ + A[4] * w4_ + A[5] * w5_ + A[6] * w6_) / A[0];
-  const T yT =
-      sv_ *
-      (B[0] * w + B[1] * w1_ + B[2] * w2_ + B[3] * w3_ + B[4] * w4_ + B[5] * w5_ + B[6] * w6_) /
-      A[0];
-  w6_ = w5_;
-  w5_ = w4_;
-  w4_ = w3_;
-  w3_ = w2_;
-  w2_ = w1_;
-  w1_ = w;
-
-  // 6. Third coupling high-pass.
-  const T e = CouplingHighPass(yT, yTPrev_, ePrev_, oneMinusG_, invOnePlusG_);
-
-  // 7. Second gain stage.
-  const T k2 = gainBase + Lanes::splat(kGain2Slope) * sg_;
-  return GainStage(e, k2, f1_, f2_, a1_, a2_, invA0_, fs2OverA0_);
+  return runSections(x);
 }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC pop_options
-#endif
+
+template <class T>
+bool ToneStackModelT<T>::settled(T pg, T pv, T pb, T pm, T pt) const noexcept {
+  const T smoothNew = Lanes::splat(kSmoothNew);
+  const T smoothOld = Lanes::splat(kSmoothOld);
+  auto same = [](T a, T b) { return Lanes::noBitSet(Lanes::bitsOf(a) ^ Lanes::bitsOf(b)); };
+  return toneValid_ && same(smoothNew * pg + smoothOld * sg_, sg_) &&
+         same(smoothNew * pm + smoothOld * sm_, sm_) &&
+         same(smoothNew * pv + smoothOld * sv_, sv_) &&
+         same(smoothNew * pt + smoothOld * st_, st_) &&
+         same(smoothNew * (Lanes::splat(1.0) - pb) + smoothOld * q_, q_) && same(sm_, midKey_) &&
+         same(sv_, volumeKey_) && same(q_, bassKey_) && same(st_, trebleKey_);
+}
 
 template class ToneStackModelT<double>;
 template class ToneStackModelT<Lanes2>;

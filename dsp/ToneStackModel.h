@@ -51,6 +51,11 @@ class ToneStackModelT {
   void clear() noexcept;
   void clear(int lane) noexcept;
   T step(T x, T pg, T pv, T pb, T pm, T pt) noexcept;
+  // True when a step with these positions would leave all five smoothed positions exactly as
+  // they are and the tone coefficients are current for them; stepSettled(x) then gives exactly
+  // what step(x, pg, pv, pb, pm, pt) gives, without the smoothing and the coefficient check.
+  bool settled(T pg, T pv, T pb, T pm, T pt) const noexcept;
+  T stepSettled(T x) noexcept { return runSections(x); }
 
   // True while all 21 state values (of one lane, or of every lane) are finite.
   bool finite() const noexcept;
@@ -75,9 +80,11 @@ class ToneStackModelT {
     ToneStackLanes numerator[6];
   };
 
-  // Brings toneA_ / toneB_ up to date with the smoothed positions, lane by lane, evaluating
-  // only what moved.
+  // Brings the normalised tone coefficients up to date with the smoothed positions: the first
+  // stage for the lanes whose mid or volume moved, the second stage for all lanes at once.
   void updateToneCoefficients() noexcept;
+  // Steps 2 to 7 of a step: the sections in circuit order at the current positions.
+  T runSections(T x) noexcept;
   void reduceMidVolume(double pm, double pv, MidVolumeReduced& out) const noexcept;
   static void finishTone(const MidVolumeReduced& reduced, double q, double pt, ToneStackLanes& a,
                          ToneStackLanes& b) noexcept;
@@ -90,11 +97,10 @@ class ToneStackModelT {
   double g_ = 0.0;
   double a0_ = 0.0;
   // The factors the recursions use, in every lane.
-  T oneMinusG_{};
-  T invOnePlusG_{};
-  T a1_{};
-  T a2_{};
-  T invA0_{};
+  T invOnePlusG_{};   // 1 / (1 + g)
+  T poleHighPass_{};  // (1 - g) / (1 + g)
+  T a1OverA0_{};
+  T a2OverA0_{};
   T fs2OverA0_{};
   // Tone-network factors at fs, one row per monomial (indexed as in ToneStackModelTable.h),
   // lane k for coefficient k.
@@ -126,18 +132,92 @@ class ToneStackModelT {
   T f1_{};
   T f2_{};
 
-  // Derived caches, not state (the record and the positions determine them): per lane, the
-  // first evaluation stage at the lane's mid and volume keys and the coefficients at all four
-  // keys; the keys are the smoothed positions (as bit patterns) they were evaluated at.
-  MidVolumeReduced reduced_[kLanes] = {};
-  T toneA_[kToneCoefficients] = {};
-  T toneB_[kToneCoefficients] = {};
+  // Derived caches, not state (the record and the positions determine them): the first
+  // evaluation stage at each lane's mid and volume keys, rows side by side with one lane per
+  // channel; the tone coefficients at all four keys divided by A0 (the numerator also times
+  // the volume), as the recursion uses them; the keys are the smoothed positions (as bit
+  // patterns) they were evaluated at.
+  T denominatorRows_[9][kToneCoefficients] = {};
+  T numeratorRows_[6][kToneCoefficients] = {};
+  T toneA_[kToneCoefficients] = {};  // A_k / A0; [0] unused
+  T toneB_[kToneCoefficients] = {};  // sv * B_k / A0
   T midKey_{};
   T volumeKey_{};
   T bassKey_{};
   T trebleKey_{};
   bool toneValid_ = false;  // false: every lane evaluates both stages at the next step
 };
+
+namespace tone_stack_sections {
+
+// Gain-stage numerator gain k = kGainBase + slope * sg, already scaled for K = 2 fs.
+inline constexpr double kGainBase = 8.68034563926398e-11;
+inline constexpr double kGain1Slope = 8.68034563926398e-09;
+inline constexpr double kGain2Slope = 2.8645140609571137e-09;
+
+// Coupling high-pass (bilinear s / (s + wc)): out = (in - prevIn + (1 - g) * prevOut) / (1 + g),
+// computed as (in - prevIn) / (1 + g) + ((1 - g) / (1 + g)) * prevOut so that the previous
+// output enters last.
+template <class T>
+inline T CouplingHighPass(T in, T& prevIn, T& prevOut, T invOnePlusG, T pole) noexcept {
+  const T out = (in - prevIn) * invOnePlusG + pole * prevOut;
+  prevIn = in;
+  prevOut = out;
+  return out;
+}
+
+// Gain stage in direct form II with the shared denominator (divided by a0) and the numerator
+// -k * fs^2 (1 - z^-1)^2, the previous state entering last.
+template <class T>
+inline T GainStage(T in, T k, T& s1, T& s2, T a1OverA0, T a2OverA0, T fs2OverA0) noexcept {
+  const T s = (in - a2OverA0 * s2) - a1OverA0 * s1;
+  const T out = (k * fs2OverA0) * ((s1 + s1 - s2) - s);
+  s2 = s1;
+  s1 = s;
+  return out;
+}
+
+}  // namespace tone_stack_sections
+
+// Inline so that the per-sample loop that calls it can keep its values in registers.
+template <class T>
+inline T ToneStackModelT<T>::runSections(T x) noexcept {
+  using namespace tone_stack_sections;
+  const T gainBase = Lanes::splat(kGainBase);
+
+  // 2. First coupling high-pass.
+  const T a = CouplingHighPass(x, xPrev_, aPrev_, invOnePlusG_, poleHighPass_);
+
+  // 3. First gain stage, direct form II.
+  const T k1 = gainBase + Lanes::splat(kGain1Slope) * sg_;
+  const T y1 = GainStage(a, k1, p1_, p2_, a1OverA0_, a2OverA0_, fs2OverA0_);
+
+  // 4. Second coupling high-pass.
+  const T b = CouplingHighPass(y1, y1Prev_, bPrev_, invOnePlusG_, poleHighPass_);
+
+  // 5. Tone network.
+  // The recursion with A_k / A0 and sv * B_k / A0, the newest state entering last.
+  const T* A = toneA_;
+  const T* B = toneB_;
+  const T older = ((A[6] * w6_ + A[5] * w5_) + (A[4] * w4_ + A[3] * w3_)) + A[2] * w2_;
+  const T w = (b - older) - A[1] * w1_;
+  const T past =
+      ((B[1] * w1_ + B[2] * w2_) + (B[3] * w3_ + B[4] * w4_)) + (B[5] * w5_ + B[6] * w6_);
+  const T yT = B[0] * w + past;
+  w6_ = w5_;
+  w5_ = w4_;
+  w4_ = w3_;
+  w3_ = w2_;
+  w2_ = w1_;
+  w1_ = w;
+
+  // 6. Third coupling high-pass.
+  const T e = CouplingHighPass(yT, yTPrev_, ePrev_, invOnePlusG_, poleHighPass_);
+
+  // 7. Second gain stage.
+  const T k2 = gainBase + Lanes::splat(kGain2Slope) * sg_;
+  return GainStage(e, k2, f1_, f2_, a1OverA0_, a2OverA0_, fs2OverA0_);
+}
 
 using ToneStackModel = ToneStackModelT<double>;
 using StereoToneStackModel = ToneStackModelT<Lanes2>;

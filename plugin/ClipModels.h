@@ -3,9 +3,13 @@
 // conditioned sample x itself, before the drive, so -0.0 counts as negative.
 #pragma once
 
+#include <emmintrin.h>
+
+#include <bit>
 #include <cmath>
 
 #include "dsp/ClipCurves.h"
+#include "dsp/Lanes2.h"
 #include "plugin/GrindlParams.h"
 
 inline double ClipSample(int model, double drive, double x) {
@@ -21,5 +25,96 @@ inline double ClipSample(int model, double drive, double x) {
       return std::signbit(x) ? KrevoNegativeCurve(driven) : KrevoPositiveCurve(driven) * 2.0;
     default:
       return TavikCurve(driven);  // kTavik; the index never leaves 0..4
+  }
+}
+
+// ClipSample for both lanes of a Lanes2 at once (left in lane 0, right in lane 1), with the
+// model fixed at compile time: the mapping, clamping and interpolation run as SSE2 vector
+// operations, the table reads one per lane. Every lane gets exactly the operations of the
+// scalar form, so the results are bit for bit those of ClipSample.
+namespace clip_lanes {
+
+struct Segment {
+  __m128i index;  // entry index per lane, in the low two 32-bit slots
+  Lanes2 fraction;
+};
+
+// clipTableMagnitude's mapping and clamping for both lanes.
+template <int N>
+inline Segment Locate(const ClipTable<N>& table, Lanes2 m) noexcept {
+  const double offset = static_cast<double>(table.offset);
+  const double scale = static_cast<double>(table.scale);
+  constexpr double last = static_cast<double>(N - 1);
+  const Lanes2 p = (m - Lanes2{offset, offset}) * Lanes2{scale, scale};
+  const __m128d pv = std::bit_cast<__m128d>(p);
+  // q = p > -1 ? p : 0 (NaN gives 0), then q = q < last ? q : last.
+  __m128d q = _mm_and_pd(_mm_cmpgt_pd(pv, _mm_set1_pd(-1.0)), pv);
+  q = _mm_min_pd(q, _mm_set1_pd(last));
+  // i = min(trunc(q), N - 2); q is within [0, N - 1] here, so the conversions are exact.
+  const __m128i truncated = _mm_cvttpd_epi32(q);
+  const __m128d i = _mm_min_pd(_mm_cvtepi32_pd(truncated), _mm_set1_pd(static_cast<double>(N - 2)));
+  return {_mm_cvttpd_epi32(i), std::bit_cast<Lanes2>(_mm_sub_pd(q, i))};
+}
+
+template <int N>
+inline Lanes2 Interpolate(const float* left, const float* right, const Segment& s) noexcept {
+  const int kl = _mm_cvtsi128_si32(s.index);
+  const int kr = _mm_cvtsi128_si32(_mm_shuffle_epi32(s.index, 0x55));
+  const Lanes2 e0{static_cast<double>(left[kl]), static_cast<double>(right[kr])};
+  const Lanes2 e1{static_cast<double>(left[kl + 1]), static_cast<double>(right[kr + 1])};
+  const Lanes2 one{1.0, 1.0};
+  return e0 * (one - s.fraction) + e1 * s.fraction;
+}
+
+inline Lanes2 Abs(Lanes2 v) noexcept {
+  return std::bit_cast<Lanes2>(_mm_andnot_pd(_mm_set1_pd(-0.0), std::bit_cast<__m128d>(v)));
+}
+
+// copysign(magnitude, signOf) per lane.
+inline Lanes2 CopySign(Lanes2 magnitude, Lanes2 signOf) noexcept {
+  const __m128d signBit = _mm_set1_pd(-0.0);
+  return std::bit_cast<Lanes2>(_mm_or_pd(_mm_andnot_pd(signBit, std::bit_cast<__m128d>(magnitude)),
+                                         _mm_and_pd(signBit, std::bit_cast<__m128d>(signOf))));
+}
+
+// One table for both lanes.
+template <int N>
+inline Lanes2 Magnitude(const ClipTable<N>& table, Lanes2 m) noexcept {
+  const Segment s = Locate(table, m);
+  return Interpolate<N>(table.entries.data(), table.entries.data(), s);
+}
+
+}  // namespace clip_lanes
+
+template <int kModelIndex>
+inline Lanes2 ClipLanes(double drive, Lanes2 x) noexcept {
+  using namespace clip_lanes;
+  const Lanes2 driven = Lanes2{drive, drive} * x;
+  const Lanes2 a = Abs(driven);
+  if constexpr (kModelIndex == kBorgul) {
+    return CopySign(Magnitude(kBorgulTable, a), -driven) * Lanes2{0.5, 0.5};
+  } else if constexpr (kModelIndex == kHalverdun) {
+    // u = |x| / (|x| + 3), and 1 for an infinite |x|.
+    const Lanes2 inf{HUGE_VAL, HUGE_VAL};
+    const Lanes2 ratio = a / (a + Lanes2{3.0, 3.0});
+    const Lanes2 u = (a == inf) ? Lanes2{1.0, 1.0} : ratio;
+    return CopySign(Magnitude(kHalverdunTable, u), -driven);
+  } else if constexpr (kModelIndex == kMossel || kModelIndex == kKrevo) {
+    // Both sides share the mapping; the lane's sign bit of x picks table and factor.
+    constexpr bool mossel = kModelIndex == kMossel;
+    const auto& negative = mossel ? kMosselNegativeTable : kKrevoNegativeTable;
+    const auto& positive = mossel ? kMosselPositiveTable : kKrevoPositiveTable;
+    static_assert(negative.offset == positive.offset && negative.scale == positive.scale);
+    constexpr double positiveFactor = mossel ? 0.5 : 2.0;
+    // Indexed by the sign bit rather than branched on: audio's sign is not predictable.
+    static constexpr const float* kEntries[2] = {positive.entries.data(), negative.entries.data()};
+    static constexpr double kFactors[2] = {positiveFactor, 1.0};
+    const int negL = std::signbit(x[0]) ? 1 : 0;
+    const int negR = std::signbit(x[1]) ? 1 : 0;
+    const Segment s = Locate(negative, a);
+    const Lanes2 m = Interpolate<200>(kEntries[negL], kEntries[negR], s);
+    return CopySign(m, driven) * Lanes2{kFactors[negL], kFactors[negR]};
+  } else {
+    return CopySign(Magnitude(kTavikTable, a), driven);
   }
 }

@@ -1,11 +1,14 @@
 #include "plugin/Grindl.h"
 
+#include <xmmintrin.h>
+
 #include <cmath>
 
 #include "editor/GrindlLayout.h"
 #include "framework/graphics/IGraphics.h"
 #include "plugin/ClipModels.h"
 #include "plugin/GrindlConfig.h"
+#include "plugin/GrindlLimits.h"
 
 Grindl::Grindl(const InstanceInfo& info) : IPlugAAX(info, MakeGrindlConfig()) {
   // Provisional coefficients (a 100 Hz corner at 24 kHz); processing refreshes them from the
@@ -86,17 +89,47 @@ void Grindl::OnReset() {
   mSmoothers[kTrebleSmoother].snap(Load(mTrebleTarget));
 }
 
-// Audio thread. No allocation, no lock; targets are read at each use, Model and Bypass once per
-// frame.
+namespace {
+
+// Sets the SSE control word for the processing and puts the caller's back afterwards, so the
+// host's own floating-point settings are untouched. The processing's word is fixed whatever
+// the host (or another plug-in in it) left behind: round to nearest and every exception masked,
+// so the output is the same bits in every host; flush-to-zero and denormals-are-zero, since
+// subnormal values only arise in decaying filter states and after silence, computing them as
+// zero changes no output by more than 1e-300 and keeps quiet input as cheap as loud input.
+class FlushDenormals {
+ public:
+  static constexpr unsigned kControl = 0x1F80u | 0x8000u | 0x0040u;  // masks, FTZ, DAZ
+
+  FlushDenormals() noexcept : saved_(_mm_getcsr()) { _mm_setcsr(kControl); }
+  ~FlushDenormals() { _mm_setcsr(saved_); }
+  FlushDenormals(const FlushDenormals&) = delete;
+  FlushDenormals& operator=(const FlushDenormals&) = delete;
+
+ private:
+  unsigned saved_;
+};
+
+// True in each lane whose value lies within +-bound (false for NaN).
+inline LaneBits2 Within(Lanes2 v, double bound) noexcept {
+  return (v <= Lanes2{bound, bound}) & (v >= Lanes2{-bound, -bound});
+}
+
+}  // namespace
+
+// Audio thread. No allocation, no lock.
 void Grindl::ProcessBlock(sample** inputs, sample** outputs, int nFrames) {
+  const FlushDenormals flush;
   const double fs = GetSampleRate();
+  if (!(fs >= kMinSafeSampleRateHz)) {
+    // Below the lowest rate the filters are proven stable at: the pedal is out of circuit.
+    for (int c = 0; c < 2; ++c)
+      for (int i = 0; i < nFrames; ++i) outputs[c][i] = inputs[c][i];
+    return;
+  }
   mToneStack.setup(fs);
   if (nFrames <= 0) return;
 
-  OnePoleSmoother& tone = mSmoothers[kToneSmoother];
-  OnePoleSmoother& bass = mSmoothers[kBassSmoother];
-  OnePoleSmoother& treble = mSmoothers[kTrebleSmoother];
-  OnePoleSmoother& out = mSmoothers[kOutSmoother];
   // The coefficient pairs depend on the rate alone: refreshing them when it changes gives the
   // same values as refreshing them every frame.
   if (fs != mSmootherRateHz) {
@@ -104,48 +137,150 @@ void Grindl::ProcessBlock(sample** inputs, sample** outputs, int nFrames) {
     mSmootherRateHz = fs;
   }
 
+  // Targets, Model and Bypass are read once per block: another thread's change lands at a
+  // block boundary, and a host that sets values between blocks gets exactly what reading them
+  // every frame gives.
+  const BlockSettings settings{fs,
+                               Load(mGainTarget),
+                               Load(mToneTarget),
+                               Load(mBassTarget),
+                               Load(mTrebleTarget),
+                               Load(mOutTarget),
+                               Load(mBypassFlag) != 0};
+  switch (Load(mModelIndex)) {
+    case kBorgul:
+      RunBlock<kBorgul>(settings, inputs, outputs, nFrames);
+      break;
+    case kHalverdun:
+      RunBlock<kHalverdun>(settings, inputs, outputs, nFrames);
+      break;
+    case kMossel:
+      RunBlock<kMossel>(settings, inputs, outputs, nFrames);
+      break;
+    case kKrevo:
+      RunBlock<kKrevo>(settings, inputs, outputs, nFrames);
+      break;
+    default:
+      RunBlock<kTavik>(settings, inputs, outputs, nFrames);
+      break;
+  }
+}
+
+template <int kModelIndex>
+void Grindl::RunBlock(const BlockSettings& s, sample** inputs, sample** outputs, int nFrames) {
   const sample* inL = inputs[0];
   const sample* inR = inputs[1];
   sample* outL = outputs[0];
   sample* outR = outputs[1];
-  for (int i = 0; i < nFrames; ++i) {
-    mPreTone.setup(0, fs, tone.step(Load(mToneTarget)));
-    mPreTone.setup(1, fs, tone.step(Load(mToneTarget)));
-    const Lanes2 x = mDcBlocker.step(mPreTone.step(Lanes2{inL[i], inR[i]}));
+  OnePoleSmoother& tone = mSmoothers[kToneSmoother];
+  OnePoleSmoother& bass = mSmoothers[kBassSmoother];
+  OnePoleSmoother& treble = mSmoothers[kTrebleSmoother];
+  OnePoleSmoother& out = mSmoothers[kOutSmoother];
+  const Lanes2 quarter{0.25, 0.25};
+  const Lanes2 half{0.5, 0.5};
 
-    // The clip curves are table look-ups, one channel at a time.
-    const int model = Load(mModelIndex);
-    const double clippedL = ClipSample(model, Load(mGainTarget), x[0]);
-    const double clippedR = ClipSample(model, Load(mGainTarget), x[1]);
+  int i = 0;
+  // Knobs at rest: when every smoother sits on the fixed point of its target, each step would
+  // return its state unchanged, so the frames can skip them and give the same bits.
+  if (tone.settledAt(s.tone) && bass.settledAt(s.bass) && treble.settledAt(s.treble) &&
+      (!s.bypass || out.settledAt(s.out)) &&
+      mToneStack.settled(quarter, quarter, Lanes2{bass.state, bass.state}, half,
+                         Lanes2{treble.state, treble.state})) {
+    mPreTone.setup(0, s.fs, tone.state);
+    mPreTone.setup(1, s.fs, tone.state);
+    const double level = out.state;
+    // Working copies of the conditioning filters, which the loop can keep in registers (the
+    // output buffers might alias the members).
+    StereoPreToneFilter pre = mPreTone;
+    StereoDcBlocker dc = mDcBlocker;
+    while (i < nFrames) {
+      const Lanes2 in{inL[i], inR[i]};
+      const Lanes2 conditioned = pre.step(in);
+      const Lanes2 x = dc.step(conditioned);
+      Lanes2 y = mToneStack.stepSettled(ClipLanes<kModelIndex>(s.gain, x));
+      const LaneBits2 sane = Within(conditioned, kConditionedBound) & Within(y, kToneStackBound);
+      bool leave = false;
+      if ((sane[0] & sane[1]) == 0) {
+        mPreTone = pre;
+        mDcBlocker = dc;
+        // A cleared tone stack is no longer settled: the general loop takes the rest.
+        leave = Recover(conditioned, y);
+        pre = mPreTone;
+        dc = mDcBlocker;
+      }
+      WriteFrame(s, in, y, level, level, outL, outR, i++);
+      if (leave) break;
+    }
+    mPreTone = pre;
+    mDcBlocker = dc;
+  }
 
-    const double h1 = treble.step(Load(mTrebleTarget));
-    const double d1 = bass.step(Load(mBassTarget));
-    const double h2 = treble.step(Load(mTrebleTarget));
-    const double d2 = bass.step(Load(mBassTarget));
-    const Lanes2 y =
-        mToneStack.step(Lanes2{clippedL, clippedR}, Lanes2{0.25, 0.25}, Lanes2{0.25, 0.25},
-                        Lanes2{d1, d2}, Lanes2{0.5, 0.5}, Lanes2{h1, h2});
-    const double yL = y[0];
-    const double yR = y[1];
+  // Knobs moving: a smoother that has settled still returns its state unchanged, so only the
+  // ones that move are stepped.
+  const bool toneMoves = !tone.settledAt(s.tone);
+  const bool outMoves = s.bypass && !out.settledAt(s.out);
+  if (!toneMoves) {
+    mPreTone.setup(0, s.fs, tone.state);
+    mPreTone.setup(1, s.fs, tone.state);
+  }
+  for (; i < nFrames; ++i) {
+    if (toneMoves) {
+      const double t1 = tone.step(s.tone);
+      mPreTone.setup(0, s.fs, t1);
+      const double t2 = tone.step(s.tone);
+      mPreTone.setup(1, s.fs, t2);
+    }
+    const Lanes2 in{inL[i], inR[i]};
+    const Lanes2 conditioned = mPreTone.step(in);
+    const Lanes2 x = mDcBlocker.step(conditioned);
+    const Lanes2 clipped = ClipLanes<kModelIndex>(s.gain, x);
 
-    if (Load(mBypassFlag) != 0) {
-      outL[i] = out.step(Load(mOutTarget)) * yL;
-      outR[i] = out.step(Load(mOutTarget)) * yR;
+    const double h1 = treble.step(s.treble);
+    const double d1 = bass.step(s.bass);
+    const double h2 = treble.step(s.treble);
+    const double d2 = bass.step(s.bass);
+    Lanes2 y = mToneStack.step(clipped, quarter, quarter, Lanes2{d1, d2}, half, Lanes2{h1, h2});
+    const LaneBits2 sane = Within(conditioned, kConditionedBound) & Within(y, kToneStackBound);
+    if ((sane[0] & sane[1]) == 0) Recover(conditioned, y);
+    if (outMoves) {
+      const double o1 = out.step(s.out);
+      const double o2 = out.step(s.out);
+      WriteFrame(s, in, y, o1, o2, outL, outR, i);
     } else {
-      outL[i] = inL[i];
-      outR[i] = inR[i];
+      WriteFrame(s, in, y, out.state, out.state, outL, outR, i);
     }
   }
-  RecoverNonFiniteChannels();
 }
 
-void Grindl::RecoverNonFiniteChannels() {
-  for (int c = 0; c < 2; ++c) {
-    if (mPreTone.finite(c) && mDcBlocker.finite(c) && mToneStack.finite(c)) continue;
-    mPreTone.clear(c);
-    mDcBlocker.clear(c);
-    mToneStack.clear(c);
+inline void Grindl::WriteFrame(const BlockSettings& s, Lanes2 in, Lanes2 y, double levelL,
+                               double levelR, sample* outL, sample* outR, int i) noexcept {
+  if (s.bypass) {
+    outL[i] = levelL * y[0];
+    outR[i] = levelR * y[1];
+  } else {
+    outL[i] = in[0];
+    outR[i] = in[1];
   }
+}
+
+// Rare path: a lane whose conditioned sample or tone-stack output left the range that any
+// audio can reach. Its conditioning filters (and, if its tone stack went astray, the tone
+// stack, whose output for this frame becomes 0) start again from silence, so the channel
+// plays on from the next frame. Returns true when a tone stack was cleared.
+bool Grindl::Recover(Lanes2 conditioned, Lanes2& y) noexcept {
+  bool toneStackCleared = false;
+  for (int c = 0; c < 2; ++c) {
+    if (!(std::fabs(conditioned[c]) <= kConditionedBound)) {
+      mPreTone.clear(c);
+      mDcBlocker.clear(c);
+    }
+    if (!(std::fabs(y[c]) <= kToneStackBound)) {
+      mToneStack.clear(c);
+      y[c] = 0.0;
+      toneStackCleared = true;
+    }
+  }
+  return toneStackCleared;
 }
 
 bool Grindl::SerializeState(IByteChunk& chunk) const {

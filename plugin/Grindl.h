@@ -52,9 +52,22 @@ class Grindl final : public IPlugAAX {
   }
 
  private:
-  // Clears a channel whose filter state is no longer finite (after a NaN, an infinity or an
-  // overflow), so that it recovers as soon as its input is finite again.
-  void RecoverNonFiniteChannels();
+  // What the processing reads once per block.
+  struct BlockSettings {
+    double fs;
+    double gain;
+    double tone;
+    double bass;
+    double treble;
+    double out;
+    bool bypass;
+  };
+
+  template <int kModelIndex>
+  void RunBlock(const BlockSettings& settings, sample** inputs, sample** outputs, int nFrames);
+  static void WriteFrame(const BlockSettings& settings, Lanes2 in, Lanes2 y, double levelL,
+                         double levelR, sample* outL, sample* outR, int i) noexcept;
+  bool Recover(Lanes2 conditioned, Lanes2& y) noexcept;
 
   template <class T>
   static T Load(const std::atomic<T>& value) {

@@ -27,4 +27,11 @@ struct OnePoleSmoother {
   }
 
   void snap(double target) { state = target; }
+
+  // True when step(target) would return the state unchanged (the smoother has settled on it).
+  bool settledAt(double target) const {
+    double s = b * target + a * state;
+    if ((std::bit_cast<uint64_t>(s) & 0x7FF0000000000000ull) == 0) s = 0.0;
+    return std::bit_cast<uint64_t>(s) == std::bit_cast<uint64_t>(state);
+  }
 };

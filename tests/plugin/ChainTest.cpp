@@ -262,7 +262,7 @@ double Rms(const std::vector<double>& v, size_t from) {
 }
 
 // One bad sample (not a number, infinite, or large enough to overflow the filters) must not
-// silence a channel for good: after the block it arrived in, that channel plays again.
+// silence a channel for good: the channel plays again from the next frame on.
 TEST(GrindlChain, RecoversFromNonFiniteInput) {
   for (double bad :
        {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e308}) {
