@@ -52,7 +52,7 @@ void RunEditor(const EditorOptions& options) {
   }
 
   // Find out now, not after an editing session, if the state cannot be written back.
-  if (hasState) std::remove(TempPathBeside(options.statePath).c_str());
+  if (hasState) CheckStateFileWritable(options.statePath);
 
   if (!plug->OpenWindow(nullptr))
     throw CommandError(
@@ -76,7 +76,8 @@ void AddEditorCommand(CLI::App& app) {
       "editor", "Open the pedal's editor in a window; with --state, edits are saved on close");
   editor
       ->add_option("--state", options->statePath,
-                   "Saved state: loaded when the file exists, written back when the window closes")
+                   "Settings file: loaded when it exists, written back when the window closes "
+                   "(never over a file that holds anything but settings)")
       ->type_name("FILE");
   options->params.Register(*editor);
   editor

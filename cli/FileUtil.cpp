@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/SettingsFile.h"
 
 namespace fs = std::filesystem;
 
@@ -43,24 +44,72 @@ bool SameFile(const std::string& a, const std::string& b) {
   return fs::equivalent(a, b, error) && !error;
 }
 
-IByteChunk ReadStateFile(const std::string& path) {
+bool SamePath(const std::string& a, const std::string& b) {
+  if (SameFile(a, b)) return true;
+  std::error_code error;
+  const fs::path ca = fs::weakly_canonical(a, error);
+  if (error) return false;
+  const fs::path cb = fs::weakly_canonical(b, error);
+  return !error && ca == cb;
+}
+
+namespace {
+
+// The start of a file, at most one byte more than a settings file may hold. Throws CommandError
+// with `what` ("cannot read settings from") when it is missing, a folder or unreadable.
+std::string ReadHead(const std::string& path, const std::string& what) {
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (!fs::exists(status)) throw CommandError(what + " '" + path + "': no such file");
+  if (fs::is_directory(status)) throw CommandError(what + " '" + path + "': it is a folder");
+  if (!fs::is_regular_file(status))
+    throw CommandError(what + " '" + path + "': not a regular file");
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw CommandError("cannot read state file '" + path + "': " + std::strerror(errno));
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
-                                std::istreambuf_iterator<char>());
-  if (in.bad()) throw CommandError("cannot read state file '" + path + "'");
-  return IByteChunk(bytes.data(), static_cast<int>(bytes.size()));
+  if (!in) throw CommandError(what + " '" + path + "': " + std::strerror(errno));
+  std::string content(kMaxSettingsFileBytes + 1, '\0');
+  in.read(content.data(), static_cast<std::streamsize>(content.size()));
+  if (in.bad()) throw CommandError(what + " '" + path + "': read error");
+  content.resize(static_cast<size_t>(in.gcount()));
+  return content;
+}
+
+}  // namespace
+
+IByteChunk ReadStateFile(const std::string& path) {
+  const std::string what = "cannot read settings from";
+  const SettingsParseResult parsed = ParseSettings(ReadHead(path, what));
+  if (!parsed.ok) throw CommandError(what + " '" + path + "': " + parsed.error);
+  return parsed.chunk;
+}
+
+void CheckStateFileWritable(const std::string& path) {
+  const std::string what = "cannot write settings to";
+  if (path.empty()) throw CommandError(what + " an empty file name", 2);
+  std::error_code error;
+  if (fs::exists(fs::symlink_status(path, error)) && fs::exists(fs::status(path, error))) {
+    if (!IsSettingsContent(ReadHead(path, what)))
+      throw CommandError("will not write settings over '" + path +
+                         "': it is not a Grindl settings file");
+  }
+  const fs::path given(path);
+  const fs::path folder = given.has_parent_path() ? given.parent_path() : fs::path(".");
+  if (!fs::is_directory(folder, error))
+    throw CommandError(what + " '" + path + "': folder '" + folder.string() + "' does not exist");
+  if (access(folder.c_str(), W_OK) != 0)
+    throw CommandError(what + " '" + path + "': " + std::strerror(errno));
 }
 
 void WriteStateFile(const std::string& path, const IByteChunk& chunk) {
+  CheckStateFileWritable(path);
+  const std::string text = FormatSettings(chunk);
   const std::string temp = TempPathBeside(path);
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(chunk.GetData()), chunk.Size());
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.close();
     if (!out) {
       std::remove(temp.c_str());
-      throw CommandError("cannot write state file '" + path + "'");
+      throw CommandError("cannot write settings to '" + path + "'");
     }
   }
   chmod(temp.c_str(), 0644);

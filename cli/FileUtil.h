@@ -14,7 +14,14 @@ void CommitTempFile(const std::string& temp, const std::string& destination);
 // True when both paths name the same existing file (also through links).
 bool SameFile(const std::string& a, const std::string& b);
 
-// A saved state (chunk) file. Reading throws CommandError when the file is missing or unreadable;
-// any bytes are accepted, since the plug-in reads short or long chunks as far as they go.
+// True when both paths name the same file, existing or not (through links and `..`).
+bool SamePath(const std::string& a, const std::string& b);
+
+// Settings files (cli/SettingsFile.h). Reading throws CommandError naming the file when it is
+// missing, unreadable, a folder, or neither the text form nor a raw state chunk.
 IByteChunk ReadStateFile(const std::string& path);
+// Writes the text form; throws CommandError (writing nothing) when CheckStateFileWritable fails.
 void WriteStateFile(const std::string& path, const IByteChunk& chunk);
+// Throws CommandError unless settings can be written at `path`: its folder exists, and the path
+// is new or already a settings file (never audio or anything else that would be lost).
+void CheckStateFileWritable(const std::string& path);

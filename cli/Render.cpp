@@ -102,6 +102,14 @@ RenderReport RenderFile(const RenderSettings& settings) {
 
   const int major = MajorFormatForPath(settings.output);
   const int subtype = ChooseSubtype(settings, major, inInfo);
+  if (settings.saveStatePath) {
+    const std::string& save = *settings.saveStatePath;
+    if (SamePath(save, settings.input))
+      throw CommandError("will not write settings over INPUT '" + save + "'", 2);
+    if (SamePath(save, settings.output))
+      throw CommandError("will not write settings over OUTPUT '" + save + "'", 2);
+    CheckStateFileWritable(save);  // now, not after the whole render
+  }
   const std::optional<IByteChunk> state =
       settings.statePath ? std::optional<IByteChunk>(ReadStateFile(*settings.statePath))
                          : std::nullopt;

@@ -54,10 +54,12 @@ void AddRenderCommand(CLI::App& app) {
                       " (default float where the file type allows it, else the input's)")
       ->type_name("NAME");
   cmd->add_option("--state", options->settings.statePath,
-                  "Load saved settings (a 68-byte state chunk) before the parameter options")
+                  "Load a settings file (or a 68-byte state chunk saved by a host) before the "
+                  "parameter options")
       ->type_name("FILE");
   cmd->add_option("--save-state", options->settings.saveStatePath,
-                  "Write the settings used as a state chunk")
+                  "Write the settings used to a settings file (a new file or an old settings "
+                  "file, never INPUT, OUTPUT or any other file)")
       ->type_name("FILE");
   cmd->add_flag("-q,--quiet", options->quiet, "No progress bar and no summary");
   cmd->callback([options] { Run(*options); });

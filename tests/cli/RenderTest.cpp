@@ -99,7 +99,10 @@ TEST(GrindlRender, SavedStateRecallsTheSettings) {
                     dir.Path("s.grindl") + " " + dir.Path("in.wav") + " " + dir.Path("a.wav"))
                 .status,
             0);
-  EXPECT_EQ(std::filesystem::file_size(dir.Path("s.grindl")), 68u);
+  std::ifstream saved(dir.Path("s.grindl"));
+  std::string header;
+  std::getline(saved, header);
+  EXPECT_EQ(header, "Grindl settings");
   ASSERT_EQ(dir.Run("render -q --state " + dir.Path("s.grindl") + " " + dir.Path("in.wav") + " " +
                     dir.Path("b.wav"))
                 .status,
