@@ -13,6 +13,7 @@
 #include "cli/FileUtil.h"
 #include "cli/SoundFile.h"
 #include "plugin/Grindl.h"
+#include "plugin/GrindlLimits.h"
 
 namespace {
 
@@ -97,6 +98,12 @@ RenderReport RenderFile(const RenderSettings& settings) {
   if (inInfo.channels != 1 && inInfo.channels != 2)
     throw CommandError("'" + settings.input + "' has " + std::to_string(inInfo.channels) +
                        " channels; only mono and stereo files can be rendered");
+  if (inInfo.samplerate < kMinSafeSampleRateHz) {
+    char message[160];
+    std::snprintf(message, sizeof message, "': it is at %d Hz; the pedal needs at least %g Hz",
+                  inInfo.samplerate, kMinSafeSampleRateHz);
+    throw CommandError("cannot render '" + settings.input + message);
+  }
   if (SameFile(settings.input, settings.output))
     throw CommandError("OUTPUT '" + settings.output + "' is the same file as INPUT");
 
