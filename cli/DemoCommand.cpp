@@ -47,7 +47,7 @@ void WriteInput(const std::string& path, const std::vector<float>& riff) {
       throw CommandError("cannot write '" + path + "'");
     file.Finish(path);
   } catch (...) {
-    std::remove(temp.c_str());
+    DiscardTempFile(temp);
     throw;
   }
   CommitTempFile(temp, path);

@@ -30,7 +30,7 @@ void WriteScreenshot(Grindl& plug, const std::string& path) {
   plug.CloseWindow();
   const std::string temp = TempPathBeside(path);
   if (!WriteImagePng(image.get(), temp)) {
-    std::remove(temp.c_str());
+    DiscardTempFile(temp);
     throw CommandError("cannot write screenshot '" + path + "'");
   }
   CommitTempFile(temp, path);

@@ -24,7 +24,7 @@ class TempFileGuard {
  public:
   explicit TempFileGuard(std::string path) : mPath(std::move(path)) {}
   ~TempFileGuard() {
-    if (!mPath.empty()) std::remove(mPath.c_str());
+    if (!mPath.empty()) DiscardTempFile(mPath);
   }
   TempFileGuard(const TempFileGuard&) = delete;
   TempFileGuard& operator=(const TempFileGuard&) = delete;

@@ -40,8 +40,9 @@ class Scratch {
     return RunCommand(std::string(GRINDL_EXE), args);
   }
   // Runs the tool with the scratch folder as its current folder, so that names stay short.
-  ToolResult RunHere(const std::string& args) const {
-    return RunCommand("cd '" + folder_.string() + "' && " + GRINDL_EXE, args);
+  // `shell` runs first in the same shell (say "umask 077;").
+  ToolResult RunHere(const std::string& args, const std::string& shell = "") const {
+    return RunCommand("cd '" + folder_.string() + "' && " + shell + GRINDL_EXE, args);
   }
 
  private:
