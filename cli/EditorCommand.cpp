@@ -23,6 +23,15 @@ struct EditorOptions {
   ParamOptions params;
 };
 
+// Only PNG pictures are written, so other names (or none) are refused before anything opens.
+std::string ScreenshotNameProblem(const std::string& path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (path.empty()) return "needs a file name";
+  if (ext != ".png") return "'" + path + "': only PNG is written; name a .png file";
+  return "";
+}
+
 void WriteScreenshot(Grindl& plug, const std::string& path) {
   if (!plug.OpenEditorOn(std::make_unique<OffscreenPlatform>()))
     throw CommandError("cannot create the editor offscreen");
@@ -83,6 +92,7 @@ void AddEditorCommand(CLI::App& app) {
   editor
       ->add_option("--screenshot", options->screenshotPath,
                    "Render the editor to a PNG without a display, then exit")
-      ->type_name("OUT.png");
+      ->type_name("OUT.png")
+      ->check(CLI::Validator(ScreenshotNameProblem, "OUT.png"));
   editor->callback([options] { RunEditor(*options); });
 }

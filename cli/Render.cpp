@@ -144,6 +144,7 @@ RenderReport RenderFile(const RenderSettings& settings) {
   ProgressBar progress(settings.progress, inInfo.frames, inInfo.samplerate);
   RenderReport report;
   report.channels = inInfo.channels;
+  report.announcedFrames = in.AnnouncedFrames();
   report.sampleRate = inInfo.samplerate;
   report.subtype = subtype;
 

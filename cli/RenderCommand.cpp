@@ -30,6 +30,11 @@ void Run(const RenderOptions& options) {
                 report.sampleRate, SubtypeDescription(report.subtype).c_str(),
                 report.RealTimeFactor());
   }
+  if (report.frames < report.announcedFrames)
+    std::fprintf(stderr,
+                 "grindl: warning: '%s' ends early: read %lld of the %lld frames it announces\n",
+                 settings.input.c_str(), static_cast<long long>(report.frames),
+                 static_cast<long long>(report.announcedFrames));
   if (report.clippedSamples > 0)
     std::fprintf(stderr, "grindl: %lld samples clipped at full scale\n",
                  static_cast<long long>(report.clippedSamples));
