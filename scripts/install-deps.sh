@@ -9,6 +9,7 @@ packages=(
   libsndfile1-dev libcairo2-dev libfreetype-dev libx11-dev
   python3 python3-sympy fonts-roboto-unhinted
   xvfb xdotool x11-xserver-utils
+  clang-14 libclang-rt-14-dev libfuzzer-14-dev
 )
 
 missing=()
