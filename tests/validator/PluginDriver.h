@@ -1,7 +1,8 @@
 // What the validator suite needs from a host: load the plug-in, make instances at a sample rate
 // with one or two channels, set parameters by index as normalized positions, render, and save or
 // restore the state. One driver per way of loading the plug-in: our module host (AaxDriver.cpp)
-// now; a lilv driver for the LV2 bundle joins it in Drivers() when the bundle is built.
+// now. The lilv driver for the LV2 bundle goes beside it (LilvDriver.cpp with MakeLilvDriver,
+// declared below) and into the kDrivers table of ValidatorTest.cpp; every test then runs on both.
 #pragma once
 
 #include <cstdint>

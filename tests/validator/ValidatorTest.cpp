@@ -141,12 +141,15 @@ double FuzzPosition(std::mt19937& rng) {
   }
 }
 
-using DriverFactory = std::unique_ptr<PluginDriver> (*)();
+struct DriverEntry {
+  std::unique_ptr<PluginDriver> (*make)();
+  const char* name;  // for the test list
+};
 
-class Validator : public ::testing::TestWithParam<DriverFactory> {
+class Validator : public ::testing::TestWithParam<DriverEntry> {
  protected:
   void SetUp() override {
-    mDriver = GetParam()();
+    mDriver = GetParam().make();
     std::string error;
     ASSERT_TRUE(mDriver->Load(&error)) << error;
   }
@@ -296,9 +299,12 @@ TEST_P(Validator, StateRoundTripsIntoAFreshInstanceByteForByte) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, Validator, ::testing::Values(&MakeAaxDriver),
-                         [](const auto& param) {
-                           return param.index == 0 ? "ModuleHost" : "Other";
-                         });
+// Every way of loading the plug-in.
+const DriverEntry kDrivers[] = {
+    {&MakeAaxDriver, "ModuleHost"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Drivers, Validator, ::testing::ValuesIn(kDrivers),
+                         [](const auto& entry) { return std::string(entry.param.name); });
 
 }  // namespace
