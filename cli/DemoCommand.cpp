@@ -47,7 +47,7 @@ void WriteInput(const std::string& path, const std::vector<float>& riff) {
       throw CommandError("cannot write '" + path + "'");
     file.Finish(path);
   } catch (...) {
-    std::remove(temp.c_str());
+    DiscardTempFile(temp);
     throw;
   }
   CommitTempFile(temp, path);
@@ -55,6 +55,10 @@ void WriteInput(const std::string& path, const std::vector<float>& riff) {
 
 void Run(const DemoOptions& options) {
   std::error_code error;
+  if (std::filesystem::exists(options.folder, error) &&
+      !std::filesystem::is_directory(options.folder, error))
+    throw CommandError("cannot write the demo into '" + options.folder +
+                       "': it is a file, not a folder");
   std::filesystem::create_directories(options.folder, error);
   if (error) throw CommandError("cannot create '" + options.folder + "': " + error.message());
 

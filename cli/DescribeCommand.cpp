@@ -1,6 +1,7 @@
 // grindl describe: what a host learns when it scans a plug-in module, through our small host.
 #include <cinttypes>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -277,6 +278,12 @@ void Describe(const std::string& requestedPath, bool json) {
       throw CommandError("no plug-in module found beside grindl (looked at" + looked + ")");
     }
   }
+  // A name without a slash means a file here, as for any other file the tool reads; the loader
+  // alone would look it up on the library search path.
+  if (path.find('/') == std::string::npos) path = "./" + path;
+  std::error_code missing;
+  if (!std::filesystem::exists(path, missing))
+    throw CommandError("cannot load module '" + requestedPath + "': no such file");
   std::string error;
   const auto module = AAX_CHostModule::Load(path, &error);
   if (!module) throw CommandError(error);

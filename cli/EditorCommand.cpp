@@ -25,6 +25,15 @@ struct EditorOptions {
   ParamOptions params;
 };
 
+// Only PNG pictures are written, so other names (or none) are refused before anything opens.
+std::string ScreenshotNameProblem(const std::string& path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (path.empty()) return "needs a file name";
+  if (ext != ".png") return "'" + path + "': only PNG is written; name a .png file";
+  return "";
+}
+
 void WriteScreenshot(Grindl& plug, const std::string& path) {
   if (!plug.OpenEditorOn(std::make_unique<OffscreenPlatform>()))
     throw CommandError("cannot create the editor offscreen");
@@ -32,7 +41,7 @@ void WriteScreenshot(Grindl& plug, const std::string& path) {
   plug.CloseWindow();
   const std::string temp = TempPathBeside(path);
   if (!WriteImagePng(image.get(), temp)) {
-    std::remove(temp.c_str());
+    DiscardTempFile(temp);
     throw CommandError("cannot write screenshot '" + path + "'");
   }
   CommitTempFile(temp, path);
@@ -54,7 +63,7 @@ void RunEditor(const EditorOptions& options) {
   }
 
   // Find out now, not after an editing session, if the state cannot be written back.
-  if (hasState) std::remove(TempPathBeside(options.statePath).c_str());
+  if (hasState) CheckStateFileWritable(options.statePath);
 
   StopRequests stops;
   if (!plug->OpenWindow(nullptr))
@@ -79,13 +88,14 @@ void AddEditorCommand(CLI::App& app) {
       "editor", "Open the pedal's editor in a window; with --state, edits are saved on close");
   editor
       ->add_option("--state", options->statePath,
-                   "Saved state: loaded when the file exists, written back when the window closes "
-                   "(also on Ctrl-C or SIGTERM)")
+                   "Settings file: loaded when it exists, written back when the window closes "
+                   "or on Ctrl-C or SIGTERM (never over a file that holds anything but settings)")
       ->type_name("FILE");
   options->params.Register(*editor);
   editor
       ->add_option("--screenshot", options->screenshotPath,
                    "Render the editor to a PNG without a display, then exit")
-      ->type_name("OUT.png");
+      ->type_name("OUT.png")
+      ->check(CLI::Validator(ScreenshotNameProblem, "OUT.png"));
   editor->callback([options] { RunEditor(*options); });
 }

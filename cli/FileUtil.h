@@ -1,20 +1,36 @@
 // Files written whole or not at all: output goes to a temporary file beside its destination and
 // is renamed over it only once complete, so a failure never leaves half a file or clobbers an
-// old one.
+// old one. A destination that is a symbolic link is written through to the file it names (the
+// temporary file sits beside that file, so the rename stays atomic). The finished file keeps the
+// mode of the file it replaces; a new one gets the mode the umask allows (0666 less the umask).
+// Temporary files are removed when the tool is interrupted (cli/InterruptCleanup.h).
 #pragma once
 
 #include <string>
 
 #include "framework/IByteChunk.h"
 
-// A new, unused path in the destination's folder.
+// The file that writing `destination` must replace: the destination itself, or the end of the
+// chain of symbolic links it starts (which need not exist yet).
+std::string ResolveDestination(const std::string& destination);
+// A new, empty file in the resolved destination's folder, removed if the tool is interrupted.
 std::string TempPathBeside(const std::string& destination);
-// Renames temp over destination; throws CommandError (removing temp) when that fails.
+// Gives temp its final mode and renames it over the resolved destination; throws CommandError
+// (removing temp) when that fails.
 void CommitTempFile(const std::string& temp, const std::string& destination);
+// Removes a temporary file that will not be committed.
+void DiscardTempFile(const std::string& temp);
 // True when both paths name the same existing file (also through links).
 bool SameFile(const std::string& a, const std::string& b);
 
-// A saved state (chunk) file. Reading throws CommandError when the file is missing or unreadable;
-// any bytes are accepted, since the plug-in reads short or long chunks as far as they go.
+// True when both paths name the same file, existing or not (through links and `..`).
+bool SamePath(const std::string& a, const std::string& b);
+
+// Settings files (cli/SettingsFile.h). Reading throws CommandError naming the file when it is
+// missing, unreadable, a folder, or neither the text form nor a raw state chunk.
 IByteChunk ReadStateFile(const std::string& path);
+// Writes the text form; throws CommandError (writing nothing) when CheckStateFileWritable fails.
 void WriteStateFile(const std::string& path, const IByteChunk& chunk);
+// Throws CommandError unless settings can be written at `path`: its folder exists, and the path
+// is new or already a settings file (never audio or anything else that would be lost).
+void CheckStateFileWritable(const std::string& path);

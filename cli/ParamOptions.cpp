@@ -1,11 +1,10 @@
 #include "cli/ParamOptions.h"
 
 #include <cctype>
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 
 #include "cli/Commands.h"
+#include "cli/ParamText.h"
 
 namespace {
 
@@ -49,28 +48,17 @@ void ParamOptions::Register(CLI::App& command) {
 double ParamOptions::ValueOf(int idx) const {
   const ParamRow& row = kParamTable[static_cast<size_t>(idx)];
   const std::string& text = *mTexts[static_cast<size_t>(idx)];
-  if (idx == kModel) {
-    for (int m = 0; m < kNumModels; ++m)
-      if (Lower(text) == Lower(kModelNames[static_cast<size_t>(m)])) return m;
-  }
-  double value = 0.0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  const bool isNumber =
-      error == std::errc{} && end == text.data() + text.size() && std::isfinite(value);
-  const bool wholeOk = !row.isInteger || value == std::floor(value);
-  if (!isNumber || !wholeOk || value < row.minValue || value > row.maxValue) {
-    char message[256];
-    if (idx == kModel)
-      std::snprintf(message, sizeof message,
-                    "%s '%s': expected 0 to 4 or TAVIK, BORGUL, HALVERDUN, MOSSEL, KREVO",
-                    OptionName(idx).c_str(), text.c_str());
-    else
-      std::snprintf(message, sizeof message, "%s '%s': expected %s from %g to %g",
-                    OptionName(idx).c_str(), text.c_str(),
-                    row.isInteger ? "a whole number" : "a number", row.minValue, row.maxValue);
-    throw CommandError(message, 2);
-  }
-  return value;
+  if (const std::optional<double> value = ParseParamValue(idx, text)) return *value;
+  char message[256];
+  if (idx == kModel)
+    std::snprintf(message, sizeof message,
+                  "%s '%s': expected 0 to 4 or TAVIK, BORGUL, HALVERDUN, MOSSEL, KREVO",
+                  OptionName(idx).c_str(), text.c_str());
+  else
+    std::snprintf(message, sizeof message, "%s '%s': expected %s from %g to %g",
+                  OptionName(idx).c_str(), text.c_str(),
+                  row.isInteger ? "a whole number" : "a number", row.minValue, row.maxValue);
+  throw CommandError(message, 2);
 }
 
 void ParamOptions::Validate() const {

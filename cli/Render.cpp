@@ -13,6 +13,7 @@
 #include "cli/FileUtil.h"
 #include "cli/SoundFile.h"
 #include "plugin/Grindl.h"
+#include "plugin/GrindlLimits.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ class TempFileGuard {
  public:
   explicit TempFileGuard(std::string path) : mPath(std::move(path)) {}
   ~TempFileGuard() {
-    if (!mPath.empty()) std::remove(mPath.c_str());
+    if (!mPath.empty()) DiscardTempFile(mPath);
   }
   TempFileGuard(const TempFileGuard&) = delete;
   TempFileGuard& operator=(const TempFileGuard&) = delete;
@@ -97,11 +98,25 @@ RenderReport RenderFile(const RenderSettings& settings) {
   if (inInfo.channels != 1 && inInfo.channels != 2)
     throw CommandError("'" + settings.input + "' has " + std::to_string(inInfo.channels) +
                        " channels; only mono and stereo files can be rendered");
+  if (inInfo.samplerate < kMinSafeSampleRateHz) {
+    char message[160];
+    std::snprintf(message, sizeof message, "': it is at %d Hz; the pedal needs at least %g Hz",
+                  inInfo.samplerate, kMinSafeSampleRateHz);
+    throw CommandError("cannot render '" + settings.input + message);
+  }
   if (SameFile(settings.input, settings.output))
     throw CommandError("OUTPUT '" + settings.output + "' is the same file as INPUT");
 
   const int major = MajorFormatForPath(settings.output);
   const int subtype = ChooseSubtype(settings, major, inInfo);
+  if (settings.saveStatePath) {
+    const std::string& save = *settings.saveStatePath;
+    if (SamePath(save, settings.input))
+      throw CommandError("will not write settings over INPUT '" + save + "'", 2);
+    if (SamePath(save, settings.output))
+      throw CommandError("will not write settings over OUTPUT '" + save + "'", 2);
+    CheckStateFileWritable(save);  // now, not after the whole render
+  }
   const std::optional<IByteChunk> state =
       settings.statePath ? std::optional<IByteChunk>(ReadStateFile(*settings.statePath))
                          : std::nullopt;
@@ -129,6 +144,7 @@ RenderReport RenderFile(const RenderSettings& settings) {
   ProgressBar progress(settings.progress, inInfo.frames, inInfo.samplerate);
   RenderReport report;
   report.channels = inInfo.channels;
+  report.announcedFrames = in.AnnouncedFrames();
   report.sampleRate = inInfo.samplerate;
   report.subtype = subtype;
 

@@ -22,6 +22,7 @@ struct RenderSettings {
 
 struct RenderReport {
   int64_t frames = 0;
+  int64_t announcedFrames = 0;  // what the input's header promised (more when it was cut off)
   int channels = 0;
   int sampleRate = 0;
   int subtype = 0;

@@ -1,10 +1,18 @@
 // grindl render INPUT OUTPUT [options]: the pedal on an audio file.
+// grindl render IN... --out-dir DIR [--jobs N]: the same on many files, several at once.
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
 
 #include "cli/Commands.h"
+#include "cli/FileUtil.h"
 #include "cli/ParamOptions.h"
 #include "cli/Render.h"
 #include "cli/SoundFile.h"
@@ -14,25 +22,120 @@ namespace {
 
 struct RenderOptions {
   RenderSettings settings;
+  std::vector<std::string> files;  // INPUT OUTPUT, or the inputs with --out-dir
+  std::string outDir;
+  int jobs = 0;  // 0: one per core
   ParamOptions params;
   bool quiet = false;
 };
 
-void Run(const RenderOptions& options) {
-  options.params.Validate();
-  RenderSettings settings = options.settings;
-  settings.progress = !options.quiet && isatty(STDERR_FILENO);
-  settings.configure = [&options](Grindl& plug) { options.params.ApplyTo(plug); };
-  const RenderReport report = RenderFile(settings);
-  if (!options.quiet) {
+// Serialises the lines that the jobs print, so that no two run into each other.
+std::mutex gPrintMutex;
+
+void PrintReport(const RenderSettings& settings, const RenderReport& report, bool quiet,
+                 bool batch) {
+  const std::lock_guard<std::mutex> lock(gPrintMutex);
+  if (!quiet) {
     std::printf("wrote %s: %lld frames, %s, %d Hz, %s (%.0fx real time)\n", settings.output.c_str(),
                 static_cast<long long>(report.frames), report.channels == 1 ? "mono" : "stereo",
                 report.sampleRate, SubtypeDescription(report.subtype).c_str(),
                 report.RealTimeFactor());
+    std::fflush(stdout);
   }
-  if (report.clippedSamples > 0)
-    std::fprintf(stderr, "grindl: %lld samples clipped at full scale\n",
-                 static_cast<long long>(report.clippedSamples));
+  if (report.frames < report.announcedFrames)
+    std::fprintf(stderr,
+                 "grindl: warning: '%s' ends early: read %lld of the %lld frames it announces\n",
+                 settings.input.c_str(), static_cast<long long>(report.frames),
+                 static_cast<long long>(report.announcedFrames));
+  if (report.clippedSamples > 0) {
+    if (batch)
+      std::fprintf(stderr, "grindl: '%s': %lld samples clipped at full scale\n",
+                   settings.output.c_str(), static_cast<long long>(report.clippedSamples));
+    else
+      std::fprintf(stderr, "grindl: %lld samples clipped at full scale\n",
+                   static_cast<long long>(report.clippedSamples));
+  }
+}
+
+RenderSettings BaseSettings(const RenderOptions& options) {
+  RenderSettings settings = options.settings;
+  settings.configure = [&options](Grindl& plug) { options.params.ApplyTo(plug); };
+  return settings;
+}
+
+void RunOne(const RenderOptions& options) {
+  if (options.files.size() != 2)
+    throw CLI::ValidationError(options.files.size() < 2
+                                   ? "render needs INPUT and OUTPUT (or IN... --out-dir DIR)"
+                                   : "several inputs need --out-dir DIR");
+  RenderSettings settings = BaseSettings(options);
+  settings.input = options.files[0];
+  settings.output = options.files[1];
+  settings.progress = !options.quiet && isatty(STDERR_FILENO);
+  PrintReport(settings, RenderFile(settings), options.quiet, false);
+}
+
+// Each input to DIR/<its file name>, on `--jobs` threads. A file that fails is reported and the
+// others go on; the command fails when any did.
+void RunBatch(const RenderOptions& options) {
+  if (options.settings.saveStatePath)
+    throw CLI::ValidationError("--save-state works with one INPUT OUTPUT, not with --out-dir");
+  if (options.jobs < 0) throw CLI::ValidationError("--jobs: expected 1 or more (0: one per core)");
+  std::error_code error;
+  std::filesystem::create_directories(options.outDir, error);
+  if (!std::filesystem::is_directory(options.outDir))
+    throw CommandError("cannot write into '" + options.outDir +
+                       "': " + (error ? error.message() : "it is a file, not a folder"));
+
+  struct Job {
+    std::string input, output, clash;
+  };
+  std::vector<Job> work;
+  std::set<std::string> outputs;
+  for (const std::string& input : options.files) {
+    const std::string output =
+        (std::filesystem::path(options.outDir) / std::filesystem::path(input).filename()).string();
+    work.push_back({input, output, outputs.insert(output).second ? "" : output});
+  }
+
+  const RenderSettings base = BaseSettings(options);
+  std::atomic<size_t> next{0};
+  std::atomic<int> failed{0};
+  const auto worker = [&] {
+    for (size_t i = next++; i < work.size(); i = next++) {
+      try {
+        if (!work[i].clash.empty())
+          throw CommandError("cannot render '" + work[i].input + "': another input also goes to '" +
+                             work[i].clash + "'");
+        RenderSettings settings = base;
+        settings.input = work[i].input;
+        settings.output = work[i].output;
+        PrintReport(settings, RenderFile(settings), options.quiet, true);
+      } catch (const std::exception& e) {
+        ++failed;
+        const std::lock_guard<std::mutex> lock(gPrintMutex);
+        std::fprintf(stderr, "grindl: error: %s\n", e.what());
+      }
+    }
+  };
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const size_t jobs =
+      std::min(work.size(), static_cast<size_t>(options.jobs > 0 ? options.jobs : cores));
+  std::vector<std::thread> threads;
+  for (size_t j = 1; j < jobs; ++j) threads.emplace_back(worker);
+  worker();
+  for (std::thread& t : threads) t.join();
+  if (failed > 0)
+    throw CommandError(std::to_string(failed.load()) + " of " + std::to_string(work.size()) +
+                       " files failed");
+}
+
+void Run(const RenderOptions& options) {
+  options.params.Validate();
+  if (options.outDir.empty())
+    RunOne(options);
+  else
+    RunBatch(options);
 }
 
 }  // namespace
@@ -41,11 +144,12 @@ void AddRenderCommand(CLI::App& app) {
   auto options = std::make_shared<RenderOptions>();
   CLI::App* cmd = app.add_subcommand(
       "render", "Run an audio file (mono or stereo, any rate libsndfile reads) through the pedal");
-  cmd->add_option("INPUT", options->settings.input, "Audio file to read")->required();
-  cmd->add_option("OUTPUT", options->settings.output,
-                  "Audio file to write (.wav, .flac, .aiff, .ogg, .caf, .w64, .rf64, .au); "
-                  "written whole or not at all")
-      ->required();
+  cmd->add_option("INPUT OUTPUT", options->files,
+                  "Audio file to read, then audio file to write (.wav, .flac, .aiff, .ogg, .caf, "
+                  ".w64, .rf64, .au; written whole or not at all). With --out-dir: every file "
+                  "is an input")
+      ->required()
+      ->type_name("FILE");
   options->params.Register(*cmd);
   cmd->add_option("--block", options->settings.blockFrames,
                   "Frames per processing block, as a host would send them (default 512)");
@@ -54,11 +158,20 @@ void AddRenderCommand(CLI::App& app) {
                       " (default float where the file type allows it, else the input's)")
       ->type_name("NAME");
   cmd->add_option("--state", options->settings.statePath,
-                  "Load saved settings (a 68-byte state chunk) before the parameter options")
+                  "Load a settings file (or a 68-byte state chunk saved by a host) before the "
+                  "parameter options")
       ->type_name("FILE");
   cmd->add_option("--save-state", options->settings.saveStatePath,
-                  "Write the settings used as a state chunk")
+                  "Write the settings used to a settings file (a new file or an old settings "
+                  "file, never INPUT, OUTPUT or any other file)")
       ->type_name("FILE");
+  cmd->add_option("--out-dir", options->outDir,
+                  "Render every FILE given into this folder, under its own name (created if "
+                  "missing); one failing file does not stop the others")
+      ->type_name("DIR");
+  cmd->add_option("--jobs", options->jobs,
+                  "Files rendered at once with --out-dir (default: one per core)")
+      ->type_name("N");
   cmd->add_flag("-q,--quiet", options->quiet, "No progress bar and no summary");
   cmd->callback([options] { Run(*options); });
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "cli/Commands.h"
@@ -42,8 +44,13 @@ SoundFile SoundFile::OpenRead(const std::string& path) {
   file.mFile = sf_open(path.c_str(), SFM_READ, &file.mInfo);
   if (!file.mFile) {
     std::error_code error;
-    const std::string reason =
-        !std::filesystem::exists(path, error) ? "no such file" : sf_strerror(nullptr);
+    std::string reason = sf_strerror(nullptr);
+    // libsndfile's own words for a header that names no rate or channel count mean nothing to a
+    // user ("Internal error : SF_INFO struct incomplete.").
+    if (reason.rfind("Internal error", 0) == 0 || reason.find("SF_INFO") != std::string::npos)
+      reason = "its header is damaged (no sample rate or channel count)";
+    if (std::filesystem::is_directory(path, error)) reason = "it is a folder";
+    if (!std::filesystem::exists(path, error)) reason = "no such file";
     throw CommandError("cannot read '" + path + "': " + reason);
   }
   return file;
@@ -56,6 +63,20 @@ SoundFile SoundFile::OpenWrite(const std::string& path, const SF_INFO& info,
   file.mFile = sf_open(path.c_str(), SFM_WRITE, &file.mInfo);
   if (!file.mFile) throw CommandError("cannot write '" + shownName + "': " + sf_strerror(nullptr));
   return file;
+}
+
+int64_t SoundFile::AnnouncedFrames() const {
+  if (!mFile) return 0;
+  // libsndfile notes a data chunk longer than the file in its log: "data : 4000 (should be 1600)".
+  char log[8192] = {};
+  sf_command(mFile, SFC_GET_LOG_INFO, log, sizeof log);
+  const char* line = std::strstr(log, "\ndata : ");
+  long long announced = 0, present = 0;
+  if (line && std::sscanf(line, "\ndata : %lld (should be %lld)", &announced, &present) == 2 &&
+      present > 0 && announced > present && mInfo.frames > 0)
+    return static_cast<int64_t>(static_cast<double>(mInfo.frames) *
+                                (static_cast<double>(announced) / static_cast<double>(present)));
+  return mInfo.frames;
 }
 
 SoundFile& SoundFile::operator=(SoundFile&& other) noexcept {

@@ -3,6 +3,7 @@
 
 #include <sndfile.h>
 
+#include <cstdint>
 #include <string>
 
 class SoundFile {
@@ -23,6 +24,9 @@ class SoundFile {
 
   SNDFILE* Get() const { return mFile; }
   const SF_INFO& Info() const { return mInfo; }
+  // The frames the file's header announces. libsndfile counts only the frames present
+  // (Info().frames), so a file cut off mid-data announces more.
+  int64_t AnnouncedFrames() const;
   // Closes and reports a failure to finish the file (for writes); throws CommandError.
   void Finish(const std::string& shownName);
   void Close();

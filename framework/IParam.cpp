@@ -67,6 +67,7 @@ double IParam::ToNormalized(double value) const {
 }
 
 double IParam::FromNormalized(double normalized) const {
+  if (std::isnan(normalized)) return mDefault;  // no position at all: the default, as in Set
   const double n = std::clamp(normalized, 0.0, 1.0);
   if (const auto* pow = std::get_if<ShapePowCurve>(&mShape))
     return mMin + (mMax - mMin) * std::pow(n, pow->shape);

@@ -12,6 +12,7 @@ packages=(
   xvfb xdotool x11-xserver-utils
   jackd2 libjack-jackd2-dev
   help2man gzip dpkg-dev file lintian desktop-file-utils man-db lilv-utils
+  clang-14 libclang-rt-14-dev libfuzzer-14-dev
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -48,11 +49,11 @@ class AAX_CParameter final : public AAX_IParameter {
   double GetValueAsDouble() const override { return static_cast<double>(Value()); }
   double GetDefaultValueAsDouble() const override { return static_cast<double>(mDefault); }
   void SetNormalizedValue(double normalized) override {
-    mValue.store(mTaper->NormalizedToReal(normalized), std::memory_order_relaxed);
+    mValue.store(RealFor(normalized), std::memory_order_relaxed);
   }
   std::string GetValueString() const override { return mDisplay->ValueToString(Value()); }
   std::string GetValueStringForNormalized(double normalized) const override {
-    return mDisplay->ValueToString(mTaper->NormalizedToReal(normalized));
+    return mDisplay->ValueToString(RealFor(normalized));
   }
   std::string TaperName() const override { return mTaper->Name(); }
   std::string DisplayName() const override { return mDisplay->Name(); }
@@ -60,6 +61,12 @@ class AAX_CParameter final : public AAX_IParameter {
   T Value() const { return mValue.load(std::memory_order_relaxed); }
 
  private:
+  // A position that is not a number has no place on any taper (an integer taper would round it
+  // to whatever the conversion yields, switching a footswitch off); it stands for the default.
+  T RealFor(double normalized) const {
+    return std::isnan(normalized) ? mDefault : mTaper->NormalizedToReal(normalized);
+  }
+
   std::string mIdentifier;
   std::string mName;
   std::unique_ptr<AAX_ITaperDelegate<T>> mTaper;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "plugin/Grindl.h"
+#include "plugin/GrindlLimits.h"
 #include "tests/cli/ToolRunner.h"
 
 namespace {
@@ -99,7 +100,10 @@ TEST(GrindlRender, SavedStateRecallsTheSettings) {
                     dir.Path("s.grindl") + " " + dir.Path("in.wav") + " " + dir.Path("a.wav"))
                 .status,
             0);
-  EXPECT_EQ(std::filesystem::file_size(dir.Path("s.grindl")), 68u);
+  std::ifstream saved(dir.Path("s.grindl"));
+  std::string header;
+  std::getline(saved, header);
+  EXPECT_EQ(header, "Grindl settings");
   ASSERT_EQ(dir.Run("render -q --state " + dir.Path("s.grindl") + " " + dir.Path("in.wav") + " " +
                     dir.Path("b.wav"))
                 .status,
@@ -157,4 +161,24 @@ TEST(GrindlRender, FailuresLeaveNoOutput) {
     kept >> content;
     EXPECT_EQ(content, "previous") << c.args;
   }
+}
+
+// Below the lowest rate the processing is proven safe at, the tool refuses the file; telephone
+// rates still render.
+TEST(GrindlRender, RefusesRatesBelowTheSafeMinimum) {
+  Scratch dir;
+  const int tooLow = static_cast<int>(std::ceil(kMinSafeSampleRateHz)) - 1;
+  WriteAudio(dir.Path("low.wav"), Tone(1, tooLow, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 100, 0.001));
+  const ToolResult low = dir.RunHere("render low.wav out.wav");
+  EXPECT_EQ(low.status, 1);
+  EXPECT_EQ(low.err.find("grindl: error: cannot render 'low.wav': it is at " +
+                         std::to_string(tooLow) + " Hz; the pedal needs at least "),
+            0u)
+      << low.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("out.wav")));
+
+  WriteAudio(dir.Path("phone.wav"), Tone(1, 8000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000));
+  const ToolResult phone = dir.RunHere("render -q phone.wav out.wav");
+  ASSERT_EQ(phone.status, 0) << phone.err;
+  EXPECT_EQ(ReadAudio(dir.Path("out.wav")).samples.size(), 8000u);
 }

@@ -37,9 +37,18 @@ class Scratch {
   }
 
   ToolResult Run(const std::string& args) const {
+    return RunCommand(std::string(GRINDL_EXE), args);
+  }
+  // Runs the tool with the scratch folder as its current folder, so that names stay short.
+  // `shell` runs first in the same shell (say "umask 077;").
+  ToolResult RunHere(const std::string& args, const std::string& shell = "") const {
+    return RunCommand("cd '" + folder_.string() + "' && " + shell + GRINDL_EXE, args);
+  }
+
+ private:
+  ToolResult RunCommand(const std::string& tool, const std::string& args) const {
     const std::string outFile = Path(".stdout"), errFile = Path(".stderr");
-    const std::string command =
-        std::string(GRINDL_EXE) + " " + args + " >" + outFile + " 2>" + errFile;
+    const std::string command = tool + " " + args + " >" + outFile + " 2>" + errFile;
     const int raw = std::system(command.c_str());
     ToolResult result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(outFile), Slurp(errFile)};
     std::filesystem::remove(outFile);
@@ -47,7 +56,6 @@ class Scratch {
     return result;
   }
 
- private:
   static std::string Slurp(const std::string& path) {
     std::ifstream in(path);
     std::stringstream text;

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/SettingsFile.h"
 #include "tests/editor/Subprocess.h"
 
 namespace fs = std::filesystem;
@@ -162,7 +163,13 @@ TEST(EditorWindow, DragBassUpCloseAndTheStateFileHoldsTheSound) {
   ASSERT_EQ(RunProgram({"xdotool", "windowclose", window}, env, kTimeLimit), 0);
   ASSERT_EQ(WaitForExit(editor.pid, kTimeLimit), 0);
 
-  const std::vector<unsigned char> chunk = ReadFile(state);
+  // The settings file's text form, read back into the state chunk it stands for.
+  const std::vector<unsigned char> text = ReadFile(state);
+  const SettingsParseResult parsed =
+      ParseSettings(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+  ASSERT_TRUE(parsed.ok) << parsed.error;
+  const std::vector<unsigned char> chunk(parsed.chunk.GetData(),
+                                         parsed.chunk.GetData() + parsed.chunk.Size());
   ASSERT_EQ(chunk.size(), 68u);
   EXPECT_EQ(At<int32_t>(chunk, 0), 409);
   EXPECT_EQ(At<int32_t>(chunk, 4), 431);
@@ -181,20 +188,15 @@ TEST(EditorScreenshot, RendersWithoutADisplayHonouringStateAndOptions) {
 
   // A saved editor at scale 1.0 gives a 409 x 431 picture; the state file is only read.
   const std::string state = dir.File("small.grindl");
-  {
-    std::ofstream out(state, std::ios::binary);
-    const int32_t size[2] = {409, 431};
-    const float scale = 1.0f;
-    out.write(reinterpret_cast<const char*>(size), sizeof size);
-    out.write(reinterpret_cast<const char*>(&scale), sizeof scale);
-  }
+  const std::string settings = "Grindl settings\nWidth = 409\nHeight = 431\nScale = 1\n";
+  std::ofstream(state) << settings;
   const std::string small = dir.File("small.png");
   ASSERT_EQ(
       RunProgram({GRINDL_CLI, "editor", "--state", state, "--bass", "10", "--screenshot", small},
                  noDisplay, kTimeLimit),
       0);
   EXPECT_EQ(PngSize(small), (std::pair<uint32_t, uint32_t>{409, 431}));
-  EXPECT_EQ(ReadFile(state).size(), 12u);
+  EXPECT_EQ(ReadFile(state), std::vector<unsigned char>(settings.begin(), settings.end()));
 
   EXPECT_EQ(RunProgram({GRINDL_CLI, "editor", "--bass", "11", "--screenshot", shot}, noDisplay,
                        kTimeLimit),

@@ -69,3 +69,22 @@ TEST(IParam, NotANumberReadsAsDefault) {
   out.Set(std::numeric_limits<double>::quiet_NaN());
   EXPECT_EQ(out.Value(), 5.0);
 }
+
+TEST(IParam, NotANumberGivesTheDefaultThroughEverySetter) {
+  IParam bypass;
+  bypass.InitInt("Bypass", 1, 0, 1);
+  IParam gain;
+  gain.InitDouble("Gain", 1.0, 0.0, 10.0, 0.1, "", IParam::kFlagsNone, "",
+                  IParam::ShapePowCurve{2.0});
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (IParam* p : {&bypass, &gain}) {
+    SCOPED_TRACE(p->GetName());
+    p->Set(0.0);
+    p->SetNormalized(nan);
+    EXPECT_EQ(p->Value(), p->GetDefault());
+    p->Set(0.0);
+    p->Set(nan);
+    EXPECT_EQ(p->Value(), p->GetDefault());
+    EXPECT_EQ(p->FromNormalized(nan), p->GetDefault());
+  }
+}

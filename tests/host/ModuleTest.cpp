@@ -255,6 +255,25 @@ TEST_F(GrindlModule, IdentifiersSelectParameters) {
   EXPECT_EQ(Chunk(*effect), after);
 }
 
+TEST_F(GrindlModule, NotANumberFromTheHostGivesEachParameterItsDefault) {
+  auto effect = Instantiate();
+  ASSERT_TRUE(effect);
+  const double nan = std::nan("");
+  for (const char* id : {"1", "2", "3", "4", "5", "6", "7"}) {
+    SCOPED_TRACE(id);
+    ASSERT_EQ(effect->SetParameter(id, 0.0), AAX_SUCCESS);  // away from every default but Model's
+    ASSERT_EQ(effect->SetParameter(id, 1.0), AAX_SUCCESS);
+    ASSERT_EQ(effect->SetParameter(id, nan), AAX_SUCCESS);
+  }
+  const std::vector<uint8_t> now = Chunk(*effect);
+  for (int idx = 0; idx < 7; ++idx) EXPECT_DOUBLE_EQ(ValueAt(now, idx), ValueAt(kFreshChunk, idx));
+  EXPECT_EQ(effect->ValueString("7"), "1");  // the footswitch stays in circuit
+
+  ASSERT_EQ(effect->SetParameter("", 1.0), AAX_SUCCESS);
+  ASSERT_EQ(effect->SetParameter("", nan), AAX_SUCCESS);
+  EXPECT_EQ(effect->ValueString(""), "bypass");
+}
+
 // Renders `blocks` blocks of a test signal; returns every output sample, channel after channel.
 std::vector<float> RenderSignal(AAX_CHostEffect& effect, int blocks, std::vector<float>* input) {
   constexpr int kFrames = 256;

@@ -1,0 +1,217 @@
+#include "cli/SettingsFile.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+#include "plugin/GrindlParams.h"
+
+namespace {
+
+// The editor block's limits. Our editor never exceeds a few thousand pixels or a scale of 2.2;
+// these leave room for other screens while refusing values that only garbage can hold.
+constexpr int32_t kMaxEditorPixels = 32768;
+constexpr float kMaxEditorScale = 16.0f;
+
+enum EExtra { kWidth = kNumParams, kHeight, kScale, kNumSettings };
+constexpr std::array<const char*, 3> kExtraNames = {"Width", "Height", "Scale"};
+
+const char* SettingName(int idx) {
+  return idx < kNumParams ? kParamTable[static_cast<size_t>(idx)].name
+                          : kExtraNames[static_cast<size_t>(idx - kNumParams)];
+}
+
+char Lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  return true;
+}
+
+std::string_view Trim(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+template <class T>
+std::optional<T> Number(std::string_view text) {
+  T value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value))
+    return std::nullopt;
+  return value;
+}
+
+template <class T>
+std::string Shortest(T value) {
+  char text[64];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
+}
+
+// Why a parameter value cannot be stored, or "" when it can.
+std::string ParamProblem(int idx, double value) {
+  const ParamRow& row = kParamTable[static_cast<size_t>(idx)];
+  if (!std::isfinite(value)) return "not a number";
+  if (row.isInteger && value != std::floor(value)) return "not a whole number";
+  if (value < row.minValue || value > row.maxValue)
+    return "outside " + Shortest(row.minValue) + " to " + Shortest(row.maxValue);
+  return "";
+}
+
+std::string SizeProblem(int32_t pixels) {
+  return pixels < 0 || pixels > kMaxEditorPixels
+             ? "outside 0 to " + std::to_string(kMaxEditorPixels)
+             : "";
+}
+
+std::string ScaleProblem(float scale) {
+  return std::isfinite(scale) && scale >= 0.0f && scale <= kMaxEditorScale
+             ? ""
+             : "outside 0 to " + Shortest(kMaxEditorScale);
+}
+
+struct Values {
+  int32_t width = 0;
+  int32_t height = 0;
+  float scale = 0.0f;
+  std::array<double, kNumParams> params{};
+};
+
+IByteChunk ToChunk(const Values& v) {
+  IByteChunk chunk;
+  chunk.Put(&v.width);
+  chunk.Put(&v.height);
+  chunk.Put(&v.scale);
+  for (const double& value : v.params) chunk.Put(&value);
+  return chunk;
+}
+
+// Missing bytes read as 0, the way the plug-in reads a short chunk's missing fields.
+Values FromChunk(const IByteChunk& chunk) {
+  Values v;
+  int pos = chunk.Get(&v.width, 0);
+  pos = chunk.Get(&v.height, pos);
+  pos = chunk.Get(&v.scale, pos);
+  for (double& value : v.params) pos = chunk.Get(&value, pos);
+  return v;
+}
+
+SettingsParseResult Fail(std::string error) {
+  SettingsParseResult result;
+  result.error = std::move(error);
+  return result;
+}
+
+SettingsParseResult ParseRawChunk(std::string_view content) {
+  const Values v = FromChunk(IByteChunk(content.data(), static_cast<int>(content.size())));
+  std::string problem = SizeProblem(v.width);
+  if (problem.empty()) problem = SizeProblem(v.height);
+  if (problem.empty()) problem = ScaleProblem(v.scale);
+  for (int i = 0; i < kNumParams && problem.empty(); ++i)
+    problem = ParamProblem(i, v.params[static_cast<size_t>(i)]);
+  if (!problem.empty())
+    return Fail("not Grindl settings, nor a saved state chunk (68 bytes, but values out of range)");
+  SettingsParseResult result;
+  result.ok = true;
+  result.chunk = ToChunk(v);
+  return result;
+}
+
+bool StartsWithHeader(std::string_view content) {
+  const size_t end = content.find('\n');
+  return Trim(content.substr(0, end)) == kSettingsHeader;
+}
+
+SettingsParseResult ParseText(std::string_view content) {
+  Values v;
+  for (int i = 0; i < kNumParams; ++i)
+    v.params[static_cast<size_t>(i)] = kParamTable[static_cast<size_t>(i)].defaultValue;
+  std::array<bool, kNumSettings> seen{};
+
+  int lineNumber = 0;
+  while (!content.empty()) {
+    const size_t end = content.find('\n');
+    const std::string_view line = Trim(content.substr(0, end));
+    content.remove_prefix(end == std::string_view::npos ? content.size() : end + 1);
+    ++lineNumber;
+    if (lineNumber == 1 || line.empty() || line.front() == '#') continue;
+
+    const std::string where = "line " + std::to_string(lineNumber) + ": ";
+    const size_t equals = line.find('=');
+    if (equals == std::string_view::npos) return Fail(where + "expected 'name = value'");
+    const std::string_view name = Trim(line.substr(0, equals));
+    const std::string_view text = Trim(line.substr(equals + 1));
+    int idx = 0;
+    while (idx < kNumSettings && !SameName(name, SettingName(idx))) ++idx;
+    if (idx == kNumSettings) return Fail(where + "unknown setting '" + std::string(name) + "'");
+    if (seen[static_cast<size_t>(idx)])
+      return Fail(where + std::string(SettingName(idx)) + " is given twice");
+    seen[static_cast<size_t>(idx)] = true;
+    const std::string bad = where + SettingName(idx) + " '" + std::string(text) + "': ";
+
+    if (idx == kScale) {
+      const std::optional<float> scale = Number<float>(text);
+      if (!scale) return Fail(bad + "expected a number");
+      if (const std::string problem = ScaleProblem(*scale); !problem.empty())
+        return Fail(bad + problem);
+      v.scale = *scale;
+      continue;
+    }
+    std::optional<double> value = Number<double>(text);
+    if (idx == kModel)
+      for (int m = 0; m < kNumModels && !value; ++m)
+        if (SameName(text, kModelNames[static_cast<size_t>(m)])) value = m;
+    if (!value) return Fail(bad + "expected a number");
+    if (idx < kNumParams) {
+      if (const std::string problem = ParamProblem(idx, *value); !problem.empty())
+        return Fail(bad + problem);
+      v.params[static_cast<size_t>(idx)] = *value;
+      continue;
+    }
+    if (*value != std::floor(*value) || *value < 0.0 || *value > kMaxEditorPixels)
+      return Fail(bad + "expected a whole number from 0 to " + std::to_string(kMaxEditorPixels));
+    (idx == kWidth ? v.width : v.height) = static_cast<int32_t>(*value);
+  }
+  SettingsParseResult result;
+  result.ok = true;
+  result.chunk = ToChunk(v);
+  return result;
+}
+
+}  // namespace
+
+SettingsParseResult ParseSettings(std::string_view content) {
+  if (content.size() > kMaxSettingsFileBytes) return Fail("too large to be Grindl settings");
+  if (StartsWithHeader(content)) return ParseText(content);
+  if (content.size() == static_cast<size_t>(kStateChunkBytes)) return ParseRawChunk(content);
+  if (content.empty()) return Fail("empty, not Grindl settings");
+  return Fail("not Grindl settings (the first line must read \"" + std::string(kSettingsHeader) +
+              "\")");
+}
+
+std::string FormatSettings(const IByteChunk& chunk) {
+  const Values v = FromChunk(chunk);
+  std::string text = std::string(kSettingsHeader) + "\n";
+  for (int i = 0; i < kNumParams; ++i)
+    text += std::string(SettingName(i)) + " = " + Shortest(v.params[static_cast<size_t>(i)]) + "\n";
+  text += std::string(SettingName(kWidth)) + " = " + std::to_string(v.width) + "\n";
+  text += std::string(SettingName(kHeight)) + " = " + std::to_string(v.height) + "\n";
+  text += std::string(SettingName(kScale)) + " = " + Shortest(v.scale) + "\n";
+  return text;
+}
+
+bool IsSettingsContent(std::string_view content) {
+  // A hand-edited file with a mistake in it is still a settings file: replacing it loses nothing
+  // else.
+  return (content.size() <= kMaxSettingsFileBytes && StartsWithHeader(content)) ||
+         ParseSettings(content).ok;
+}

@@ -1,0 +1,47 @@
+// Settings files: the plug-in's saved state in a form a person can read and edit, and that the
+// tool can recognise before it reads or replaces one.
+//
+//   Grindl settings
+//   Gain = 3
+//   Model = 4
+//   Tone = 7
+//   Bass = 5
+//   Treble = 2.5
+//   Out = 5
+//   Bypass = 1
+//   Width = 409
+//   Height = 431
+//   Scale = 1.1
+//
+// The first line is the header; every other line is `name = value` (names in any case, values in
+// the parameter's own units; Model also takes a model name), a blank line or a `#` comment. A
+// parameter left out keeps its default; Width, Height and Scale left out (or 0) mean that no editor
+// state is remembered. The raw 68-byte state chunk a host stores is accepted too.
+//
+// Pure functions of their input (no files, no plug-in instance), so a fuzzer can drive them.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "framework/IByteChunk.h"
+
+inline constexpr char kSettingsHeader[] = "Grindl settings";
+inline constexpr int kStateChunkBytes = 68;
+// Larger files are refused unread: no settings file comes near this.
+inline constexpr size_t kMaxSettingsFileBytes = 64 * 1024;
+
+struct SettingsParseResult {
+  bool ok = false;
+  IByteChunk chunk;   // the state chunk, 68 bytes, when ok
+  std::string error;  // why not, when !ok: "line 3: ..." or a reason for the whole file
+};
+
+// Reads a settings file's contents: the text form or a raw chunk whose values are all in range.
+SettingsParseResult ParseSettings(std::string_view content);
+// The text form of a state chunk (values a chunk lacks are written as 0).
+std::string FormatSettings(const IByteChunk& chunk);
+// True when `content` is something ParseSettings reads: replacing such a file loses nothing that
+// was not settings.
+bool IsSettingsContent(std::string_view content);

@@ -1,0 +1,60 @@
+// grindl render IN... --out-dir DIR: many files at once, each as the single-file form renders it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/cli/ToolRunner.h"
+
+TEST(GrindlBatchRender, EveryGoodFileIsRenderedAndFailuresAreCounted) {
+  Scratch dir;
+  std::filesystem::create_directories(dir.Path("a"));
+  std::filesystem::create_directories(dir.Path("b"));
+  WriteAudio(dir.Path("a/one.wav"), Tone(1, 44100, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 3000));
+  WriteAudio(dir.Path("a/two.flac"), Tone(2, 48000, SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 2000));
+  WriteAudio(dir.Path("b/three.wav"), Tone(2, 96000, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 4000));
+  WriteAudio(dir.Path("b/one.wav"), Tone(1, 48000, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 100));
+  std::ofstream(dir.Path("b/notaudio.wav")) << "hello";
+
+  // The single-file renders to compare with.
+  for (const char* in : {"a/one.wav", "a/two.flac", "b/three.wav"}) {
+    const std::string name = std::filesystem::path(in).filename().string();
+    ASSERT_EQ(dir.RunHere(std::string("render -q --gain 7 --model KREVO ") + in + " single-" + name)
+                  .status,
+              0);
+  }
+  for (const char* jobs : {"1", "3"}) {
+    SCOPED_TRACE(jobs);
+    std::filesystem::remove_all(dir.Path("out"));
+    const ToolResult r = dir.RunHere(
+        std::string("render --gain 7 --model KREVO --jobs ") + jobs +
+        " --out-dir out a/one.wav b/notaudio.wav a/two.flac missing.wav b/three.wav b/one.wav");
+    EXPECT_EQ(r.status, 1);
+    for (const char* name : {"one.wav", "two.flac", "three.wav"})
+      EXPECT_EQ(ReadAudio(dir.Path(std::string("out/") + name)).samples,
+                ReadAudio(dir.Path(std::string("single-") + name)).samples)
+          << name;
+    for (const char* says : {"grindl: error: cannot read 'b/notaudio.wav'",
+                             "grindl: error: cannot read 'missing.wav': no such file",
+                             "grindl: error: cannot render 'b/one.wav': another input also goes to "
+                             "'out/one.wav'",
+                             "grindl: error: 3 of 6 files failed\n"})
+      EXPECT_NE(r.err.find(says), std::string::npos) << says << "\n" << r.err;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3) << r.out;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path("out")),
+                            std::filesystem::directory_iterator{}),
+              3);
+  }
+  const ToolResult ok = dir.RunHere("render -q --out-dir out2 a/one.wav b/three.wav");
+  EXPECT_EQ(ok.status, 0) << ok.err;
+  EXPECT_EQ(ok.err, "");
+}
+
+TEST(GrindlBatchRender, UsageErrors) {
+  Scratch dir;
+  for (const char* bad : {"render a.wav b.wav c.wav", "render --out-dir o --save-state s a.wav",
+                          "render --out-dir o --jobs -1 a.wav"}) {
+    const ToolResult r = dir.RunHere(bad);
+    EXPECT_EQ(r.status, 2) << bad;
+    EXPECT_EQ(r.err.find("grindl: error: "), 0u) << r.err;
+  }
+}

@@ -1,0 +1,25 @@
+// Parameter values as the command line types them.
+#include "cli/ParamText.h"
+
+#include <gtest/gtest.h>
+
+#include "plugin/GrindlParams.h"
+
+TEST(ParamText, ReadsValuesInRangeAndRefusesTheRest) {
+  struct Case {
+    int idx;
+    const char* text;
+    std::optional<double> value;
+  } cases[] = {
+      {kGain, "0", 0.0},      {kGain, "10", 10.0},     {kGain, "2.5", 2.5},   {kGain, "1e1", 10.0},
+      {kGain, "10.0001", {}}, {kGain, "-0.1", {}},     {kGain, "", {}},       {kGain, " 1", {}},
+      {kGain, "1 ", {}},      {kGain, "nan", {}},      {kGain, "inf", {}},    {kGain, "+1", {}},
+      {kModel, "KREVO", 4.0}, {kModel, "borgul", 1.0}, {kModel, "2", 2.0},    {kModel, "2.5", {}},
+      {kModel, "5", {}},      {kModel, "TAVIKX", {}},  {kBypass, "0", 0.0},   {kBypass, "1", 1.0},
+      {kBypass, "0.5", {}},   {kBypass, "TAVIK", {}},  {kNumParams, "1", {}}, {-1, "1", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.idx) + " '" + c.text + "'");
+    EXPECT_EQ(ParseParamValue(c.idx, c.text), c.value);
+  }
+}

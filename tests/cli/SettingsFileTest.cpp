@@ -1,0 +1,118 @@
+// The settings-file form: what it writes, what it reads back, and what it refuses.
+#include "cli/SettingsFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A chunk as the plug-in writes it, from the documented layout.
+std::vector<uint8_t> MakeChunk(int32_t width, int32_t height, float scale,
+                               const std::vector<double>& values) {
+  std::vector<uint8_t> bytes(68);
+  std::memcpy(bytes.data(), &width, 4);
+  std::memcpy(bytes.data() + 4, &height, 4);
+  std::memcpy(bytes.data() + 8, &scale, 4);
+  for (size_t i = 0; i < values.size(); ++i) std::memcpy(bytes.data() + 12 + 8 * i, &values[i], 8);
+  return bytes;
+}
+
+std::vector<uint8_t> Bytes(const IByteChunk& chunk) {
+  return std::vector<uint8_t>(chunk.GetData(), chunk.GetData() + chunk.Size());
+}
+
+std::string_view View(const std::vector<uint8_t>& bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+const std::vector<double> kDefaults = {1.0, 0.0, 7.0, 5.0, 7.0, 5.0, 1.0};
+
+}  // namespace
+
+TEST(SettingsFile, WritesOneLinePerSettingInItsOwnUnits) {
+  const std::vector<uint8_t> chunk =
+      MakeChunk(409, 431, 1.1f, {3.0, 4.0, 7.25, 5.0, 2.5, 10.0, 0.0});
+  EXPECT_EQ(FormatSettings(IByteChunk(chunk.data(), 68)),
+            "Grindl settings\nGain = 3\nModel = 4\nTone = 7.25\nBass = 5\nTreble = 2.5\n"
+            "Out = 10\nBypass = 0\nWidth = 409\nHeight = 431\nScale = 1.1\n");
+}
+
+TEST(SettingsFile, TextAndRawChunksReadBackByteForByte) {
+  const std::vector<std::vector<uint8_t>> chunks = {
+      MakeChunk(0, 0, 0.0f, kDefaults),
+      MakeChunk(409, 431, 1.1f, {3.0, 4.0, 7.25, 5.0, 2.5, 10.0, 0.0}),
+      MakeChunk(818, 862, 2.2f, {0.1 + 0.2, 2.0, 1.0 / 3.0, 0.0, 10.0, 9.999999999, 1.0}),
+  };
+  for (const auto& chunk : chunks) {
+    const std::string text = FormatSettings(IByteChunk(chunk.data(), 68));
+    SCOPED_TRACE(text);
+    const SettingsParseResult fromText = ParseSettings(text);
+    ASSERT_TRUE(fromText.ok) << fromText.error;
+    EXPECT_EQ(Bytes(fromText.chunk), chunk);
+    const SettingsParseResult fromRaw = ParseSettings(View(chunk));
+    ASSERT_TRUE(fromRaw.ok) << fromRaw.error;
+    EXPECT_EQ(Bytes(fromRaw.chunk), chunk);
+    EXPECT_TRUE(IsSettingsContent(text));
+    EXPECT_TRUE(IsSettingsContent(View(chunk)));
+  }
+}
+
+TEST(SettingsFile, HandWrittenFilesNeedOnlyWhatTheyChange) {
+  const SettingsParseResult r = ParseSettings(
+      "Grindl settings\r\n# a crunchy rhythm sound\r\n\r\n  model =  mossel \r\nGAIN=6.5\r\n");
+  ASSERT_TRUE(r.ok) << r.error;
+  std::vector<double> values = kDefaults;
+  values[0] = 6.5;
+  values[1] = 3.0;
+  EXPECT_EQ(Bytes(r.chunk), MakeChunk(0, 0, 0.0f, values));
+}
+
+TEST(SettingsFile, RefusesAnythingElseAndSaysWhy) {
+  const std::vector<uint8_t> wavHeader = {'R', 'I', 'F', 'F', 0x24, 0, 0, 0, 'W', 'A', 'V', 'E',
+                                          'f', 'm', 't', ' ', 16,   0, 0, 0, 1,   0,   2,   0};
+  std::vector<uint8_t> wav68 = wavHeader;
+  wav68.resize(68, 0x11);
+  std::vector<uint8_t> gainTooHigh = MakeChunk(0, 0, 0.0f, kDefaults);
+  const double twelve = 12.0;
+  std::memcpy(gainTooHigh.data() + 12, &twelve, 8);
+  std::vector<uint8_t> negativeWidth = MakeChunk(-1, 431, 1.1f, kDefaults);
+  const std::vector<uint8_t> short67(gainTooHigh.begin(), gainTooHigh.begin() + 67);
+
+  struct Case {
+    std::string content;
+    const char* says;
+  } cases[] = {
+      {"", "empty"},
+      {std::string(View(wavHeader)), "Grindl settings"},
+      {std::string(View(wav68)), "out of range"},
+      {std::string(View(gainTooHigh)), "out of range"},
+      {std::string(View(negativeWidth)), "out of range"},
+      {std::string(View(short67)), "Grindl settings"},
+      {"grindl settings\nGain = 1\n", "first line"},
+      {"Grindl settings\nGain 1\n", "line 2: expected 'name = value'"},
+      {"Grindl settings\nDrive = 1\n", "line 2: unknown setting 'Drive'"},
+      {"Grindl settings\nGain = 1\n\ngain = 2\n", "line 4: Gain is given twice"},
+      {"Grindl settings\nGain = 12\n", "line 2: Gain '12': outside 0 to 10"},
+      {"Grindl settings\nModel = 2.5\n", "Model '2.5': not a whole number"},
+      {"Grindl settings\nModel = FUZZ\n", "Model 'FUZZ': expected a number"},
+      {"Grindl settings\nTone = nan\n", "expected a number"},
+      {"Grindl settings\nOut = 1e999\n", "expected a number"},
+      {"Grindl settings\nBypass = 0x1\n", "expected a number"},
+      {"Grindl settings\nWidth = 409.5\n", "Width '409.5': expected a whole number"},
+      {"Grindl settings\nScale = -1\n", "Scale '-1': outside 0 to 16"},
+      {"Grindl settings\n" + std::string(70000, '#'), "too large"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content.substr(0, 40));
+    const SettingsParseResult r = ParseSettings(c.content);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find(c.says), std::string::npos) << r.error;
+  }
+  // A settings file with a mistake in it may still be replaced; audio may not.
+  EXPECT_TRUE(IsSettingsContent("Grindl settings\nGain = 12\n"));
+  EXPECT_FALSE(IsSettingsContent(View(wav68)));
+  EXPECT_FALSE(IsSettingsContent(""));
+}

@@ -1,0 +1,90 @@
+// Processing allocates nothing for any block up to the largest the host has asked for. Our module
+// host announces no largest block; the framework sizes its buffers on the longest block it has
+// been given, so that first longest block plays the announcement here. Counted, not assumed: this
+// program replaces the global allocation functions, which the loaded module's calls reach too.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <random>
+#include <vector>
+
+#include "plugin/GrindlParams.h"
+#include "tests/validator/PluginDriver.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+// These pair malloc with free by design; GCC, seeing both inlined, takes free for a mismatch.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size) {
+  return operator new(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+  return operator new(size, tag);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept {
+  operator delete(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  operator delete(p);
+}
+#pragma GCC diagnostic pop
+
+TEST(ValidatorAllocation, NoneWhileProcessingBlocksUpToTheLargest) {
+  constexpr int kLargest = 16384;
+  auto driver = MakeAaxDriver();
+  std::string error;
+  ASSERT_TRUE(driver->Load(&error)) << error;
+  for (const int channels : {1, 2}) {
+    SCOPED_TRACE(channels);
+    const long beforeCreate = gAllocations.load();
+    auto plug = driver->Create(48000, channels);
+    ASSERT_TRUE(plug);
+    ASSERT_GT(gAllocations.load(), beforeCreate);  // the counter sees the module's allocations
+
+    std::vector<std::vector<float>> in(static_cast<size_t>(channels),
+                                       std::vector<float>(kLargest, 0.3f));
+    std::vector<std::vector<float>> out = in;
+    std::vector<float*> inPtrs, outPtrs;
+    for (auto& c : in) inPtrs.push_back(c.data());
+    for (auto& c : out) outPtrs.push_back(c.data());
+    plug->Render(inPtrs.data(), outPtrs.data(), kLargest);  // the announcement
+
+    std::mt19937 rng(3);
+    long during = 0;
+    for (const int frames : {0, 1, 17, 512, 513, 2048, kLargest, 4000, 99, kLargest - 1}) {
+      for (int idx = 0; idx < kNumParams; ++idx)
+        plug->SetParameter(idx, std::uniform_real_distribution<double>(0.0, 1.0)(rng));
+      const long before = gAllocations.load();
+      plug->Render(inPtrs.data(), outPtrs.data(), frames);
+      during += gAllocations.load() - before;
+    }
+    EXPECT_EQ(during, 0);
+  }
+}

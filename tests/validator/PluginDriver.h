@@ -1,0 +1,41 @@
+// What the validator suite needs from a host: load the plug-in, make instances at a sample rate
+// with one or two channels, set parameters by index as normalized positions, render, and save or
+// restore the state. One driver per way of loading the plug-in: our module host (AaxDriver.cpp)
+// now. The lilv driver for the LV2 bundle goes beside it (LilvDriver.cpp with MakeLilvDriver,
+// declared below) and into the kDrivers table of ValidatorTest.cpp; every test then runs on both.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class PluginInstance {
+ public:
+  virtual ~PluginInstance() = default;
+  virtual int Channels() const = 0;
+  // Parameter `idx` (0 to 6, the plug-in's own order) to a normalized position.
+  virtual void SetParameter(int idx, double normalized) = 0;
+  // The host's own bypass, where the format has one.
+  virtual void SetHostBypass(bool on) = 0;
+  // Audio thread. Channels() buffers of `frames` samples each way.
+  virtual void Render(float* const* inputs, float* const* outputs, int frames) = 0;
+  virtual std::vector<uint8_t> SaveState() = 0;
+  // False when the host reports the restore as failed.
+  virtual bool RestoreState(const std::vector<uint8_t>& bytes) = 0;
+  // The plug-in's own answer to "is this state the current one?".
+  virtual bool StateEquals(const std::vector<uint8_t>& bytes) = 0;
+};
+
+class PluginDriver {
+ public:
+  virtual ~PluginDriver() = default;
+  virtual std::string Name() const = 0;
+  // Loads the plug-in (cold) or reports why it cannot.
+  virtual bool Load(std::string* error) = 0;
+  virtual void Unload() = 0;
+  // nullptr when the instance cannot be made.
+  virtual std::unique_ptr<PluginInstance> Create(double sampleRate, int channels) = 0;
+};
+
+std::unique_ptr<PluginDriver> MakeAaxDriver();
