@@ -2,10 +2,9 @@
 
 #include <cmath>
 
-#include "editor/GrindlLayout.h"
-#include "framework/graphics/IGraphics.h"
 #include "plugin/ClipModels.h"
 #include "plugin/GrindlConfig.h"
+#include "plugin/GrindlEditor.h"
 
 Grindl::Grindl(const InstanceInfo& info) : IPlugAAX(info, MakeGrindlConfig()) {
   // Provisional coefficients (a 100 Hz corner at 24 kHz); processing refreshes them from the
@@ -37,11 +36,7 @@ Grindl::Grindl(const InstanceInfo& info) : IPlugAAX(info, MakeGrindlConfig()) {
         param->SetDisplayText(m, kModelNames[static_cast<size_t>(m)]);
   }
 
-  SetEditorFactory([this] {
-    return std::make_unique<IGraphics>(*this, kEditorWidth, kEditorHeight, kEditorFps,
-                                       kEditorDrawScale);
-  });
-  SetLayoutFunction([](IGraphics* graphics) { GrindlLayout(graphics); });
+  AttachGrindlEditor(*this);
 }
 
 void Grindl::OnParamChange(int paramIdx) {
