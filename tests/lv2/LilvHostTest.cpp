@@ -298,6 +298,72 @@ INSTANTIATE_TEST_SUITE_P(
              (param.param.maxBlock ? "Max" + std::to_string(*param.param.maxBlock) : "NoOptions");
     });
 
+// What hosts read of the ports is the parameter table: symbols, names, ranges, defaults, the
+// model names and the port properties; and the version is the project's.
+TEST(LilvHostDescription, PortsMatchTheParameterTable) {
+  LilvWorld* world = SharedWorld().Get();
+  const auto uri = [world](const char* text) { return lilv_new_uri(world, text); };
+  LilvNode* integer = uri(LV2_CORE__integer);
+  LilvNode* enumeration = uri(LV2_CORE__enumeration);
+  LilvNode* toggled = uri(LV2_CORE__toggled);
+  LilvNode* minor = uri(LV2_CORE__minorVersion);
+  LilvNode* micro = uri(LV2_CORE__microVersion);
+  for (const char* pluginUri : {kStereoUri, kMonoUri}) {
+    const LilvPlugin* plugin = SharedWorld().Plugin(pluginUri);
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_EQ(lilv_plugin_get_num_ports(plugin), kNumParams + (pluginUri == kStereoUri ? 4u : 2u));
+    LilvNode* name = lilv_plugin_get_name(plugin);
+    EXPECT_STREQ(lilv_node_as_string(name), "Grindl");
+    lilv_node_free(name);
+    LilvNodes* minors = lilv_plugin_get_value(plugin, minor);
+    LilvNodes* micros = lilv_plugin_get_value(plugin, micro);
+    EXPECT_EQ(lilv_node_as_int(lilv_nodes_get_first(minors)), GRINDL_VERSION_MINOR);
+    EXPECT_EQ(lilv_node_as_int(lilv_nodes_get_first(micros)), GRINDL_VERSION_PATCH);
+    lilv_nodes_free(minors);
+    lilv_nodes_free(micros);
+    LilvNodes* required = lilv_plugin_get_required_features(plugin);
+    EXPECT_EQ(lilv_nodes_size(required), 0u);
+    lilv_nodes_free(required);
+
+    for (int i = 0; i < kNumParams; ++i) {
+      const ParamRow& row = kParamTable[static_cast<size_t>(i)];
+      const LilvPort* port = lilv_plugin_get_port_by_index(plugin, static_cast<uint32_t>(i));
+      ASSERT_NE(port, nullptr);
+      std::string symbol = row.name;
+      for (char& ch : symbol) ch = static_cast<char>(std::tolower(ch));
+      EXPECT_STREQ(lilv_node_as_string(lilv_port_get_symbol(plugin, port)), symbol.c_str());
+      LilvNode* portName = lilv_port_get_name(plugin, port);
+      EXPECT_STREQ(lilv_node_as_string(portName), row.name);
+      lilv_node_free(portName);
+      LilvNode* def = nullptr;
+      LilvNode* min = nullptr;
+      LilvNode* max = nullptr;
+      lilv_port_get_range(plugin, port, &def, &min, &max);
+      EXPECT_EQ(lilv_node_as_float(def), static_cast<float>(row.defaultValue)) << row.name;
+      EXPECT_EQ(lilv_node_as_float(min), static_cast<float>(row.minValue)) << row.name;
+      EXPECT_EQ(lilv_node_as_float(max), static_cast<float>(row.maxValue)) << row.name;
+      lilv_node_free(def);
+      lilv_node_free(min);
+      lilv_node_free(max);
+      EXPECT_EQ(lilv_port_has_property(plugin, port, integer), row.isInteger) << row.name;
+      EXPECT_EQ(lilv_port_has_property(plugin, port, enumeration), i == kModel) << row.name;
+      EXPECT_EQ(lilv_port_has_property(plugin, port, toggled), i == kBypass) << row.name;
+    }
+    const LilvPort* model = lilv_plugin_get_port_by_index(plugin, kModel);
+    LilvScalePoints* points = lilv_port_get_scale_points(plugin, model);
+    ASSERT_EQ(lilv_scale_points_size(points), static_cast<unsigned>(kNumModels));
+    LILV_FOREACH(scale_points, it, points) {
+      const LilvScalePoint* point = lilv_scale_points_get(points, it);
+      const int value = static_cast<int>(lilv_node_as_float(lilv_scale_point_get_value(point)));
+      ASSERT_TRUE(value >= 0 && value < kNumModels);
+      EXPECT_STREQ(lilv_node_as_string(lilv_scale_point_get_label(point)),
+                   kModelNames[static_cast<size_t>(value)]);
+    }
+    lilv_scale_points_free(points);
+  }
+  for (LilvNode* node : {integer, enumeration, toggled, minor, micro}) lilv_node_free(node);
+}
+
 // A second activation forgets the first run's history: it sounds like a new instance.
 TEST(LilvHostActivation, ReactivationStartsAfresh) {
   Host host(kStereoUri, 44100.0, 4096);
