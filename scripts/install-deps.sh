@@ -9,6 +9,7 @@ packages=(
   libsndfile1-dev libcairo2-dev libfreetype-dev libx11-dev
   python3 python3-sympy fonts-roboto-unhinted
   xvfb xdotool x11-xserver-utils
+  lv2-dev liblilv-dev lilv-utils sordi lv2file jalv jackd2 libjack-jackd2-dev
 )
 
 missing=()

@@ -5,6 +5,8 @@
 // of its own feeds jalv a low tone and measures what comes back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -19,6 +21,7 @@
 #include "framework/graphics/OffscreenPlatform.h"
 #include "host/lv2/GrindlLv2Uris.h"
 #include "plugin/Grindl.h"
+#include "plugin/GrindlPresets.h"
 #include "tests/editor/Subprocess.h"
 
 // System headers after ours and GoogleTest's: Xlib's macros (None, Bool, Status) clash with them.
@@ -154,12 +157,23 @@ class Probe {
   std::atomic<long> mFrames{0};
 };
 
-// The RMS level of the plug-in's output for the probe's tone with Bass at `bass`, driven directly
+using Settings = std::array<double, kNumParams>;
+
+Settings WithBass(double bass) {
+  Settings values{};
+  for (int i = 0; i < kNumParams; ++i)
+    values[static_cast<size_t>(i)] = kParamTable[static_cast<size_t>(i)].defaultValue;
+  values[kBass] = bass;
+  return values;
+}
+
+// The RMS level of the plug-in's output for the probe's tone with these settings, driven directly
 // (the second half second of one second, after the start has settled).
-double DirectRms(double rate, double bass) {
+double DirectRms(double rate, const Settings& values) {
   std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
   plug->SetSampleRate(rate);
-  plug->SetParameterValueInUnits(kBass, bass);
+  for (int i = 0; i < kNumParams; ++i)
+    plug->SetParameterValueInUnits(i, values[static_cast<size_t>(i)]);
   plug->OnReset();
   const int frames = static_cast<int>(rate);
   std::vector<float> in(static_cast<size_t>(frames));
@@ -255,92 +269,145 @@ double PanelMatch(Display* display, Window topLevel, int x, int y, cairo_surface
   return static_cast<double>(matching) / (static_cast<double>(width) * height);
 }
 
+// jalv.gtk3 running the mono plug-in with its UI, in an X server and a JACK server of its own,
+// its audio connected to the probe. Everything it starts ends with it.
+class JalvSession {
+ public:
+  // Empty when all is running, else what failed. `jalvOptions` come before the plug-in's URI.
+  std::string Start(const std::vector<std::string>& jalvOptions) {
+    const std::string display = StartXvfb(mXvfb);
+    if (display.empty()) return "Xvfb did not start";
+    const std::string id = std::to_string(getpid()) + "_" + std::to_string(++sSessions);
+    const std::string server = "grindl-lv2-ui-" + id;
+    const std::string jalvName = "grindl_jalv_" + id;
+    mEnv = {"DISPLAY=" + display, "LV2_PATH=" GRINDL_LV2_DIR, "JACK_DEFAULT_SERVER=" + server};
+
+    // Not real-time: test machines give no real-time scheduling.
+    mJackd = std::make_unique<Child>(Quietly({"jackd", "--no-realtime", "--name", server, "-d",
+                                              "dummy", "-r", "48000", "-p", "1024"}),
+                                     mEnv);
+    if (!WaitFor(
+            [&] {
+              if (!mProbe || !mProbe->Client()) mProbe = std::make_unique<Probe>(server);
+              return mProbe->Client() != nullptr;
+            },
+            15.0))
+      return "jackd did not start";
+
+    std::vector<std::string> jalv{"jalv.gtk3", "--jack-name", jalvName, "--exact-jack-name"};
+    jalv.insert(jalv.end(), jalvOptions.begin(), jalvOptions.end());
+    jalv.push_back(grindl_lv2::kMonoUri);
+    mJalv = std::make_unique<Child>(Quietly(jalv), mEnv);
+    const std::string jalvIn = jalvName + ":in";
+    const std::string jalvOut = jalvName + ":out";
+    if (!WaitFor([&] { return jack_port_by_name(mProbe->Client(), jalvOut.c_str()) != nullptr; },
+                 20.0))
+      return "jalv.gtk3 did not register its ports";
+    if (jack_connect(mProbe->Client(), "grindl_probe:out", jalvIn.c_str()) != 0 ||
+        jack_connect(mProbe->Client(), jalvOut.c_str(), "grindl_probe:in") != 0)
+      return "cannot connect the probe to jalv";
+
+    // X errors (a window that goes away while we look) are failures to retry, not the end of
+    // the test program.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    mX = XOpenDisplay(display.c_str());
+    if (!mX) return "cannot open the display";
+    if (!WaitFor([&] { return FindEmbeddedPanel(mX, &mPanel, &mTopLevel); }, 20.0))
+      return "no panel window inside jalv's window";
+    Window unused = 0;
+    XTranslateCoordinates(mX, mPanel, mTopLevel, 0, 0, &mPanelX, &mPanelY, &unused);
+    return "";
+  }
+  ~JalvSession() {
+    if (mX) XCloseDisplay(mX);
+    mProbe.reset();  // before the server goes
+  }
+
+  const std::vector<std::string>& Env() const { return mEnv; }
+  Probe& GetProbe() const { return *mProbe; }
+  Display* X() const { return mX; }
+  Window Panel() const { return mPanel; }
+
+  XWindowAttributes PanelAttributes() const {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(mX, mPanel, &attributes);
+    return attributes;
+  }
+
+  // Waits until a screenshot of jalv's window shows `panel` where the UI's window is; returns the
+  // best fraction of matching pixels seen.
+  double WaitForPanel(cairo_surface_t* panel) const {
+    double match = 0.0;
+    WaitFor(
+        [&] {
+          match = PanelMatch(mX, mTopLevel, mPanelX, mPanelY, panel);
+          return match > 0.98;
+        },
+        10.0);
+    return match;
+  }
+
+ private:
+  static inline int sSessions = 0;
+  std::unique_ptr<Child> mXvfb;
+  std::unique_ptr<Child> mJackd;
+  std::unique_ptr<Child> mJalv;
+  std::unique_ptr<Probe> mProbe;
+  std::vector<std::string> mEnv;
+  Display* mX = nullptr;
+  Window mPanel = 0;
+  Window mTopLevel = 0;
+  int mPanelX = 0;
+  int mPanelY = 0;
+};
+
+// The panel the UI should show for these settings, drawn offscreen by the same editor.
+struct ReferencePanel {
+  explicit ReferencePanel(const Settings& values) {
+    for (int i = 0; i < kNumParams; ++i)
+      plug.SetParameterValueInUnits(i, values[static_cast<size_t>(i)]);
+    if (plug.OpenEditorOn(std::make_unique<OffscreenPlatform>()))
+      image = RenderEditorImage(*plug.GetUI());
+  }
+  Grindl plug{InstanceInfo{}};
+  std::shared_ptr<cairo_surface_t> image;
+};
+
 TEST(LV2UiInJalv, PanelEmbedsAndADragOnBassChangesTheHostsBassPort) {
-  std::unique_ptr<Child> xvfb;
-  const std::string display = StartXvfb(xvfb);
-  ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-  const std::string server = "grindl-lv2-ui-" + std::to_string(getpid());
-  const std::string jalvName = "grindl_jalv_" + std::to_string(getpid());
-  const std::vector<std::string> env{"DISPLAY=" + display, "LV2_PATH=" GRINDL_LV2_DIR,
-                                     "JACK_DEFAULT_SERVER=" + server};
-
-  // Not real-time: the test machine gives no real-time scheduling.
-  Child jackd(Quietly({"jackd", "--no-realtime", "--name", server, "-d", "dummy", "-r", "48000",
-                       "-p", "1024"}),
-              env);
-  ASSERT_TRUE(jackd.Started());
-  std::unique_ptr<Probe> probe;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        if (!probe || !probe->Client()) probe = std::make_unique<Probe>(server);
-        return probe->Client() != nullptr;
-      },
-      15.0))
-      << "jackd did not start";
-
+  const Settings initial = WithBass(kInitialBass);
   char bassSetting[32];
   std::snprintf(bassSetting, sizeof bassSetting, "bass=%g", static_cast<double>(kInitialBass));
-  Child jalv(Quietly({"jalv.gtk3", "--jack-name", jalvName, "--exact-jack-name", "--control",
-                      bassSetting, grindl_lv2::kMonoUri}),
-             env);
-  ASSERT_TRUE(jalv.Started());
-  const std::string jalvIn = jalvName + ":in";
-  const std::string jalvOut = jalvName + ":out";
-  ASSERT_TRUE(
-      WaitFor([&] { return jack_port_by_name(probe->Client(), jalvOut.c_str()) != nullptr; }, 20.0))
-      << "jalv.gtk3 did not register its ports";
-  ASSERT_EQ(jack_connect(probe->Client(), "grindl_probe:out", jalvIn.c_str()), 0);
-  ASSERT_EQ(jack_connect(probe->Client(), jalvOut.c_str(), "grindl_probe:in"), 0);
+  JalvSession session;
+  const std::string failure = session.Start({"--control", bassSetting});
+  ASSERT_EQ(failure, "");
 
-  // The panel, embedded: a child window of jalv's top-level window. X errors (a window that
-  // goes away while we look) are failures to retry, not the end of the test program.
-  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-  Display* x = XOpenDisplay(display.c_str());
-  ASSERT_NE(x, nullptr);
-  Window panelWindow = 0;
-  Window topLevel = 0;
-  ASSERT_TRUE(WaitFor([&] { return FindEmbeddedPanel(x, &panelWindow, &topLevel); }, 20.0))
-      << "no panel window inside jalv's window";
-  XWindowAttributes attributes{};
-  XGetWindowAttributes(x, panelWindow, &attributes);
-  EXPECT_EQ(attributes.width, 449);  // the panel's size at its draw scale 1.1
-  EXPECT_EQ(attributes.height, 474);
-  int panelX = 0;
-  int panelY = 0;
-  Window unused = 0;
-  XTranslateCoordinates(x, panelWindow, topLevel, 0, 0, &panelX, &panelY, &unused);
-
-  // The picture of the panel with the host's bass value, drawn offscreen by the same editor.
-  Grindl reference{InstanceInfo{}};
-  reference.SetParameterValueInUnits(kBass, static_cast<double>(kInitialBass));
-  ASSERT_NE(reference.OpenEditorOn(std::make_unique<OffscreenPlatform>()), nullptr);
-  const std::shared_ptr<cairo_surface_t> panel = RenderEditorImage(*reference.GetUI());
-  double match = 0.0;
-  WaitFor(
-      [&] {
-        match = PanelMatch(x, topLevel, panelX, panelY, panel.get());
-        return match > 0.98;
-      },
-      10.0);
-  EXPECT_GT(match, 0.98) << "the screenshot of jalv's window (jalv-gtk3-panel.png) does not show "
-                            "the panel with Bass at 8";
+  // Embedded at the panel's size at its draw scale 1.1, showing the host's bass value.
+  EXPECT_EQ(session.PanelAttributes().width, 449);
+  EXPECT_EQ(session.PanelAttributes().height, 474);
+  const ReferencePanel reference(initial);
+  ASSERT_TRUE(reference.image);
+  EXPECT_GT(session.WaitForPanel(reference.image.get()), 0.98)
+      << "the screenshot of jalv's window (jalv-gtk3-panel.png) does not show the panel with "
+         "Bass at 8";
 
   // What the host plays before the drag: the direct render's level at Bass 8.
-  const double rate = probe->Rate();
+  Probe& probe = session.GetProbe();
+  const double rate = probe.Rate();
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const double before = probe->MeasureRms(1.0);
-  EXPECT_NEAR(before, DirectRms(rate, kInitialBass), 0.1 * DirectRms(rate, kInitialBass));
+  const double before = probe.MeasureRms(1.0);
+  EXPECT_NEAR(before, DirectRms(rate, initial), 0.1 * DirectRms(rate, initial));
 
   // Drag BASS down by 400 screen pixels, 364 at the panel's draw scale 1.1: more than the 316
   // pixels that cover the whole range, so the knob ends at its bottom.
   const IControl* bass = nullptr;
-  for (int i = 0; i < reference.GetUI()->NControls(); ++i)
-    if (reference.GetUI()->GetControl(i)->GetParamIdx() == kBass)
-      bass = reference.GetUI()->GetControl(i);
+  IGraphics& graphics = *reference.plug.GetUI();
+  for (int i = 0; i < graphics.NControls(); ++i)
+    if (graphics.GetControl(i)->GetParamIdx() == kBass) bass = graphics.GetControl(i);
   ASSERT_NE(bass, nullptr);
   int rootX = 0;
   int rootY = 0;
-  XTranslateCoordinates(x, panelWindow, DefaultRootWindow(x),
+  Window unused = 0;
+  XTranslateCoordinates(session.X(), session.Panel(), DefaultRootWindow(session.X()),
                         static_cast<int>(bass->GetRECT().MW() * 1.1f),
                         static_cast<int>(bass->GetRECT().MH() * 1.1f), &rootX, &rootY, &unused);
   std::vector<std::string> drag{
@@ -349,17 +416,34 @@ TEST(LV2UiInJalv, PanelEmbedsAndADragOnBassChangesTheHostsBassPort) {
     drag.insert(drag.end(), {"sleep", "0.03", "mousemove", std::to_string(rootX),
                              std::to_string(rootY + 25 * step)});
   drag.insert(drag.end(), {"sleep", "0.1", "mouseup", "1"});
-  ASSERT_EQ(RunProgram(drag, env, 20.0), 0);
+  ASSERT_EQ(RunProgram(drag, session.Env(), 20.0), 0);
 
   // The host's bass port is now at its bottom: the host plays the direct render's level at Bass 0.
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
-  const double after = probe->MeasureRms(1.0);
-  const double expected = DirectRms(rate, 0.0);
+  const double after = probe.MeasureRms(1.0);
+  const double expected = DirectRms(rate, WithBass(0.0));
   EXPECT_NEAR(after, expected, 0.1 * expected) << "before the drag: " << before;
-  EXPECT_LT(1.25 * expected, DirectRms(rate, kInitialBass))
+  EXPECT_LT(1.25 * expected, DirectRms(rate, initial))
       << "the tone does not tell Bass 8 from Bass 0";
+}
 
-  XCloseDisplay(x);
+// jalv.gtk3 loads a factory preset by its URI: the host plays it and the panel shows it.
+TEST(LV2UiInJalv, APresetLoadsInJalvAndThePanelShowsIt) {
+  const PresetRow& preset = kPresets[2];
+  Settings values{};
+  std::copy(preset.values.begin(), preset.values.end(), values.begin());
+  JalvSession session;
+  const std::string failure = session.Start({"--preset", grindl_lv2::PresetUri(preset.slug)});
+  ASSERT_EQ(failure, "");
+
+  const ReferencePanel reference(values);
+  ASSERT_TRUE(reference.image);
+  EXPECT_GT(session.WaitForPanel(reference.image.get()), 0.98)
+      << "jalv-gtk3-panel.png does not show the panel set to " << preset.name;
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const double rate = session.GetProbe().Rate();
+  EXPECT_NEAR(session.GetProbe().MeasureRms(1.0), DirectRms(rate, values),
+              0.1 * DirectRms(rate, values));
 }
 
 }  // namespace
