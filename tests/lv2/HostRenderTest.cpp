@@ -75,8 +75,13 @@ Audio ReadAudio(const std::string& path) {
   return audio;
 }
 
+// The hosts' environment: the bundle in the build tree (and, in the sanitizer build, the
+// sanitizer runtimes our module needs).
 std::vector<std::string> LV2Env() {
-  return {"LV2_PATH=" GRINDL_LV2_DIR};
+  std::vector<std::string> env{"LV2_PATH=" GRINDL_LV2_DIR};
+  if (std::string(GRINDL_LV2_HOST_PRELOAD).empty()) return env;
+  env.insert(env.end(), {"LD_PRELOAD=" GRINDL_LV2_HOST_PRELOAD, "ASAN_OPTIONS=detect_leaks=0"});
+  return env;
 }
 
 struct Setting {

@@ -297,7 +297,12 @@ class JalvSession {
     std::vector<std::string> jalv{"jalv.gtk3", "--jack-name", jalvName, "--exact-jack-name"};
     jalv.insert(jalv.end(), jalvOptions.begin(), jalvOptions.end());
     jalv.push_back(grindl_lv2::kMonoUri);
-    mJalv = std::make_unique<Child>(Quietly(jalv), mEnv);
+    std::vector<std::string> jalvEnv = mEnv;
+    // The sanitizer build's module needs the sanitizer runtimes in jalv (whose leaks are not ours).
+    if (!std::string(GRINDL_LV2_HOST_PRELOAD).empty())
+      jalvEnv.insert(jalvEnv.end(),
+                     {"LD_PRELOAD=" GRINDL_LV2_HOST_PRELOAD, "ASAN_OPTIONS=detect_leaks=0"});
+    mJalv = std::make_unique<Child>(Quietly(jalv), jalvEnv);
     const std::string jalvIn = jalvName + ":in";
     const std::string jalvOut = jalvName + ":out";
     if (!WaitFor([&] { return jack_port_by_name(mProbe->Client(), jalvOut.c_str()) != nullptr; },
