@@ -269,6 +269,13 @@ double PanelMatch(Display* display, Window topLevel, int x, int y, cairo_surface
   return static_cast<double>(matching) / (static_cast<double>(width) * height);
 }
 
+// The sanitizer build's modules need the sanitizer runtimes in the host, and jalv.gtk3 does not
+// start with them preloaded (GTK hangs before its first output). There the UI module is tested in
+// process (UiModuleTest) and the DSP module in lilv, lv2apply and lv2file.
+bool JalvCannotLoadOurModules() {
+  return !std::string(GRINDL_LV2_HOST_PRELOAD).empty();
+}
+
 // jalv.gtk3 running the mono plug-in with its UI, in an X server and a JACK server of its own,
 // its audio connected to the probe. Everything it starts ends with it.
 class JalvSession {
@@ -297,12 +304,7 @@ class JalvSession {
     std::vector<std::string> jalv{"jalv.gtk3", "--jack-name", jalvName, "--exact-jack-name"};
     jalv.insert(jalv.end(), jalvOptions.begin(), jalvOptions.end());
     jalv.push_back(grindl_lv2::kMonoUri);
-    std::vector<std::string> jalvEnv = mEnv;
-    // The sanitizer build's module needs the sanitizer runtimes in jalv (whose leaks are not ours).
-    if (!std::string(GRINDL_LV2_HOST_PRELOAD).empty())
-      jalvEnv.insert(jalvEnv.end(),
-                     {"LD_PRELOAD=" GRINDL_LV2_HOST_PRELOAD, "ASAN_OPTIONS=detect_leaks=0"});
-    mJalv = std::make_unique<Child>(Quietly(jalv), jalvEnv);
+    mJalv = std::make_unique<Child>(Quietly(jalv), mEnv);
     const std::string jalvIn = jalvName + ":in";
     const std::string jalvOut = jalvName + ":out";
     if (!WaitFor([&] { return jack_port_by_name(mProbe->Client(), jalvOut.c_str()) != nullptr; },
@@ -379,6 +381,8 @@ struct ReferencePanel {
 };
 
 TEST(LV2UiInJalv, PanelEmbedsAndADragOnBassChangesTheHostsBassPort) {
+  if (JalvCannotLoadOurModules())
+    GTEST_SKIP() << "sanitizer build: jalv.gtk3 cannot load the instrumented modules";
   const Settings initial = WithBass(kInitialBass);
   char bassSetting[32];
   std::snprintf(bassSetting, sizeof bassSetting, "bass=%g", static_cast<double>(kInitialBass));
@@ -434,6 +438,8 @@ TEST(LV2UiInJalv, PanelEmbedsAndADragOnBassChangesTheHostsBassPort) {
 
 // jalv.gtk3 loads a factory preset by its URI: the host plays it and the panel shows it.
 TEST(LV2UiInJalv, APresetLoadsInJalvAndThePanelShowsIt) {
+  if (JalvCannotLoadOurModules())
+    GTEST_SKIP() << "sanitizer build: jalv.gtk3 cannot load the instrumented modules";
   const PresetRow& preset = kPresets[2];
   Settings values{};
   std::copy(preset.values.begin(), preset.values.end(), values.begin());
