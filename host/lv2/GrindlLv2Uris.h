@@ -15,8 +15,8 @@ inline constexpr const char* kMonoUri = "urn:quarnel:grindl:mono";
 inline constexpr const char* kUiUri = "urn:quarnel:grindl:ui";
 // A preset's URI is this prefix and its slug (plugin/GrindlPresets.h).
 inline constexpr const char* kPresetUriPrefix = "urn:quarnel:grindl:preset:";
-// No licence is published with the project yet; this names the maker's own terms.
-inline constexpr const char* kLicenseUri = "urn:quarnel:license";
+// The project's licence (LICENSE).
+inline constexpr const char* kLicenseUri = "http://opensource.org/licenses/MIT";
 
 // Ports: the seven parameters first, at their parameter index, then the audio inputs and the
 // audio outputs.
