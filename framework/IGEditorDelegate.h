@@ -7,6 +7,10 @@
 // editor's thread they reach the controls at once; from elsewhere they are handed over without a
 // lock and applied on the editor's next redraw tick. The editor state is kept under a small lock
 // so that chunks can be written from any thread while the editor is open.
+//
+// Graphics boundary: this class reaches the editor only through IGraphics's virtual operations
+// (and its inline size getters), never a function defined in the graphics library, so a binary
+// that registers no editor factory links no cairo, X11 or FreeType.
 #pragma once
 
 #include <array>

@@ -26,6 +26,10 @@ void IPlugProcessor::GrowBuffers(int nFrames) {
   }
 }
 
+void IPlugProcessor::ReserveBlockSize(int nFrames) {
+  if (nFrames > mBlockSize) GrowBuffers(nFrames);
+}
+
 void IPlugProcessor::ProcessBlock(sample** inputs, sample** outputs, int nFrames) {
   for (int c = 0; c < std::min(mMaxInputs, mMaxOutputs); ++c)
     std::copy(inputs[c], inputs[c] + nFrames, outputs[c]);

@@ -34,6 +34,10 @@ class IPlugProcessor {
     mSampleRate.store(sampleRateHz, std::memory_order_relaxed);
   }
   int GetBlockSize() const { return mBlockSize; }
+  // Not on the audio thread. Grows the channel buffers to hold host blocks of nFrames (they never
+  // shrink), so that blocks up to that length allocate nothing; format wrappers call it when the
+  // host tells its longest block. Nothing is processed and no state changes.
+  void ReserveBlockSize(int nFrames);
   int MaxNInputChannels() const { return mMaxInputs; }
   int MaxNOutputChannels() const { return mMaxOutputs; }
 

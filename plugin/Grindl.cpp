@@ -4,10 +4,9 @@
 
 #include <cmath>
 
-#include "editor/GrindlLayout.h"
-#include "framework/graphics/IGraphics.h"
 #include "plugin/ClipModels.h"
 #include "plugin/GrindlConfig.h"
+#include "plugin/GrindlEditor.h"
 #include "plugin/GrindlLimits.h"
 
 Grindl::Grindl(const InstanceInfo& info) : IPlugAAX(info, MakeGrindlConfig()) {
@@ -40,11 +39,7 @@ Grindl::Grindl(const InstanceInfo& info) : IPlugAAX(info, MakeGrindlConfig()) {
         param->SetDisplayText(m, kModelNames[static_cast<size_t>(m)]);
   }
 
-  SetEditorFactory([this] {
-    return std::make_unique<IGraphics>(*this, kEditorWidth, kEditorHeight, kEditorFps,
-                                       kEditorDrawScale);
-  });
-  SetLayoutFunction([](IGraphics* graphics) { GrindlLayout(graphics); });
+  AttachGrindlEditor(*this);
 }
 
 void Grindl::OnParamChange(int paramIdx) {

@@ -13,6 +13,7 @@ packages=(
   jackd2 libjack-jackd2-dev
   help2man gzip dpkg-dev file lintian desktop-file-utils man-db lilv-utils
   clang-14 libclang-rt-14-dev libfuzzer-14-dev
+  lv2-dev liblilv-dev sordi lv2file jalv
 )
 
 missing=()

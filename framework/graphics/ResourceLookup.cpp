@@ -9,8 +9,14 @@ namespace {
 constexpr int kHighestImageScale = 3;
 
 // Stored names carry double-quote characters around the file name.
+// Built by appending: GCC 12 reports a false -Wrestrict overlap for `"\"" + std::string(...)`.
 std::string Quoted(std::string_view name) {
-  return "\"" + std::string(name) + "\"";
+  std::string quoted;
+  quoted.reserve(name.size() + 2);
+  quoted += '"';
+  quoted += name;
+  quoted += '"';
+  return quoted;
 }
 
 }  // namespace

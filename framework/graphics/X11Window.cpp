@@ -61,6 +61,8 @@ struct X11Window::State {
   float screenScale = 1.0f;
   bool closeRequested = false;
   bool needsPaint = true;
+  bool hostScale = false;  // screenScale came from the host, not from Xft.dpi
+  Clock::time_point nextTick{};
   // Pointer position in device pixels, for drag deltas.
   int lastX = 0;
   int lastY = 0;
@@ -81,6 +83,7 @@ struct X11Window::State {
   }
 
   void ReadResources() {
+    if (hostScale) return;
     Atom type = 0;
     int format = 0;
     unsigned long items = 0;
@@ -180,6 +183,16 @@ struct X11Window::State {
       case ClientMessage:
         if (static_cast<Atom>(event.xclient.data.l[0]) == deleteWindow) closeRequested = true;
         break;
+      case ConfigureNotify:
+        // Whoever embeds the window may resize it; draw into the size it now has.
+        if (event.xconfigure.window == window &&
+            (event.xconfigure.width != width || event.xconfigure.height != height)) {
+          width = std::max(event.xconfigure.width, 1);
+          height = std::max(event.xconfigure.height, 1);
+          cairo_xlib_surface_set_size(windowSurface, width, height);
+          needsPaint = true;
+        }
+        break;
       case DestroyNotify:
         if (event.xdestroywindow.window == window) {
           window = 0;
@@ -214,7 +227,7 @@ std::unique_ptr<X11Window> X11Window::Create(IGraphics& graphics, void* parent, 
   auto state = std::make_unique<State>(graphics);
   state->display = XOpenDisplay(nullptr);
   if (!state->display) return nullptr;
-  XSetErrorHandler(ReportXError);
+  if (!parent) XSetErrorHandler(ReportXError);
   Display* display = state->display;
   const int screen = DefaultScreen(display);
   state->resourceManager = XInternAtom(display, "RESOURCE_MANAGER", False);
@@ -294,24 +307,42 @@ void X11Window::SetCursorVisible(bool visible) {
 
 void X11Window::RunUntilClosed() {
   State& s = *mState;
-  const auto tickPeriod = std::chrono::microseconds(1000000 / std::max(s.graphics.FPS(), 1));
-  Clock::time_point nextTick = Clock::now();
+  s.nextTick = Clock::now();
   s.closeRequested = false;
-  while (!s.closeRequested && s.window) {
-    while (XPending(s.display) > 0 && !s.closeRequested) {
-      XEvent event;
-      XNextEvent(s.display, &event);
-      s.Handle(event);
-    }
-    if (s.closeRequested) break;
-    const Clock::time_point now = Clock::now();
-    if (now >= nextTick) {
-      if (s.graphics.OnTick() || s.needsPaint) s.Paint();
-      nextTick = now + tickPeriod;
-    }
+  while (Idle()) {
     pollfd fd{ConnectionNumber(s.display), POLLIN, 0};
     const auto wait =
-        std::chrono::duration_cast<std::chrono::milliseconds>(nextTick - Clock::now());
+        std::chrono::duration_cast<std::chrono::milliseconds>(s.nextTick - Clock::now());
     poll(&fd, 1, static_cast<int>(std::max<long long>(wait.count(), 0)) + 1);
   }
+}
+
+bool X11Window::Idle() {
+  State& s = *mState;
+  while (s.window && XPending(s.display) > 0 && !s.closeRequested) {
+    XEvent event;
+    XNextEvent(s.display, &event);
+    s.Handle(event);
+  }
+  if (s.closeRequested || !s.window) return false;
+  const Clock::time_point now = Clock::now();
+  if (now >= s.nextTick) {
+    if (s.graphics.OnTick() || s.needsPaint) s.Paint();
+    s.nextTick = now + std::chrono::microseconds(1000000 / std::max(s.graphics.FPS(), 1));
+  }
+  return true;
+}
+
+void X11Window::SetHostScreenScale(float scale) {
+  if (!(scale > 0.0f)) return;
+  mState->hostScale = true;
+  mState->screenScale = scale;
+}
+
+int X11Window::DeviceWidth() const {
+  return mState->width;
+}
+
+int X11Window::DeviceHeight() const {
+  return mState->height;
 }

@@ -15,7 +15,8 @@ class IGraphics;
 class X11Window : public IPlatformWindow {
  public:
   // A window for `graphics`; nullptr when no X display can be opened (DISPLAY unset or wrong).
-  // `parent`: an X window id, or nullptr for a top-level window named `title`.
+  // `parent`: an X window id, or nullptr for a top-level window named `title`. A top-level window
+  // reports X errors instead of ending the process; inside a parent the host's handler stays.
   static std::unique_ptr<X11Window> Create(IGraphics& graphics, void* parent, const char* title);
   ~X11Window() override;
 
@@ -25,6 +26,15 @@ class X11Window : public IPlatformWindow {
   void SetCursorVisible(bool visible) override;
   // Handles events and redraw ticks until the window is closed by the user or the window manager.
   void RunUntilClosed() override;
+  // One step for a host that drives the editor from its own loop (an LV2 host's idle callback):
+  // handles the events waiting and a redraw tick when one is due, without waiting. False once the
+  // window has been closed.
+  bool Idle();
+  // A scale the host tells (LV2 ui:scaleFactor) replaces the server's Xft.dpi from now on.
+  void SetHostScreenScale(float scale);
+  // The window's size in device pixels, as last set by us or by whoever embeds it.
+  int DeviceWidth() const;
+  int DeviceHeight() const;
 
  private:
   struct State;

@@ -1,0 +1,174 @@
+#include "framework/lv2/IPlugLV2.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <exception>
+#include <new>
+
+#include "framework/IPlugAPIBase.h"
+#include "framework/IPlugProcessor.h"
+#include "framework/lv2/LV2Options.h"
+
+namespace {
+
+// The parameter value a port's float stands for: its shortest decimal form read as a double, so
+// that a host's 3.3 is the same 3.3 a command line gives (plain widening would give 3.2999999523).
+double UnitsFromPortValue(float value) {
+  char text[32];
+  const std::to_chars_result written = std::to_chars(text, text + sizeof text, value);
+  double units = static_cast<double>(value);
+  if (written.ec == std::errc{}) std::from_chars(text, written.ptr, units);
+  return units;
+}
+
+int ReservedFramesFor(const LV2HostOptions& options) {
+  int frames = IPlugLV2::kFallbackBlockFrames;
+  if (options.maxBlockLength)
+    frames = *options.maxBlockLength;
+  else if (options.nominalBlockLength)
+    frames = std::max(*options.nominalBlockLength, frames);
+  return std::clamp(frames, 1, IPlugLV2::kMaxReservedFrames);
+}
+
+}  // namespace
+
+std::unique_ptr<IPlugLV2> IPlugLV2::Create(const LV2PlugDescription& description, double sampleRate,
+                                           const LV2_Feature* const* features) {
+  if (!std::isfinite(sampleRate) || sampleRate < description.minSampleRate) return nullptr;
+  const int reserved = ReservedFramesFor(ReadLV2HostOptions(features));
+  try {
+    LV2PlugInstance instance = description.factory();
+    if (!instance.plug || !instance.processor) return nullptr;
+    std::unique_ptr<IPlugLV2> lv2(
+        new IPlugLV2(description, sampleRate, reserved, std::move(instance)));
+    if (!lv2->Prepare(lv2->mInstance)) return nullptr;
+    return lv2;
+  } catch (const std::exception&) {
+    return nullptr;  // nothing may cross into the host
+  }
+}
+
+IPlugLV2::IPlugLV2(const LV2PlugDescription& description, double sampleRate, int reservedFrames,
+                   LV2PlugInstance instance)
+    : mDescription(description),
+      mSampleRate(sampleRate),
+      mReservedFrames(reservedFrames),
+      mInstance(std::move(instance)) {
+  mNParams = mInstance.plug->NParams();
+  mControls.assign(static_cast<size_t>(mNParams), nullptr);
+  mLastValues.assign(static_cast<size_t>(mNParams), 0.0f);
+  mAudio.assign(static_cast<size_t>(description.nAudioInputs + description.nAudioOutputs), nullptr);
+  mInputPieces.assign(static_cast<size_t>(description.nAudioInputs), nullptr);
+  mOutputPieces.assign(static_cast<size_t>(description.nAudioOutputs), nullptr);
+}
+
+IPlugLV2::~IPlugLV2() = default;
+
+bool IPlugLV2::Prepare(LV2PlugInstance& instance) const {
+  if (instance.plug->NParams() != mNParams) return false;
+  instance.processor->SetSampleRate(mSampleRate);
+  instance.processor->ReserveBlockSize(mReservedFrames);
+  return instance.processor->GetBlockSize() >= mReservedFrames;
+}
+
+void IPlugLV2::ConnectPort(uint32_t port, void* data) {
+  if (port < static_cast<uint32_t>(mNParams)) {
+    mControls[port] = static_cast<const float*>(data);
+    return;
+  }
+  const uint32_t audio = port - static_cast<uint32_t>(mNParams);
+  if (audio < mAudio.size()) mAudio[audio] = static_cast<float*>(data);
+}
+
+void IPlugLV2::Activate() {
+  if (mHasRun) {
+    try {
+      LV2PlugInstance fresh = mDescription.factory();
+      if (fresh.plug && fresh.processor && Prepare(fresh)) mInstance = std::move(fresh);
+    } catch (const std::exception&) {
+      // Keep the instance we have: its history stays, but it still plays.
+    }
+  }
+  mApplyAll = true;
+  mHasRun = false;
+}
+
+void IPlugLV2::ApplyControlPorts() {
+  IPlugAPIBase& plug = *mInstance.plug;
+  for (int i = 0; i < mNParams; ++i) {
+    const float* port = mControls[static_cast<size_t>(i)];
+    if (!port) continue;
+    const float value = *port;
+    float& last = mLastValues[static_cast<size_t>(i)];
+    if (!std::isfinite(value) || (!mApplyAll && value == last)) continue;
+    last = value;
+    plug.SetParameterValueInUnits(i, UnitsFromPortValue(value), kHost);
+  }
+  if (mApplyAll) {
+    mInstance.processor->OnReset();  // start on these values, without a glide
+    mApplyAll = false;
+  }
+}
+
+void IPlugLV2::Run(uint32_t nFrames) {
+  ApplyControlPorts();
+  mHasRun = true;
+  if (std::find(mAudio.begin(), mAudio.end(), nullptr) != mAudio.end()) return;
+
+  const auto nInputs = static_cast<size_t>(mDescription.nAudioInputs);
+  const auto nOutputs = static_cast<size_t>(mDescription.nAudioOutputs);
+  uint32_t done = 0;
+  do {
+    const uint32_t frames = std::min(nFrames - done, static_cast<uint32_t>(mReservedFrames));
+    for (size_t c = 0; c < nInputs; ++c) mInputPieces[c] = mAudio[c] + done;
+    for (size_t c = 0; c < nOutputs; ++c) mOutputPieces[c] = mAudio[nInputs + c] + done;
+    mInstance.processor->ProcessBuffers(mInputPieces.data(), static_cast<int>(nInputs),
+                                        mOutputPieces.data(), static_cast<int>(nOutputs),
+                                        static_cast<int>(frames));
+    done += frames;
+  } while (done < nFrames);
+}
+
+namespace {
+
+IPlugLV2* Instance(LV2_Handle handle) {
+  return static_cast<IPlugLV2*>(handle);
+}
+
+LV2_Handle InstantiateCallback(const LV2_Descriptor* descriptor, double sampleRate,
+                               const char* /*bundlePath*/, const LV2_Feature* const* features) {
+  // The LV2 descriptor is the first member of ours.
+  const auto* ours = reinterpret_cast<const IPlugLV2Descriptor*>(descriptor);
+  return IPlugLV2::Create(*ours->description, sampleRate, features).release();
+}
+
+void ConnectPortCallback(LV2_Handle handle, uint32_t port, void* data) {
+  Instance(handle)->ConnectPort(port, data);
+}
+
+void ActivateCallback(LV2_Handle handle) {
+  Instance(handle)->Activate();
+}
+
+void RunCallback(LV2_Handle handle, uint32_t nFrames) {
+  Instance(handle)->Run(nFrames);
+}
+
+void DeactivateCallback(LV2_Handle /*handle*/) {}
+
+void CleanupCallback(LV2_Handle handle) {
+  delete Instance(handle);
+}
+
+const void* ExtensionDataCallback(const char* /*uri*/) {
+  return nullptr;
+}
+
+}  // namespace
+
+IPlugLV2Descriptor MakeLV2Descriptor(const LV2PlugDescription& description) {
+  return {{description.uri, InstantiateCallback, ConnectPortCallback, ActivateCallback, RunCallback,
+           DeactivateCallback, CleanupCallback, ExtensionDataCallback},
+          &description};
+}

@@ -1,0 +1,92 @@
+// The LV2 side of our plug-ins: one LV2 instance driving one plug-in through the same processing
+// path as every other host (IPlugProcessor::ProcessBuffers with the host's 32-bit buffers).
+//
+// Ports: the plug-in's parameters first (port index = parameter index, values in the parameters'
+// own units), then the audio inputs, then the audio outputs.
+//
+// Threads (LV2's classes): Create, Activate, Deactivate and destruction on the host's
+// instantiation thread; ConnectPort and Run on the audio thread. Run allocates nothing, locks
+// nothing and never grows a buffer: the processor's buffers are sized at creation from the host's
+// bufsz:maxBlockLength (or nominalBlockLength, or a fallback), and longer runs are split.
+#pragma once
+
+#include <lv2/core/lv2.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class IPlugAPIBase;
+class IPlugProcessor;
+
+// A new plug-in instance: the owner and its processor side (the same object, seen twice).
+struct LV2PlugInstance {
+  std::unique_ptr<IPlugAPIBase> plug;
+  IPlugProcessor* processor = nullptr;
+};
+using LV2PlugFactory = LV2PlugInstance (*)();
+
+// One plug-in of a bundle: its URI, how to make one, its audio channels and the lowest sample
+// rate it accepts (instantiation fails below it).
+struct LV2PlugDescription {
+  const char* uri;
+  LV2PlugFactory factory;
+  int nAudioInputs;
+  int nAudioOutputs;
+  double minSampleRate;
+};
+
+class IPlugLV2 {
+ public:
+  // Reserved when the host tells no block length; longer runs are split.
+  static constexpr int kFallbackBlockFrames = 4096;
+  // Reserved at most, whatever the host tells; longer runs are split.
+  static constexpr int kMaxReservedFrames = 1 << 16;
+
+  // A new instance, or nullptr when the plug-in cannot be made or refuses the rate.
+  static std::unique_ptr<IPlugLV2> Create(const LV2PlugDescription& description, double sampleRate,
+                                          const LV2_Feature* const* features);
+  ~IPlugLV2();
+  IPlugLV2(const IPlugLV2&) = delete;
+  IPlugLV2& operator=(const IPlugLV2&) = delete;
+
+  void ConnectPort(uint32_t port, void* data);
+  // Starts a run of the audio: a plug-in that has already processed is replaced by a fresh one
+  // (LV2 asks activation to forget the history), and the port values present at the next Run are
+  // applied without a glide.
+  void Activate();
+  // Audio thread. Control ports whose value changed become parameter changes (in the parameter's
+  // units; the float's shortest decimal form is taken, so 3.3 in a port is the parameter value
+  // 3.3), then the audio is processed in pieces of at most ReservedFrames().
+  void Run(uint32_t nFrames);
+
+  int ReservedFrames() const { return mReservedFrames; }
+  IPlugAPIBase& Plug() const { return *mInstance.plug; }
+
+ private:
+  IPlugLV2(const LV2PlugDescription& description, double sampleRate, int reservedFrames,
+           LV2PlugInstance instance);
+  bool Prepare(LV2PlugInstance& instance) const;
+  void ApplyControlPorts();
+
+  const LV2PlugDescription& mDescription;
+  double mSampleRate;
+  int mReservedFrames;
+  LV2PlugInstance mInstance;
+  int mNParams = 0;
+  std::vector<const float*> mControls;
+  std::vector<float> mLastValues;
+  std::vector<float*> mAudio;  // inputs, then outputs
+  std::vector<const float*> mInputPieces;
+  std::vector<float*> mOutputPieces;
+  bool mApplyAll = true;
+  bool mHasRun = false;
+};
+
+// An LV2 descriptor whose callbacks drive IPlugLV2 instances of `description` (which must live as
+// long as the program: keep both in static storage).
+struct IPlugLV2Descriptor {
+  LV2_Descriptor lv2;
+  const LV2PlugDescription* description;
+};
+IPlugLV2Descriptor MakeLV2Descriptor(const LV2PlugDescription& description);

@@ -1,0 +1,29 @@
+// Grindl's LV2 identifiers: the plug-ins, the UI, the factory presets and the port layout. The
+// TTL generator, the entry points and the tests read them from here.
+#pragma once
+
+#include <string>
+
+#include "plugin/GrindlParams.h"
+
+namespace grindl_lv2 {
+
+// The project both plug-ins belong to (doap:Project, with the maker as maintainer).
+inline constexpr const char* kProjectUri = "urn:quarnel:grindl";
+inline constexpr const char* kStereoUri = "urn:quarnel:grindl:stereo";
+inline constexpr const char* kMonoUri = "urn:quarnel:grindl:mono";
+inline constexpr const char* kUiUri = "urn:quarnel:grindl:ui";
+// A preset's URI is this prefix and its slug (plugin/GrindlPresets.h).
+inline constexpr const char* kPresetUriPrefix = "urn:quarnel:grindl:preset:";
+// The project's licence (LICENSE).
+inline constexpr const char* kLicenseUri = "http://opensource.org/licenses/MIT";
+
+// Ports: the seven parameters first, at their parameter index, then the audio inputs and the
+// audio outputs.
+inline constexpr int kFirstAudioPort = kNumParams;
+
+inline std::string PresetUri(const char* slug) {
+  return std::string(kPresetUriPrefix) + slug;
+}
+
+}  // namespace grindl_lv2

@@ -1,0 +1,469 @@
+// A small LV2 host built on lilv, loading the bundle from the build tree: both plug-ins at 44.1
+// and 96 kHz, random block lengths from 0 to 4096 with and without the host's maxBlockLength,
+// no allocation inside run(), parameters at their range ends, and the factory presets. Every
+// output is compared with the plug-in driven directly, in the blocks `grindl render` uses.
+#include <gtest/gtest.h>
+#include <lilv/lilv.h>
+#include <lv2/atom/atom.h>
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/options/options.h>
+#include <lv2/presets/presets.h>
+#include <lv2/urid/urid.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <new>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "host/lv2/GrindlLv2Uris.h"
+#include "plugin/Grindl.h"
+#include "plugin/GrindlPresets.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+// Counting replacements for this program's global allocation functions; the plug-in module, loaded
+// into this program, allocates through them too.
+void* operator new(std::size_t size) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size) {
+  return operator new(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+  return operator new(size, tag);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
+
+namespace {
+
+using namespace grindl_lv2;
+
+// The host's URID map: URIs numbered in order of first use.
+class UridMap {
+ public:
+  UridMap() : mFeatureData{this, &UridMap::Map}, mFeature{LV2_URID__map, &mFeatureData} {}
+  const LV2_Feature* Feature() const { return &mFeature; }
+  LV2_URID_Map* Data() { return &mFeatureData; }
+  LV2_URID Get(const char* uri) { return Map(this, uri); }
+
+ private:
+  static LV2_URID Map(LV2_URID_Map_Handle handle, const char* uri) {
+    auto& ids = static_cast<UridMap*>(handle)->mIds;
+    const auto found = ids.find(uri);
+    if (found != ids.end()) return found->second;
+    const auto id = static_cast<LV2_URID>(ids.size() + 1);
+    ids.emplace(uri, id);
+    return id;
+  }
+  std::map<std::string, LV2_URID> mIds;
+  LV2_URID_Map mFeatureData;
+  LV2_Feature mFeature;
+};
+
+class World {
+ public:
+  World() : mWorld(lilv_world_new()) {
+    LilvNode* bundle = lilv_new_file_uri(mWorld, nullptr, GRINDL_LV2_BUNDLE "/");
+    lilv_world_load_bundle(mWorld, bundle);
+    lilv_node_free(bundle);
+  }
+  ~World() { lilv_world_free(mWorld); }
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+  LilvWorld* Get() const { return mWorld; }
+
+  const LilvPlugin* Plugin(const char* uri) const {
+    LilvNode* node = lilv_new_uri(mWorld, uri);
+    const LilvPlugin* plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(mWorld), node);
+    lilv_node_free(node);
+    return plugin;
+  }
+
+ private:
+  LilvWorld* mWorld;
+};
+
+World& SharedWorld() {
+  static World world;
+  return world;
+}
+
+// Stereo or mono test signal: two tones and a little noise, loud enough to clip.
+std::vector<std::vector<float>> Signal(int channels, int frames, double rate) {
+  std::vector<std::vector<float>> signal(static_cast<size_t>(channels),
+                                         std::vector<float>(static_cast<size_t>(frames)));
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> noise(-0.05f, 0.05f);
+  for (int c = 0; c < channels; ++c)
+    for (int i = 0; i < frames; ++i)
+      signal[static_cast<size_t>(c)][static_cast<size_t>(i)] =
+          static_cast<float>(0.6 * std::sin(2.0 * M_PI * (110.0 + 55.0 * c) * i / rate) +
+                             0.3 * std::sin(2.0 * M_PI * 1760.0 * i / rate)) +
+          noise(random);
+  return signal;
+}
+
+// The plug-in driven directly as `grindl render` drives it: settings, reset, 512-frame blocks.
+std::vector<std::vector<float>> Reference(const std::vector<std::vector<float>>& in, double rate,
+                                          const std::array<double, kNumParams>& values) {
+  std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
+  plug->SetSampleRate(rate);
+  for (int i = 0; i < kNumParams; ++i)
+    plug->SetParameterValueInUnits(i, values[static_cast<size_t>(i)], kHost);
+  plug->OnReset();
+  const int channels = static_cast<int>(in.size());
+  const int frames = static_cast<int>(in[0].size());
+  std::vector<std::vector<float>> out(in.size(), std::vector<float>(in[0].size()));
+  for (int start = 0; start < frames; start += 512) {
+    const int n = std::min(512, frames - start);
+    std::vector<const float*> ins;
+    std::vector<float*> outs;
+    for (int c = 0; c < channels; ++c) {
+      ins.push_back(in[static_cast<size_t>(c)].data() + start);
+      outs.push_back(out[static_cast<size_t>(c)].data() + start);
+    }
+    plug->ProcessBuffers(ins.data(), channels, outs.data(), channels, n);
+  }
+  return out;
+}
+
+std::array<double, kNumParams> Defaults() {
+  std::array<double, kNumParams> values{};
+  for (int i = 0; i < kNumParams; ++i)
+    values[static_cast<size_t>(i)] = kParamTable[static_cast<size_t>(i)].defaultValue;
+  return values;
+}
+
+// One instance with its ports, in a host that gives maxBlockLength or no options at all.
+class Host {
+ public:
+  Host(const char* uri, double rate, std::optional<int> maxBlock) : mRate(rate) {
+    const LilvPlugin* plugin = SharedWorld().Plugin(uri);
+    if (!plugin) return;
+    mChannels = std::strcmp(uri, kStereoUri) == 0 ? 2 : 1;
+    mAtomInt = mMap.Get(LV2_ATOM__Int);
+    if (maxBlock) {
+      mMaxBlock = *maxBlock;
+      mOptions[0] = {LV2_OPTIONS_INSTANCE, 0,        mMap.Get(LV2_BUF_SIZE__maxBlockLength),
+                     sizeof(int32_t),      mAtomInt, &mMaxBlock};
+      mOptions[1] = {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr};
+      mOptionsFeature = {LV2_OPTIONS__options, mOptions};
+      mFeatures = {mMap.Feature(), &mOptionsFeature, nullptr};
+    } else {
+      mFeatures = {nullptr};
+    }
+    const long before = gAllocations.load();
+    mInstance = lilv_plugin_instantiate(plugin, rate, mFeatures.data());
+    mInstantiateAllocations = gAllocations.load() - before;
+    if (!mInstance) return;
+    for (int i = 0; i < kNumParams; ++i) {
+      mControls[static_cast<size_t>(i)] =
+          static_cast<float>(kParamTable[static_cast<size_t>(i)].defaultValue);
+      lilv_instance_connect_port(mInstance, static_cast<uint32_t>(i),
+                                 &mControls[static_cast<size_t>(i)]);
+    }
+  }
+  ~Host() {
+    if (mInstance) lilv_instance_free(mInstance);
+  }
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  bool Ok() const { return mInstance != nullptr; }
+  // lilv itself allocates with malloc: what is counted here is the module's own.
+  long InstantiateAllocations() const { return mInstantiateAllocations; }
+  LilvInstance* Instance() const { return mInstance; }
+  float& Control(int param) { return mControls[static_cast<size_t>(param)]; }
+
+  // Runs `in` through in blocks of the given lengths (cycled), counting allocations in run().
+  std::vector<std::vector<float>> Render(const std::vector<std::vector<float>>& in,
+                                         const std::vector<int>& blocks, long* allocations) {
+    std::vector<std::vector<float>> out(in.size(), std::vector<float>(in[0].size()));
+    const int frames = static_cast<int>(in[0].size());
+    long counted = 0;
+    size_t b = 0;
+    for (int start = 0; start < frames;) {
+      const int n = std::min(blocks[b++ % blocks.size()], frames - start);
+      for (int c = 0; c < mChannels; ++c) {
+        lilv_instance_connect_port(mInstance, static_cast<uint32_t>(kFirstAudioPort + c),
+                                   const_cast<float*>(in[static_cast<size_t>(c)].data()) + start);
+        lilv_instance_connect_port(mInstance,
+                                   static_cast<uint32_t>(kFirstAudioPort + mChannels + c),
+                                   out[static_cast<size_t>(c)].data() + start);
+      }
+      const long before = gAllocations.load();
+      lilv_instance_run(mInstance, static_cast<uint32_t>(n));
+      counted += gAllocations.load() - before;
+      start += n;
+    }
+    if (allocations) *allocations = counted;
+    return out;
+  }
+
+ private:
+  double mRate;
+  int mChannels = 0;
+  UridMap mMap;
+  LV2_URID mAtomInt = 0;
+  int32_t mMaxBlock = 0;
+  LV2_Options_Option mOptions[2]{};
+  LV2_Feature mOptionsFeature{};
+  std::vector<const LV2_Feature*> mFeatures;
+  LilvInstance* mInstance = nullptr;
+  long mInstantiateAllocations = 0;
+  std::array<float, kNumParams> mControls{};
+};
+
+// Random block lengths from 0 to 4096 (zero-length runs included).
+std::vector<int> RandomBlocks(unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> length(0, 4096);
+  std::vector<int> blocks;
+  for (int i = 0; i < 40; ++i) blocks.push_back(i % 7 == 3 ? 0 : length(random));
+  return blocks;
+}
+
+struct Case {
+  const char* uri;
+  double rate;
+  std::optional<int> maxBlock;
+};
+
+class LilvHostTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(LilvHostTest, RandomBlocksAllocateNothingAndMatchTheDirectRender) {
+  const Case& c = GetParam();
+  Host host(c.uri, c.rate, c.maxBlock);
+  ASSERT_TRUE(host.Ok());
+  const int channels = std::strcmp(c.uri, kStereoUri) == 0 ? 2 : 1;
+  const auto in = Signal(channels, static_cast<int>(c.rate), c.rate);  // one second
+
+  std::array<double, kNumParams> values = Defaults();
+  values[kGain] = 6.5;
+  values[kModel] = kHalverdun;
+  values[kBass] = 3.25;
+  for (int i = 0; i < kNumParams; ++i) host.Control(i) = static_cast<float>(values[size_t(i)]);
+  lilv_instance_activate(host.Instance());
+  long allocations = -1;
+  const auto out = host.Render(in, RandomBlocks(static_cast<unsigned>(c.rate)), &allocations);
+  lilv_instance_deactivate(host.Instance());
+
+  EXPECT_GT(host.InstantiateAllocations(), 0) << "the module's allocations are not counted";
+  EXPECT_EQ(allocations, 0);
+  EXPECT_TRUE(out == Reference(in, c.rate, values)) << "output differs from the direct render";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothPluginsBothRates, LilvHostTest,
+    ::testing::Values(Case{kStereoUri, 44100.0, 4096}, Case{kStereoUri, 96000.0, std::nullopt},
+                      Case{kMonoUri, 44100.0, std::nullopt}, Case{kMonoUri, 96000.0, 4096},
+                      Case{kStereoUri, 44100.0, 100}, Case{kMonoUri, 96000.0, 1000}),
+    [](const auto& param) {
+      return std::string(std::strcmp(param.param.uri, kStereoUri) == 0 ? "Stereo" : "Mono") +
+             std::to_string(static_cast<int>(param.param.rate)) +
+             (param.param.maxBlock ? "Max" + std::to_string(*param.param.maxBlock) : "NoOptions");
+    });
+
+// What hosts read of the ports is the parameter table: symbols, names, ranges, defaults, the
+// model names and the port properties; and the version is the project's.
+TEST(LilvHostDescription, PortsMatchTheParameterTable) {
+  LilvWorld* world = SharedWorld().Get();
+  const auto uri = [world](const char* text) { return lilv_new_uri(world, text); };
+  LilvNode* integer = uri(LV2_CORE__integer);
+  LilvNode* enumeration = uri(LV2_CORE__enumeration);
+  LilvNode* toggled = uri(LV2_CORE__toggled);
+  LilvNode* minor = uri(LV2_CORE__minorVersion);
+  LilvNode* micro = uri(LV2_CORE__microVersion);
+  for (const char* pluginUri : {kStereoUri, kMonoUri}) {
+    const LilvPlugin* plugin = SharedWorld().Plugin(pluginUri);
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_EQ(lilv_plugin_get_num_ports(plugin), kNumParams + (pluginUri == kStereoUri ? 4u : 2u));
+    LilvNode* name = lilv_plugin_get_name(plugin);
+    EXPECT_STREQ(lilv_node_as_string(name), "Grindl");
+    lilv_node_free(name);
+    LilvNodes* minors = lilv_plugin_get_value(plugin, minor);
+    LilvNodes* micros = lilv_plugin_get_value(plugin, micro);
+    EXPECT_EQ(lilv_node_as_int(lilv_nodes_get_first(minors)), GRINDL_VERSION_MINOR);
+    EXPECT_EQ(lilv_node_as_int(lilv_nodes_get_first(micros)), GRINDL_VERSION_PATCH);
+    lilv_nodes_free(minors);
+    lilv_nodes_free(micros);
+    LilvNodes* required = lilv_plugin_get_required_features(plugin);
+    EXPECT_EQ(lilv_nodes_size(required), 0u);
+    lilv_nodes_free(required);
+
+    for (int i = 0; i < kNumParams; ++i) {
+      const ParamRow& row = kParamTable[static_cast<size_t>(i)];
+      const LilvPort* port = lilv_plugin_get_port_by_index(plugin, static_cast<uint32_t>(i));
+      ASSERT_NE(port, nullptr);
+      std::string symbol = row.name;
+      for (char& ch : symbol) ch = static_cast<char>(std::tolower(ch));
+      EXPECT_STREQ(lilv_node_as_string(lilv_port_get_symbol(plugin, port)), symbol.c_str());
+      LilvNode* portName = lilv_port_get_name(plugin, port);
+      EXPECT_STREQ(lilv_node_as_string(portName), row.name);
+      lilv_node_free(portName);
+      LilvNode* def = nullptr;
+      LilvNode* min = nullptr;
+      LilvNode* max = nullptr;
+      lilv_port_get_range(plugin, port, &def, &min, &max);
+      EXPECT_EQ(lilv_node_as_float(def), static_cast<float>(row.defaultValue)) << row.name;
+      EXPECT_EQ(lilv_node_as_float(min), static_cast<float>(row.minValue)) << row.name;
+      EXPECT_EQ(lilv_node_as_float(max), static_cast<float>(row.maxValue)) << row.name;
+      lilv_node_free(def);
+      lilv_node_free(min);
+      lilv_node_free(max);
+      EXPECT_EQ(lilv_port_has_property(plugin, port, integer), row.isInteger) << row.name;
+      EXPECT_EQ(lilv_port_has_property(plugin, port, enumeration), i == kModel) << row.name;
+      EXPECT_EQ(lilv_port_has_property(plugin, port, toggled), i == kBypass) << row.name;
+    }
+    const LilvPort* model = lilv_plugin_get_port_by_index(plugin, kModel);
+    LilvScalePoints* points = lilv_port_get_scale_points(plugin, model);
+    ASSERT_EQ(lilv_scale_points_size(points), static_cast<unsigned>(kNumModels));
+    LILV_FOREACH(scale_points, it, points) {
+      const LilvScalePoint* point = lilv_scale_points_get(points, it);
+      const int value = static_cast<int>(lilv_node_as_float(lilv_scale_point_get_value(point)));
+      ASSERT_TRUE(value >= 0 && value < kNumModels);
+      EXPECT_STREQ(lilv_node_as_string(lilv_scale_point_get_label(point)),
+                   kModelNames[static_cast<size_t>(value)]);
+    }
+    lilv_scale_points_free(points);
+  }
+  for (LilvNode* node : {integer, enumeration, toggled, minor, micro}) lilv_node_free(node);
+}
+
+// A second activation forgets the first run's history: it sounds like a new instance.
+TEST(LilvHostActivation, ReactivationStartsAfresh) {
+  Host host(kStereoUri, 44100.0, 4096);
+  ASSERT_TRUE(host.Ok());
+  const auto in = Signal(2, 20000, 44100.0);
+  lilv_instance_activate(host.Instance());
+  host.Render(in, {700}, nullptr);
+  lilv_instance_deactivate(host.Instance());
+  host.Control(kTreble) = 2.5f;
+  lilv_instance_activate(host.Instance());
+  const auto out = host.Render(in, {700}, nullptr);
+  std::array<double, kNumParams> values = Defaults();
+  values[kTreble] = 2.5;
+  EXPECT_TRUE(out == Reference(in, 44100.0, values));
+}
+
+// Every parameter at its minimum, then at its maximum, and beyond both (the host may write any
+// float): the output stays finite and equals the direct render with the clamped values.
+TEST(LilvHostRanges, ParametersAtTheirRangeEnds) {
+  for (const char* uri : {kStereoUri, kMonoUri}) {
+    for (double which : {0.0, 1.0}) {
+      for (double beyond : {0.0, 5.0}) {
+        Host host(uri, 48000.0, 512);
+        ASSERT_TRUE(host.Ok());
+        const int channels = std::strcmp(uri, kStereoUri) == 0 ? 2 : 1;
+        const auto in = Signal(channels, 24000, 48000.0);
+        std::array<double, kNumParams> ends{};
+        for (int i = 0; i < kNumParams; ++i) {
+          const ParamRow& row = kParamTable[static_cast<size_t>(i)];
+          ends[static_cast<size_t>(i)] = which == 0.0 ? row.minValue : row.maxValue;
+          host.Control(i) =
+              static_cast<float>(which == 0.0 ? row.minValue - beyond : row.maxValue + beyond);
+        }
+        lilv_instance_activate(host.Instance());
+        const auto out = host.Render(in, {333}, nullptr);
+        for (const auto& channel : out)
+          EXPECT_TRUE(std::all_of(channel.begin(), channel.end(),
+                                  [](float s) { return std::isfinite(s); }));
+        EXPECT_TRUE(out == Reference(in, 48000.0, ends)) << uri << " at " << which;
+      }
+    }
+  }
+}
+
+// lilv finds every preset of the table, with its label, and restoring one sets the ports to the
+// table's values: the output equals the direct render with them.
+TEST(LilvHostPresets, EveryPresetLoadsAndSounds) {
+  LilvWorld* world = SharedWorld().Get();
+  UridMap map;
+  for (const char* uri : {kStereoUri, kMonoUri}) {
+    const LilvPlugin* plugin = SharedWorld().Plugin(uri);
+    ASSERT_NE(plugin, nullptr);
+    LilvNode* presetClass = lilv_new_uri(world, LV2_PRESETS__Preset);
+    LilvNodes* related = lilv_plugin_get_related(plugin, presetClass);
+    EXPECT_EQ(lilv_nodes_size(related), kPresets.size());
+    lilv_nodes_free(related);
+    lilv_node_free(presetClass);
+
+    for (const PresetRow& preset : kPresets) {
+      LilvNode* node = lilv_new_uri(world, PresetUri(preset.slug).c_str());
+      ASSERT_GE(lilv_world_load_resource(world, node), 0) << preset.name;
+      LilvNode* labelPredicate = lilv_new_uri(world, LILV_NS_RDFS "label");
+      LilvNode* label = lilv_world_get(world, node, labelPredicate, nullptr);
+      ASSERT_NE(label, nullptr);
+      EXPECT_STREQ(lilv_node_as_string(label), preset.name);
+      lilv_node_free(label);
+      lilv_node_free(labelPredicate);
+
+      LilvState* state = lilv_state_new_from_world(world, map.Data(), node);
+      lilv_node_free(node);
+      ASSERT_NE(state, nullptr) << preset.name;
+      Host host(uri, 44100.0, 4096);
+      ASSERT_TRUE(host.Ok());
+      struct Target {
+        Host* host;
+      } target{&host};
+      lilv_state_emit_port_values(
+          state,
+          [](const char* symbol, void* data, const void* value, uint32_t size, uint32_t) {
+            Host& h = *static_cast<Target*>(data)->host;
+            for (int i = 0; i < kNumParams; ++i) {
+              std::string name = kParamTable[static_cast<size_t>(i)].name;
+              for (char& ch : name) ch = static_cast<char>(std::tolower(ch));
+              if (name == symbol && size == sizeof(float))
+                std::memcpy(&h.Control(i), value, sizeof(float));
+            }
+          },
+          &target);
+      lilv_state_free(state);
+      for (int i = 0; i < kNumParams; ++i)
+        EXPECT_EQ(host.Control(i), static_cast<float>(preset.values[static_cast<size_t>(i)]))
+            << preset.name << " " << kParamTable[static_cast<size_t>(i)].name;
+
+      const int channels = std::strcmp(uri, kStereoUri) == 0 ? 2 : 1;
+      const auto in = Signal(channels, 22050, 44100.0);
+      lilv_instance_activate(host.Instance());
+      const auto out = host.Render(in, {1024}, nullptr);
+      EXPECT_TRUE(out == Reference(in, 44100.0, preset.values)) << preset.name;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+// The UI module (grindl_ui.so from the build tree's bundle) loaded as a host loads it, in an X
+// server of the test's own: embedding into a parent window, the host's scale factor, the sizes it
+// asks for and takes, port events, idle and show/hide. Knob drags inside a real host are covered
+// by the jalv test.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <lv2/atom/atom.h>
+#include <lv2/options/options.h>
+#include <lv2/ui/ui.h>
+#include <lv2/urid/urid.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "host/lv2/GrindlLv2Uris.h"
+#include "plugin/GrindlParams.h"
+#include "tests/editor/Subprocess.h"
+
+// Xlib after everything else: its macros (None, Bool, Status) clash with names in other headers.
+#include <X11/Xlib.h>
+
+namespace {
+
+class XServer {
+ public:
+  XServer() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    mPid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
+                  "-nolisten", "tcp"},
+                 {})
+               .pid;
+    close(fds[1]);
+    std::string number;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    char c = 0;
+    while (std::chrono::steady_clock::now() < deadline && number.find('\n') == std::string::npos) {
+      pollfd fd{fds[0], POLLIN, 0};
+      if (poll(&fd, 1, 100) > 0 && read(fds[0], &c, 1) == 1) number += c;
+    }
+    close(fds[0]);
+    if (number.empty()) return;
+    mName = ":" + number.substr(0, number.size() - 1);
+    setenv("DISPLAY", mName.c_str(), 1);  // the UI opens its own connection to it
+    mDisplay = XOpenDisplay(mName.c_str());
+  }
+  ~XServer() {
+    if (mDisplay) XCloseDisplay(mDisplay);
+    if (mPid > 0) {
+      kill(mPid, SIGTERM);
+      WaitForExit(mPid, 10.0);
+    }
+  }
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+  Display* Get() const { return mDisplay; }
+
+ private:
+  pid_t mPid = -1;
+  std::string mName;
+  Display* mDisplay = nullptr;
+};
+
+// What a host gives a UI and what it hears back.
+struct TestHost {
+  std::map<std::string, LV2_URID> ids;
+  LV2_URID_Map map{
+      this, [](LV2_URID_Map_Handle h, const char* uri) {
+        auto& known = static_cast<TestHost*>(h)->ids;
+        return known.emplace(uri, static_cast<LV2_URID>(known.size() + 1)).first->second;
+      }};
+  std::vector<std::pair<int, int>> sizes;  // asked for through ui:resize
+  std::vector<std::pair<uint32_t, float>> writes;
+  LV2UI_Resize resize{this, [](LV2UI_Feature_Handle h, int w, int hh) {
+                        static_cast<TestHost*>(h)->sizes.emplace_back(w, hh);
+                        return 0;
+                      }};
+  float scaleFactor = 0.0f;
+  LV2_Options_Option options[2]{};
+
+  static void Write(LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t protocol,
+                    const void* buffer) {
+    if (protocol == 0 && size == sizeof(float))
+      static_cast<TestHost*>(controller)
+          ->writes.emplace_back(port, *static_cast<const float*>(buffer));
+  }
+
+  std::vector<LV2_Feature> Features(void* parent) {
+    std::vector<LV2_Feature> features{{LV2_URID__map, &map}, {LV2_UI__resize, &resize}};
+    if (parent) features.push_back({LV2_UI__parent, parent});
+    if (scaleFactor > 0.0f) {
+      options[0] = {LV2_OPTIONS_INSTANCE,
+                    0,
+                    map.map(this, LV2_UI__scaleFactor),
+                    sizeof(float),
+                    map.map(this, LV2_ATOM__Float),
+                    &scaleFactor};
+      options[1] = {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr};
+      features.push_back({LV2_OPTIONS__options, options});
+    }
+    return features;
+  }
+};
+
+class UiModuleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(mX.Get(), nullptr) << "Xvfb did not start";
+    mModule = dlopen(GRINDL_LV2_BUNDLE "/grindl_ui.so", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(mModule, nullptr) << dlerror();
+    const auto entry =
+        reinterpret_cast<LV2UI_DescriptorFunction>(dlsym(mModule, "lv2ui_descriptor"));
+    ASSERT_NE(entry, nullptr);
+    mDescriptor = entry(0);
+    ASSERT_NE(mDescriptor, nullptr);
+    EXPECT_STREQ(mDescriptor->URI, grindl_lv2::kUiUri);
+    EXPECT_EQ(entry(1), nullptr);
+  }
+  void TearDown() override {
+    if (mModule) dlclose(mModule);
+  }
+
+  LV2UI_Handle Instantiate(TestHost& host, void* parent, LV2UI_Widget* widget) {
+    std::vector<LV2_Feature> features = host.Features(parent);
+    std::vector<const LV2_Feature*> list;
+    for (const LV2_Feature& f : features) list.push_back(&f);
+    list.push_back(nullptr);
+    return mDescriptor->instantiate(mDescriptor, grindl_lv2::kStereoUri, GRINDL_LV2_BUNDLE "/",
+                                    &TestHost::Write, &host, widget, list.data());
+  }
+  int Idle(LV2UI_Handle ui, int times = 10) {
+    const auto* idle = static_cast<const LV2UI_Idle_Interface*>(
+        mDescriptor->extension_data(LV2_UI__idleInterface));
+    int result = 0;
+    for (int i = 0; i < times && result == 0; ++i) {
+      result = idle->idle(ui);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return result;
+  }
+  Window ParentOf(Window window) const {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    XQueryTree(mX.Get(), window, &root, &parent, &children, &count);
+    if (children) XFree(children);
+    return parent;
+  }
+
+  XServer mX;
+  void* mModule = nullptr;
+  const LV2UI_Descriptor* mDescriptor = nullptr;
+};
+
+TEST_F(UiModuleTest, EmbedsAtTheHostsScaleAndFollowsTheSizeTheHostSets) {
+  TestHost host;
+  host.scaleFactor = 2.0f;
+  const Window parent =
+      XCreateSimpleWindow(mX.Get(), DefaultRootWindow(mX.Get()), 0, 0, 900, 1000, 0, 0, 0);
+  XMapWindow(mX.Get(), parent);
+  XSync(mX.Get(), False);
+  LV2UI_Widget widget = nullptr;
+  LV2UI_Handle ui =
+      Instantiate(host, reinterpret_cast<void*>(static_cast<uintptr_t>(parent)), &widget);
+  ASSERT_NE(ui, nullptr);
+  ASSERT_NE(widget, nullptr);
+  const auto panel = static_cast<Window>(reinterpret_cast<uintptr_t>(widget));
+  XSync(mX.Get(), False);
+  EXPECT_EQ(ParentOf(panel), parent);
+  // 409 x 431 at draw scale 1.1 is 449 x 474; the host's scale factor doubles it.
+  ASSERT_FALSE(host.sizes.empty());
+  EXPECT_EQ(host.sizes.back(), std::make_pair(898, 948));
+
+  // Port events move the controls and are not echoed back to the host.
+  const float bass = 9.0f;
+  mDescriptor->port_event(ui, kBass, sizeof bass, 0, &bass);
+  EXPECT_EQ(Idle(ui), 0);
+  EXPECT_TRUE(host.writes.empty());
+
+  // The host sets a size: the panel zooms to fit it (draw scale 1 at scale factor 2).
+  const auto* resize =
+      static_cast<const LV2UI_Resize*>(mDescriptor->extension_data(LV2_UI__resize));
+  ASSERT_NE(resize, nullptr);
+  EXPECT_EQ(resize->ui_resize(ui, 818, 862), 0);
+  EXPECT_EQ(Idle(ui), 0);
+  EXPECT_EQ(host.sizes.back(), std::make_pair(818, 862));
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(mX.Get(), panel, &attributes);
+  EXPECT_EQ(attributes.width, 818);
+  EXPECT_EQ(attributes.height, 862);
+
+  // The window destroyed under the UI (the host's window went): idle says it is closed.
+  XDestroyWindow(mX.Get(), panel);
+  XSync(mX.Get(), False);
+  EXPECT_EQ(Idle(ui, 50), 1);
+  mDescriptor->cleanup(ui);
+  XDestroyWindow(mX.Get(), parent);
+}
+
+TEST_F(UiModuleTest, WithoutAParentShowOpensAWindowOfItsOwnAtTheServersScale) {
+  TestHost host;
+  LV2UI_Widget widget = nullptr;
+  LV2UI_Handle ui = Instantiate(host, nullptr, &widget);
+  ASSERT_NE(ui, nullptr);
+  EXPECT_EQ(widget, nullptr);
+  const auto* show =
+      static_cast<const LV2UI_Show_Interface*>(mDescriptor->extension_data(LV2_UI__showInterface));
+  ASSERT_NE(show, nullptr);
+  EXPECT_EQ(show->show(ui), 0);
+  EXPECT_EQ(Idle(ui), 0);
+  ASSERT_FALSE(host.sizes.empty());
+  EXPECT_EQ(host.sizes.back(), std::make_pair(449, 474));  // 96 DPI: 1:1 pixels
+  EXPECT_EQ(show->hide(ui), 0);
+  EXPECT_EQ(show->show(ui), 0);  // and again
+  EXPECT_EQ(Idle(ui), 0);
+  mDescriptor->cleanup(ui);
+}
+
+}  // namespace

@@ -1,0 +1,236 @@
+// grindl_lv2ttl: writes the LV2 bundle's data files (manifest.ttl, grindl.ttl, presets.ttl) from
+// the parameter table, the preset table and the identifiers. Run at build time.
+//
+//   grindl_lv2ttl OUT_DIR MINOR_VERSION MICRO_VERSION DSP_BINARY UI_BINARY
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "host/lv2/GrindlLv2Uris.h"
+#include "plugin/GrindlParams.h"
+#include "plugin/GrindlPresets.h"
+
+namespace {
+
+using namespace grindl_lv2;
+
+constexpr const char* kPrefixes =
+    "@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\n"
+    "@prefix bufsz: <http://lv2plug.in/ns/ext/buf-size#> .\n"
+    "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
+    "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
+    "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+    "@prefix opts: <http://lv2plug.in/ns/ext/options#> .\n"
+    "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
+    "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+    "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
+    "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+    "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
+    "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
+
+struct Plugin {
+  const char* uri;
+  const char* comment;
+  int channels;
+};
+constexpr Plugin kPlugins[] = {
+    {kStereoUri, "Grindl drive pedal, stereo: two inputs, two outputs.", 2},
+    {kMonoUri, "Grindl drive pedal, mono: one input, one output.", 1},
+};
+
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// A decimal literal (always with a point, so that Turtle reads it as a decimal number).
+std::string Decimal(double value) {
+  char text[64];
+  const auto written = std::to_chars(text, text + sizeof text, value);
+  std::string out(text, written.ptr);
+  if (out.find_first_of(".e") == std::string::npos) out += ".0";
+  return out;
+}
+
+std::string Integer(double value) {
+  return std::to_string(static_cast<long long>(value));
+}
+
+// The port symbol: the parameter's name in lower case.
+std::string Symbol(const ParamRow& row) {
+  std::string symbol = row.name;
+  for (char& c : symbol)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return symbol;
+}
+
+std::string Number(const ParamRow& row, double value) {
+  return row.isInteger ? Integer(value) : Decimal(value);
+}
+
+void WriteControlPort(std::ostream& out, int index) {
+  const ParamRow& row = kParamTable[static_cast<size_t>(index)];
+  out << "    [\n"
+      << "        a lv2:InputPort , lv2:ControlPort ;\n"
+      << "        lv2:index " << index << " ;\n"
+      << "        lv2:symbol " << Quoted(Symbol(row)) << " ;\n"
+      << "        lv2:name " << Quoted(row.name) << " ;\n"
+      << "        lv2:default " << Number(row, row.defaultValue) << " ;\n"
+      << "        lv2:minimum " << Number(row, row.minValue) << " ;\n"
+      << "        lv2:maximum " << Number(row, row.maxValue) << " ;\n";
+  if (index == kModel) {
+    out << "        lv2:portProperty lv2:integer , lv2:enumeration ;\n";
+    for (int m = 0; m < kNumModels; ++m)
+      out << "        lv2:scalePoint [ rdfs:label " << Quoted(kModelNames[static_cast<size_t>(m)])
+          << " ; rdf:value " << m << " ] ;\n";
+  } else if (index == kBypass) {
+    // 1 is in circuit. Not lv2:enabled: the switch is not click-free, hosts keep their own bypass.
+    out << "        lv2:portProperty lv2:integer , lv2:toggled , pprops:causesArtifacts ;\n";
+  } else if (row.isInteger) {
+    out << "        lv2:portProperty lv2:integer ;\n";
+  }
+  out << "    ]";
+}
+
+void WriteAudioPort(std::ostream& out, int index, bool input, const char* symbol,
+                    const char* name) {
+  out << "    [\n"
+      << "        a lv2:AudioPort , " << (input ? "lv2:InputPort" : "lv2:OutputPort") << " ;\n"
+      << "        lv2:index " << index << " ;\n"
+      << "        lv2:symbol " << Quoted(symbol) << " ;\n"
+      << "        lv2:name " << Quoted(name) << " ;\n"
+      << "    ]";
+}
+
+std::string PluginsTtl(int minor, int micro) {
+  std::ostringstream out;
+  out << kPrefixes;
+  // The maker; hosts show the project's maintainer as the plug-ins' author.
+  out << "_:quarnel\n    a foaf:Organization ;\n    foaf:name \"Quarnel\" .\n\n"
+      << "<" << kProjectUri << ">\n    a doap:Project ;\n    doap:name \"Grindl\" ;\n"
+      << "    doap:maintainer _:quarnel .\n\n";
+  for (const Plugin& plugin : kPlugins) {
+    out << "<" << plugin.uri << ">\n"
+        << "    a lv2:Plugin , lv2:DistortionPlugin ;\n"
+        << "    doap:name \"Grindl\" ;\n"
+        << "    foaf:maker _:quarnel ;\n"
+        << "    lv2:project <" << kProjectUri << "> ;\n"
+        << "    doap:license <" << kLicenseUri << "> ;\n"
+        << "    rdfs:comment " << Quoted(plugin.comment) << " ;\n"
+        << "    lv2:minorVersion " << minor << " ;\n"
+        << "    lv2:microVersion " << micro << " ;\n"
+        << "    lv2:optionalFeature lv2:hardRTCapable , opts:options , urid:map ;\n"
+        << "    opts:supportedOption bufsz:maxBlockLength , bufsz:nominalBlockLength ;\n"
+        << "    ui:ui <" << kUiUri << "> ;\n"
+        << "    lv2:port\n";
+    for (int i = 0; i < kNumParams; ++i) {
+      WriteControlPort(out, i);
+      out << " ,\n";
+    }
+    int index = kFirstAudioPort;
+    if (plugin.channels == 2) {
+      WriteAudioPort(out, index++, true, "in_l", "Left in");
+      out << " ,\n";
+      WriteAudioPort(out, index++, true, "in_r", "Right in");
+      out << " ,\n";
+      WriteAudioPort(out, index++, false, "out_l", "Left out");
+      out << " ,\n";
+      WriteAudioPort(out, index++, false, "out_r", "Right out");
+    } else {
+      WriteAudioPort(out, index++, true, "in", "In");
+      out << " ,\n";
+      WriteAudioPort(out, index++, false, "out", "Out");
+    }
+    out << " .\n\n";
+  }
+  out << "<" << kUiUri << ">\n"
+      << "    a ui:X11UI ;\n"
+      << "    lv2:requiredFeature ui:idleInterface ;\n"
+      << "    lv2:optionalFeature ui:parent , ui:resize , ui:touch , opts:options , urid:map ;\n"
+      << "    lv2:extensionData ui:idleInterface , ui:showInterface , ui:resize ;\n"
+      << "    opts:supportedOption ui:scaleFactor .\n";
+  return out.str();
+}
+
+std::string PresetsTtl() {
+  std::ostringstream out;
+  out << kPrefixes;
+  for (const PresetRow& preset : kPresets) {
+    out << "<" << PresetUri(preset.slug) << ">\n"
+        << "    a pset:Preset ;\n"
+        << "    lv2:appliesTo <" << kStereoUri << "> , <" << kMonoUri << "> ;\n"
+        << "    rdfs:label " << Quoted(preset.name) << " ;\n"
+        << "    lv2:port\n";
+    for (int i = 0; i < kNumParams; ++i) {
+      const ParamRow& row = kParamTable[static_cast<size_t>(i)];
+      // Port values are read as floats whatever their literal type.
+      out << "        [ lv2:symbol " << Quoted(Symbol(row)) << " ; pset:value "
+          << Decimal(preset.values[static_cast<size_t>(i)]) << " ]"
+          << (i + 1 < kNumParams ? " ,\n" : " .\n\n");
+    }
+  }
+  return out.str();
+}
+
+std::string ManifestTtl(const std::string& dspBinary, const std::string& uiBinary) {
+  std::ostringstream out;
+  out << kPrefixes;
+  for (const Plugin& plugin : kPlugins)
+    out << "<" << plugin.uri << ">\n"
+        << "    a lv2:Plugin ;\n"
+        << "    lv2:binary <" << dspBinary << "> ;\n"
+        << "    rdfs:seeAlso <grindl.ttl> .\n\n";
+  out << "<" << kUiUri << ">\n"
+      << "    a ui:X11UI ;\n"
+      << "    ui:binary <" << uiBinary << "> ;\n"
+      << "    rdfs:seeAlso <grindl.ttl> .\n\n";
+  for (const PresetRow& preset : kPresets)
+    out << "<" << PresetUri(preset.slug) << ">\n"
+        << "    a pset:Preset ;\n"
+        << "    lv2:appliesTo <" << kStereoUri << "> , <" << kMonoUri << "> ;\n"
+        << "    rdfs:seeAlso <presets.ttl> .\n\n";
+  return out.str();
+}
+
+// Writes beside the target and renames, so that a failed run leaves no half-written file.
+bool WriteFile(const std::string& path, const std::string& text) {
+  const std::string temp = path + ".tmp";
+  {
+    std::ofstream file(temp, std::ios::binary);
+    file << text;
+    if (!file.flush()) {
+      std::fprintf(stderr, "grindl_lv2ttl: cannot write '%s'\n", temp.c_str());
+      return false;
+    }
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    std::fprintf(stderr, "grindl_lv2ttl: cannot write '%s'\n", path.c_str());
+    std::remove(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 6) {
+    std::fprintf(stderr,
+                 "usage: grindl_lv2ttl OUT_DIR MINOR_VERSION MICRO_VERSION DSP_BINARY UI_BINARY\n");
+    return 2;
+  }
+  const std::string dir = argv[1];
+  const int minor = std::atoi(argv[2]);
+  const int micro = std::atoi(argv[3]);
+  const bool ok = WriteFile(dir + "/manifest.ttl", ManifestTtl(argv[4], argv[5])) &&
+                  WriteFile(dir + "/grindl.ttl", PluginsTtl(minor, micro)) &&
+                  WriteFile(dir + "/presets.ttl", PresetsTtl());
+  return ok ? 0 : 1;
+}
