@@ -1,5 +1,7 @@
 #include "framework/jack/JackHost.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -211,9 +213,18 @@ int JackHost::OnXrun(void* self) {
   return 0;
 }
 
-// A JACK thread, once. Copies the reason without allocating, then tells the owner.
+// A JACK thread, once. Copies the reason without allocating, then tells the owner. The owner may
+// close the client at once, and closing cancels this thread: cancellation stays off until we are
+// back in libjack, so that it never lands inside our code (the owner's write() is a cancellation
+// point, and unwinding through a noexcept frame there would abort the program).
 void JackHost::OnShutdown(jack_status_t, const char* reason, void* self) {
-  JackHost& host = *static_cast<JackHost*>(self);
+  int oldCancelState = 0;
+  pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &oldCancelState);
+  NoteShutdown(*static_cast<JackHost*>(self), reason);
+  pthread_setcancelstate(oldCancelState, nullptr);
+}
+
+void JackHost::NoteShutdown(JackHost& host, const char* reason) {
   if (host.mServerGone.load(std::memory_order_relaxed)) return;
   const char* text = reason && *reason ? reason : "no reason given";
   const size_t length = std::min(std::strlen(text), host.mShutdownReason.size() - 1);

@@ -81,6 +81,7 @@ class JackHost {
   static int OnSampleRate(jack_nframes_t rate, void* self);
   static int OnXrun(void* self);
   static void OnShutdown(jack_status_t code, const char* reason, void* self);
+  static void NoteShutdown(JackHost& host, const char* reason);
 
   IPlugProcessor& mPlug;
   jack_client_t* mClient = nullptr;
