@@ -84,7 +84,7 @@ desktop-file-validate "$root/usr/share/applications/grindl-live.desktop" ||
   fail "desktop-file-validate rejects grindl-live.desktop"
 grep -qx 'Exec=grindl live' "$root/usr/share/applications/grindl-live.desktop" ||
   fail "the desktop entry does not run grindl live"
-grep -qx live <<<"$subcommands" || echo "note: this grindl has no 'live' subcommand for the desktop entry"
+grep -qx live <<<"$subcommands" || fail "the desktop entry runs grindl live, but this grindl has no 'live' subcommand"
 for size in 16 32 48 64 128 256; do
   file -b "$root/usr/share/icons/hicolor/${size}x$size/apps/grindl.png" |
     grep -q "^PNG image data, $size x $size," || fail "the ${size}x$size icon is not a $size x $size PNG"
