@@ -42,41 +42,6 @@ class TempDir {
   std::string mPath;
 };
 
-// An X server of our own; Xvfb picks a free display number and writes it to a pipe.
-class VirtualDisplay {
- public:
-  VirtualDisplay() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    mPid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
-                  "-nolisten", "tcp"},
-                 {})
-               .pid;
-    close(fds[1]);
-    std::string number;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    char c = 0;
-    while (std::chrono::steady_clock::now() < deadline && number.find('\n') == std::string::npos) {
-      pollfd fd{fds[0], POLLIN, 100};
-      if (poll(&fd, 1, 100) > 0 && read(fds[0], &c, 1) == 1) number += c;
-    }
-    close(fds[0]);
-    if (!number.empty() && number.back() == '\n')
-      mDisplay = ":" + number.substr(0, number.size() - 1);
-  }
-  ~VirtualDisplay() {
-    if (mPid > 0) {
-      kill(mPid, SIGTERM);
-      WaitForExit(mPid, 10.0);
-    }
-  }
-  const std::string& Name() const { return mDisplay; }
-
- private:
-  pid_t mPid = -1;
-  std::string mDisplay;
-};
-
 std::vector<unsigned char> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

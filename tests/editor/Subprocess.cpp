@@ -83,3 +83,29 @@ int RunProgram(const std::vector<std::string>& argv, const std::vector<std::stri
   }
   return WaitForExit(spawned.pid, seconds);
 }
+
+VirtualDisplay::VirtualDisplay(const std::string& screen) {
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  mPid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten",
+                "tcp"},
+               {})
+             .pid;
+  close(fds[1]);
+  std::string number;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  char c = 0;
+  while (std::chrono::steady_clock::now() < deadline && number.find('\n') == std::string::npos) {
+    pollfd fd{fds[0], POLLIN, 0};
+    if (poll(&fd, 1, 100) > 0 && read(fds[0], &c, 1) == 1) number += c;
+  }
+  close(fds[0]);
+  if (!number.empty() && number.back() == '\n') mName = ":" + number.substr(0, number.size() - 1);
+}
+
+VirtualDisplay::~VirtualDisplay() {
+  if (mPid > 0) {
+    kill(mPid, SIGTERM);
+    WaitForExit(mPid, 10.0);
+  }
+}

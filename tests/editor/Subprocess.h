@@ -23,3 +23,22 @@ int WaitForExit(pid_t pid, double seconds);
 // Runs to completion within `seconds`; returns the exit status (-1 as above) and the output.
 int RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                double seconds, std::string* output = nullptr);
+
+// An X server of the test's own: Xvfb picks a free display number and reports it through a pipe,
+// so tests running in parallel never share a display. Stopped when destroyed.
+class VirtualDisplay {
+ public:
+  explicit VirtualDisplay(const std::string& screen = "1280x1024x24");
+  ~VirtualDisplay();
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+  // ":<n>", or empty when Xvfb did not start.
+  const std::string& Name() const { return mName; }
+  // "DISPLAY=:<n>" for a child's environment, or empty when Xvfb did not start.
+  std::string Env() const { return mName.empty() ? "" : "DISPLAY=" + mName; }
+
+ private:
+  pid_t mPid = -1;
+  std::string mName;
+};

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -310,8 +311,15 @@ class JalvSession {
     if (!WaitFor([&] { return jack_port_by_name(mProbe->Client(), jalvOut.c_str()) != nullptr; },
                  20.0))
       return "jalv.gtk3 did not register its ports";
-    if (jack_connect(mProbe->Client(), "grindl_probe:out", jalvIn.c_str()) != 0 ||
-        jack_connect(mProbe->Client(), jalvOut.c_str(), "grindl_probe:in") != 0)
+    // jalv registers its ports before it activates, and JACK connects only active clients.
+    const auto connected = [](int result) { return result == 0 || result == EEXIST; };
+    if (!WaitFor(
+            [&] {
+              return connected(
+                         jack_connect(mProbe->Client(), "grindl_probe:out", jalvIn.c_str())) &&
+                     connected(jack_connect(mProbe->Client(), jalvOut.c_str(), "grindl_probe:in"));
+            },
+            20.0))
       return "cannot connect the probe to jalv";
 
     // X errors (a window that goes away while we look) are failures to retry, not the end of

@@ -28,43 +28,23 @@
 
 namespace {
 
+// An X server of the test's own, with a connection to it; the UI opens its own connection too.
 class XServer {
  public:
   XServer() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    mPid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
-                  "-nolisten", "tcp"},
-                 {})
-               .pid;
-    close(fds[1]);
-    std::string number;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    char c = 0;
-    while (std::chrono::steady_clock::now() < deadline && number.find('\n') == std::string::npos) {
-      pollfd fd{fds[0], POLLIN, 0};
-      if (poll(&fd, 1, 100) > 0 && read(fds[0], &c, 1) == 1) number += c;
-    }
-    close(fds[0]);
-    if (number.empty()) return;
-    mName = ":" + number.substr(0, number.size() - 1);
-    setenv("DISPLAY", mName.c_str(), 1);  // the UI opens its own connection to it
-    mDisplay = XOpenDisplay(mName.c_str());
+    if (mServer.Name().empty()) return;
+    setenv("DISPLAY", mServer.Name().c_str(), 1);
+    mDisplay = XOpenDisplay(mServer.Name().c_str());
   }
   ~XServer() {
     if (mDisplay) XCloseDisplay(mDisplay);
-    if (mPid > 0) {
-      kill(mPid, SIGTERM);
-      WaitForExit(mPid, 10.0);
-    }
   }
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
   Display* Get() const { return mDisplay; }
 
  private:
-  pid_t mPid = -1;
-  std::string mName;
+  VirtualDisplay mServer;
   Display* mDisplay = nullptr;
 };
 
