@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <new>
 
@@ -101,9 +102,14 @@ void IPlugLV2::ApplyControlPorts() {
     if (!port) continue;
     const float value = *port;
     float& last = mLastValues[static_cast<size_t>(i)];
-    if (!std::isfinite(value) || (!mApplyAll && value == last)) continue;
+    // An infinite value names no setting and is ignored; NaN gives the parameter's default, as
+    // on every other host path. Values are compared by their bits, so a NaN is applied once.
+    if (std::isinf(value) || (!mApplyAll && std::memcmp(&value, &last, sizeof value) == 0))
+      continue;
     last = value;
-    plug.SetParameterValueInUnits(i, UnitsFromPortValue(value), kHost);
+    const double units =
+        std::isnan(value) ? plug.GetParam(i)->GetDefault() : UnitsFromPortValue(value);
+    plug.SetParameterValueInUnits(i, units, kHost);
   }
   if (mApplyAll) {
     mInstance.processor->OnReset();  // start on these values, without a glide

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <new>
@@ -406,6 +407,24 @@ TEST(LilvHostRanges, ParametersAtTheirRangeEnds) {
       }
     }
   }
+}
+
+// NaN on a port gives that parameter's default, as on every other host path: from a fresh
+// activation every value is the default, and a NaN arriving while running puts the footswitch
+// back in circuit (its default) instead of leaving the pedal bypassed.
+TEST(LilvHostRanges, NotANumberGivesTheDefault) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  Host host(kStereoUri, 48000.0, 512);
+  ASSERT_TRUE(host.Ok());
+  const auto in = Signal(2, 12000, 48000.0);
+  for (int i = 0; i < kNumParams; ++i) host.Control(i) = nan;
+  lilv_instance_activate(host.Instance());
+  EXPECT_TRUE(host.Render(in, {333}, nullptr) == Reference(in, 48000.0, Defaults()));
+
+  host.Control(kBypass) = 0.0f;
+  EXPECT_TRUE(host.Render(in, {333}, nullptr) == in) << "bypassed: the input unchanged";
+  host.Control(kBypass) = nan;
+  EXPECT_FALSE(host.Render(in, {333}, nullptr) == in) << "NaN left the pedal bypassed";
 }
 
 // lilv finds every preset of the table, with its label, and restoring one sets the ports to the
