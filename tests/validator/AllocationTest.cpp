@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -65,6 +66,10 @@ struct DriverEntry {
   std::unique_ptr<PluginDriver> (*make)();
   const char* name;  // for the test list
 };
+// Test names and messages show the driver's name, not the entry's bytes.
+void PrintTo(const DriverEntry& entry, std::ostream* os) {
+  *os << entry.name;
+}
 
 class ValidatorAllocation : public ::testing::TestWithParam<DriverEntry> {};
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -145,6 +146,10 @@ struct DriverEntry {
   std::unique_ptr<PluginDriver> (*make)();
   const char* name;  // for the test list
 };
+// Test names and messages show the driver's name, not the entry's bytes.
+void PrintTo(const DriverEntry& entry, std::ostream* os) {
+  *os << entry.name;
+}
 
 class Validator : public ::testing::TestWithParam<DriverEntry> {
  protected:
