@@ -42,6 +42,10 @@ class AaxDriver final : public PluginDriver {
  public:
   ~AaxDriver() override { Unload(); }
   std::string Name() const override { return "module host"; }
+  bool HasStateChunk() const override { return true; }
+  // The module host announces no largest block: the framework sizes its buffers on the longest
+  // block it has been given.
+  bool TakesLargestBlock() const override { return false; }
   bool Load(std::string* error) override {
     mModule = AAX_CHostModule::Load(GRINDL_MODULE_PATH, error);
     if (!mModule) return false;
@@ -56,7 +60,8 @@ class AaxDriver final : public PluginDriver {
     mCollection.reset();
     mModule.reset();
   }
-  std::unique_ptr<PluginInstance> Create(double sampleRate, int channels) override {
+  std::unique_ptr<PluginInstance> Create(double sampleRate, int channels,
+                                         int /*largestBlock*/) override {
     AAX_Result result = AAX_SUCCESS;
     auto effect =
         AAX_CHostEffect::Create(*mCollection->Effects().at(0).descriptor, channels == 1 ? 0 : 1,

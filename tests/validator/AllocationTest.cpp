@@ -1,13 +1,17 @@
-// Processing allocates nothing for any block up to the largest the host has asked for. Our module
-// host announces no largest block; the framework sizes its buffers on the longest block it has
-// been given, so that first longest block plays the announcement here. Counted, not assumed: this
+// Processing allocates nothing for any block up to the largest the host has announced, through
+// each driver. lilv tells the plug-in at instantiation (bufsz:maxBlockLength). Our module host
+// announces no largest block; the framework sizes its buffers on the longest block it has been
+// given, so there a first longest block plays the announcement. Counted, not assumed: this
 // program replaces the global allocation functions, which the loaded module's calls reach too.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <new>
+#include <ostream>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "plugin/GrindlParams.h"
@@ -56,15 +60,28 @@ void operator delete[](void* p, std::size_t) noexcept {
 }
 #pragma GCC diagnostic pop
 
-TEST(ValidatorAllocation, NoneWhileProcessingBlocksUpToTheLargest) {
+namespace {
+
+struct DriverEntry {
+  std::unique_ptr<PluginDriver> (*make)();
+  const char* name;  // for the test list
+};
+// Test names and messages show the driver's name, not the entry's bytes.
+void PrintTo(const DriverEntry& entry, std::ostream* os) {
+  *os << entry.name;
+}
+
+class ValidatorAllocation : public ::testing::TestWithParam<DriverEntry> {};
+
+TEST_P(ValidatorAllocation, NoneWhileProcessingBlocksUpToTheLargest) {
   constexpr int kLargest = 16384;
-  auto driver = MakeAaxDriver();
+  auto driver = GetParam().make();
   std::string error;
   ASSERT_TRUE(driver->Load(&error)) << error;
   for (const int channels : {1, 2}) {
     SCOPED_TRACE(channels);
     const long beforeCreate = gAllocations.load();
-    auto plug = driver->Create(48000, channels);
+    auto plug = driver->Create(48000, channels, kLargest);
     ASSERT_TRUE(plug);
     ASSERT_GT(gAllocations.load(), beforeCreate);  // the counter sees the module's allocations
 
@@ -74,7 +91,8 @@ TEST(ValidatorAllocation, NoneWhileProcessingBlocksUpToTheLargest) {
     std::vector<float*> inPtrs, outPtrs;
     for (auto& c : in) inPtrs.push_back(c.data());
     for (auto& c : out) outPtrs.push_back(c.data());
-    plug->Render(inPtrs.data(), outPtrs.data(), kLargest);  // the announcement
+    if (!driver->TakesLargestBlock())
+      plug->Render(inPtrs.data(), outPtrs.data(), kLargest);  // the announcement
 
     std::mt19937 rng(3);
     long during = 0;
@@ -88,3 +106,13 @@ TEST(ValidatorAllocation, NoneWhileProcessingBlocksUpToTheLargest) {
     EXPECT_EQ(during, 0);
   }
 }
+
+const DriverEntry kDrivers[] = {
+    {&MakeAaxDriver, "ModuleHost"},
+    {&MakeLilvDriver, "Lilv"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Drivers, ValidatorAllocation, ::testing::ValuesIn(kDrivers),
+                         [](const auto& entry) { return std::string(entry.param.name); });
+
+}  // namespace

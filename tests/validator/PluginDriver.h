@@ -1,8 +1,7 @@
 // What the validator suite needs from a host: load the plug-in, make instances at a sample rate
 // with one or two channels, set parameters by index as normalized positions, render, and save or
 // restore the state. One driver per way of loading the plug-in: our module host (AaxDriver.cpp)
-// now. The lilv driver for the LV2 bundle goes beside it (LilvDriver.cpp with MakeLilvDriver,
-// declared below) and into the kDrivers table of ValidatorTest.cpp; every test then runs on both.
+// and lilv with the LV2 bundle (LilvDriver.cpp), both in the kDrivers table of ValidatorTest.cpp.
 #pragma once
 
 #include <cstdint>
@@ -34,8 +33,16 @@ class PluginDriver {
   // Loads the plug-in (cold) or reports why it cannot.
   virtual bool Load(std::string* error) = 0;
   virtual void Unload() = 0;
-  // nullptr when the instance cannot be made.
-  virtual std::unique_ptr<PluginInstance> Create(double sampleRate, int channels) = 0;
+  // Whether the format keeps the plug-in's state as a chunk the plug-in writes and reads.
+  virtual bool HasStateChunk() const = 0;
+  // Whether the host tells the plug-in the largest block it will render (`largestBlock` below);
+  // a host that does not only shows it by rendering one.
+  virtual bool TakesLargestBlock() const = 0;
+  // nullptr when the instance cannot be made. `largestBlock` is the longest block the caller will
+  // render, 0 for none announced.
+  virtual std::unique_ptr<PluginInstance> Create(double sampleRate, int channels,
+                                                 int largestBlock) = 0;
 };
 
 std::unique_ptr<PluginDriver> MakeAaxDriver();
+std::unique_ptr<PluginDriver> MakeLilvDriver();

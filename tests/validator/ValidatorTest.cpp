@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -145,6 +146,10 @@ struct DriverEntry {
   std::unique_ptr<PluginDriver> (*make)();
   const char* name;  // for the test list
 };
+// Test names and messages show the driver's name, not the entry's bytes.
+void PrintTo(const DriverEntry& entry, std::ostream* os) {
+  *os << entry.name;
+}
 
 class Validator : public ::testing::TestWithParam<DriverEntry> {
  protected:
@@ -153,13 +158,21 @@ class Validator : public ::testing::TestWithParam<DriverEntry> {
     std::string error;
     ASSERT_TRUE(mDriver->Load(&error)) << error;
   }
-  std::unique_ptr<PluginInstance> Create(double rate, int channels) {
-    auto plug = mDriver->Create(rate, channels);
+  // Every instance is told the suite's largest block, where the host can tell it.
+  std::unique_ptr<PluginInstance> Create(double rate, int channels,
+                                         int largestBlock = kLargestBlock) {
+    auto plug = mDriver->Create(rate, channels, largestBlock);
     EXPECT_TRUE(plug) << rate << " Hz, " << channels << " channels";
     return plug;
   }
+  // Chunk cases need a format that keeps the plug-in's state as a chunk.
+  bool HasStateChunk() const { return mDriver->HasStateChunk(); }
   std::unique_ptr<PluginDriver> mDriver;
 };
+
+constexpr const char* kNoChunk =
+    "this format keeps no state chunk: the LV2 bundle has no state extension, its host keeps "
+    "the port values";
 
 TEST_P(Validator, CreatesAndDestroysColdAndWarm) {
   for (int cold = 0; cold < 3; ++cold) {
@@ -174,7 +187,9 @@ TEST_P(Validator, CreatesAndDestroysColdAndWarm) {
   // Warm: many instances made and dropped in one loaded plug-in, several alive at once.
   std::vector<std::unique_ptr<PluginInstance>> alive;
   for (int i = 0; i < 40; ++i) {
-    alive.push_back(Create(kRates[static_cast<size_t>(i) % kRates.size()], 1 + i % 2));
+    // Half of them told no largest block.
+    alive.push_back(Create(kRates[static_cast<size_t>(i) % kRates.size()], 1 + i % 2,
+                           i % 4 < 2 ? kLargestBlock : 0));
     ASSERT_TRUE(alive.back());
     if (i % 3 == 2) alive.erase(alive.begin());
   }
@@ -246,6 +261,7 @@ TEST_P(Validator, ParametersMovedEveryBlockAndEveryFewFrames) {
 }
 
 TEST_P(Validator, DamagedChunksAreReadSafely) {
+  if (!HasStateChunk()) GTEST_SKIP() << kNoChunk;
   auto plug = Create(48000, 2);
   ASSERT_TRUE(plug);
   Harness h(2);
@@ -282,6 +298,7 @@ TEST_P(Validator, DamagedChunksAreReadSafely) {
 }
 
 TEST_P(Validator, StateRoundTripsIntoAFreshInstanceByteForByte) {
+  if (!HasStateChunk()) GTEST_SKIP() << kNoChunk;
   std::mt19937 rng(7);
   for (int trial = 0; trial < 50; ++trial) {
     SCOPED_TRACE(trial);
@@ -302,6 +319,7 @@ TEST_P(Validator, StateRoundTripsIntoAFreshInstanceByteForByte) {
 // Every way of loading the plug-in.
 const DriverEntry kDrivers[] = {
     {&MakeAaxDriver, "ModuleHost"},
+    {&MakeLilvDriver, "Lilv"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Drivers, Validator, ::testing::ValuesIn(kDrivers),
