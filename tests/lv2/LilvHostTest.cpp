@@ -28,46 +28,7 @@
 #include "host/lv2/GrindlLv2Uris.h"
 #include "plugin/Grindl.h"
 #include "plugin/GrindlPresets.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// Counting replacements for this program's global allocation functions; the plug-in module, loaded
-// into this program, allocates through them too.
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size) {
-  return operator new(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-  return operator new(size, tag);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
+#include "tests/support/CountingAllocator.h"
 
 namespace {
 
@@ -187,9 +148,9 @@ class Host {
     } else {
       mFeatures = {nullptr};
     }
-    const long before = gAllocations.load();
+    const long before = AllocationCount();
     mInstance = lilv_plugin_instantiate(plugin, rate, mFeatures.data());
-    mInstantiateAllocations = gAllocations.load() - before;
+    mInstantiateAllocations = AllocationCount() - before;
     if (!mInstance) return;
     for (int i = 0; i < kNumParams; ++i) {
       mControls[static_cast<size_t>(i)] =
@@ -226,9 +187,9 @@ class Host {
                                    static_cast<uint32_t>(kFirstAudioPort + mChannels + c),
                                    out[static_cast<size_t>(c)].data() + start);
       }
-      const long before = gAllocations.load();
+      const long before = AllocationCount();
       lilv_instance_run(mInstance, static_cast<uint32_t>(n));
-      counted += gAllocations.load() - before;
+      counted += AllocationCount() - before;
       start += n;
     }
     if (allocations) *allocations = counted;

@@ -2,11 +2,11 @@
 # (/usr/lib/lv2/*.lv2 holds them, beside any plug-ins installed there, which are left out).
 file(GLOB bundle_files ${BUNDLE}/*.ttl)
 set(schemas)
-foreach(spec atom buf-size core data-access dynmanifest event instance-access log midi morph options
+foreach(schema atom buf-size core data-access dynmanifest event instance-access log midi morph options
         parameters patch port-groups port-props presets resize-port schemas state time ui units
         uri-map urid worker)
-  file(GLOB spec_files /usr/lib/lv2/${spec}.lv2/*.ttl)
-  list(APPEND schemas ${spec_files})
+  file(GLOB schema_files /usr/lib/lv2/${schema}.lv2/*.ttl)
+  list(APPEND schemas ${schema_files})
 endforeach()
 if(NOT bundle_files OR NOT schemas)
   message(FATAL_ERROR "no TTL in ${BUNDLE} or no LV2 schemas in /usr/lib/lv2 (lv2-dev)")

@@ -15,50 +15,8 @@
 #include <vector>
 
 #include "plugin/GrindlParams.h"
+#include "tests/support/CountingAllocator.h"
 #include "tests/validator/PluginDriver.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// These pair malloc with free by design; GCC, seeing both inlined, takes free for a mismatch.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size) {
-  return operator new(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-  return operator new(size, tag);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept {
-  operator delete(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  operator delete(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -80,10 +38,10 @@ TEST_P(ValidatorAllocation, NoneWhileProcessingBlocksUpToTheLargest) {
   ASSERT_TRUE(driver->Load(&error)) << error;
   for (const int channels : {1, 2}) {
     SCOPED_TRACE(channels);
-    const long beforeCreate = gAllocations.load();
+    const long beforeCreate = AllocationCount();
     auto plug = driver->Create(48000, channels, kLargest);
     ASSERT_TRUE(plug);
-    ASSERT_GT(gAllocations.load(), beforeCreate);  // the counter sees the module's allocations
+    ASSERT_GT(AllocationCount(), beforeCreate);  // the counter sees the module's allocations
 
     std::vector<std::vector<float>> in(static_cast<size_t>(channels),
                                        std::vector<float>(kLargest, 0.3f));
@@ -99,9 +57,9 @@ TEST_P(ValidatorAllocation, NoneWhileProcessingBlocksUpToTheLargest) {
     for (const int frames : {0, 1, 17, 512, 513, 2048, kLargest, 4000, 99, kLargest - 1}) {
       for (int idx = 0; idx < kNumParams; ++idx)
         plug->SetParameter(idx, std::uniform_real_distribution<double>(0.0, 1.0)(rng));
-      const long before = gAllocations.load();
+      const long before = AllocationCount();
       plug->Render(inPtrs.data(), outPtrs.data(), frames);
-      during += gAllocations.load() - before;
+      during += AllocationCount() - before;
     }
     EXPECT_EQ(during, 0);
   }
