@@ -265,8 +265,13 @@ TEST(LiveConnect, WiresTheFirstPhysicalPortsBothWays) {
     if (c.mono) args.push_back("--mono");
     Program live(args, {server.Env()});
     ASSERT_TRUE(live.WaitForOutput("Ctrl-C stops")) << live.Output();
-    for (const auto& [port, peers] : c.wanted)
-      EXPECT_EQ(observer.ConnectionsOf(name + ":" + port), peers) << port;
+    // Other clients see a connection once the server has switched to the new graph, which
+    // can be a few late periods after jack_connect returned.
+    for (const auto& [port, peers] : c.wanted) {
+      const std::string full = name + ":" + port;
+      WaitUntil([&] { return observer.ConnectionsOf(full) == peers; }, 10.0);
+      EXPECT_EQ(observer.ConnectionsOf(full), peers) << port;
+    }
     EXPECT_EQ(live.Stop(SIGINT), 0);
   }
 }
