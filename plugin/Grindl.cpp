@@ -142,26 +142,52 @@ void Grindl::ProcessBlock(sample** inputs, sample** outputs, int nFrames) {
                                Load(mTrebleTarget),
                                Load(mOutTarget),
                                Load(mBypassFlag) != 0};
+  // A new oversampling factor is taken here, between blocks, so a block runs at one factor.
+  const int factor = Load(mOversampleRequest);
+  if (factor != mOversamplers[0].factor()) {
+    for (Oversampler& oversampler : mOversamplers) oversampler.setFactor(factor);
+  }
+  if (factor > 1) {
+    RunModel<true>(settings, inputs, outputs, nFrames);
+  } else {
+    RunModel<false>(settings, inputs, outputs, nFrames);
+  }
+}
+
+template <bool kOversampled>
+void Grindl::RunModel(const BlockSettings& settings, sample** inputs, sample** outputs,
+                      int nFrames) {
   switch (Load(mModelIndex)) {
     case kBorgul:
-      RunBlock<kBorgul>(settings, inputs, outputs, nFrames);
+      RunBlock<kBorgul, kOversampled>(settings, inputs, outputs, nFrames);
       break;
     case kHalverdun:
-      RunBlock<kHalverdun>(settings, inputs, outputs, nFrames);
+      RunBlock<kHalverdun, kOversampled>(settings, inputs, outputs, nFrames);
       break;
     case kMossel:
-      RunBlock<kMossel>(settings, inputs, outputs, nFrames);
+      RunBlock<kMossel, kOversampled>(settings, inputs, outputs, nFrames);
       break;
     case kKrevo:
-      RunBlock<kKrevo>(settings, inputs, outputs, nFrames);
+      RunBlock<kKrevo, kOversampled>(settings, inputs, outputs, nFrames);
       break;
     default:
-      RunBlock<kTavik>(settings, inputs, outputs, nFrames);
+      RunBlock<kTavik, kOversampled>(settings, inputs, outputs, nFrames);
       break;
   }
 }
 
-template <int kModelIndex>
+// The drive and the clip curve, at the host's rate or through the channels' oversamplers.
+template <int kModelIndex, bool kOversampled>
+inline Lanes2 Grindl::ClipStage(double gain, Lanes2 x) noexcept {
+  if constexpr (kOversampled) {
+    const auto curve = [gain](double v) { return ClipSample(kModelIndex, gain, v); };
+    return Lanes2{mOversamplers[0].step(x[0], curve), mOversamplers[1].step(x[1], curve)};
+  } else {
+    return ClipLanes<kModelIndex>(gain, x);
+  }
+}
+
+template <int kModelIndex, bool kOversampled>
 void Grindl::RunBlock(const BlockSettings& s, sample** inputs, sample** outputs, int nFrames) {
   const sample* inL = inputs[0];
   const sample* inR = inputs[1];
@@ -192,7 +218,7 @@ void Grindl::RunBlock(const BlockSettings& s, sample** inputs, sample** outputs,
       const Lanes2 in{inL[i], inR[i]};
       const Lanes2 conditioned = pre.step(in);
       const Lanes2 x = dc.step(conditioned);
-      Lanes2 y = mToneStack.stepSettled(ClipLanes<kModelIndex>(s.gain, x));
+      Lanes2 y = mToneStack.stepSettled(ClipStage<kModelIndex, kOversampled>(s.gain, x));
       const LaneBits2 sane = Within(conditioned, kConditionedBound) & Within(y, kToneStackBound);
       bool leave = false;
       if ((sane[0] & sane[1]) == 0) {
@@ -228,7 +254,7 @@ void Grindl::RunBlock(const BlockSettings& s, sample** inputs, sample** outputs,
     const Lanes2 in{inL[i], inR[i]};
     const Lanes2 conditioned = mPreTone.step(in);
     const Lanes2 x = mDcBlocker.step(conditioned);
-    const Lanes2 clipped = ClipLanes<kModelIndex>(s.gain, x);
+    const Lanes2 clipped = ClipStage<kModelIndex, kOversampled>(s.gain, x);
 
     const double h1 = treble.step(s.treble);
     const double d1 = bass.step(s.bass);
@@ -259,15 +285,16 @@ inline void Grindl::WriteFrame(const BlockSettings& s, Lanes2 in, Lanes2 y, doub
 }
 
 // Rare path: a lane whose conditioned sample or tone-stack output left the range that any
-// audio can reach. Its conditioning filters (and, if its tone stack went astray, the tone
-// stack, whose output for this frame becomes 0) start again from silence, so the channel
-// plays on from the next frame. Returns true when a tone stack was cleared.
+// audio can reach. Its conditioning filters and clip-stage oversampler (and, if its tone stack
+// went astray, the tone stack, whose output for this frame becomes 0) start again from
+// silence, so the channel plays on from the next frame. Returns true when a tone stack was cleared.
 bool Grindl::Recover(Lanes2 conditioned, Lanes2& y) noexcept {
   bool toneStackCleared = false;
   for (int c = 0; c < 2; ++c) {
     if (!(std::fabs(conditioned[c]) <= kConditionedBound)) {
       mPreTone.clear(c);
       mDcBlocker.clear(c);
+      mOversamplers[static_cast<size_t>(c)].clear();
     }
     if (!(std::fabs(y[c]) <= kToneStackBound)) {
       mToneStack.clear(c);
@@ -276,6 +303,10 @@ bool Grindl::Recover(Lanes2 conditioned, Lanes2& y) noexcept {
     }
   }
   return toneStackCleared;
+}
+
+void Grindl::SetOversampling(int factor) {
+  Store(mOversampleRequest, factor >= 8 ? 8 : factor >= 4 ? 4 : factor >= 2 ? 2 : 1);
 }
 
 bool Grindl::SerializeState(IByteChunk& chunk) const {

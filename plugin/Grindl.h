@@ -10,6 +10,7 @@
 #include <atomic>
 
 #include "dsp/DcBlocker.h"
+#include "dsp/Oversampler.h"
 #include "dsp/PreToneFilter.h"
 #include "dsp/ToneStackModel.h"
 #include "framework/IPlugAAX.h"
@@ -47,6 +48,14 @@ class Grindl final : public IPlugAAX {
   int UnserializeState(const IByteChunk& chunk, int startPos) override;
 
   Targets GetTargets() const;
+
+  // Oversampling of the clip stage: 1 (the default, the plain chain), 2, 4 or 8; other values
+  // round down to one of those. Any thread: the audio thread takes the new factor at the start
+  // of its next block and starts the half-band filters of both channels from silence.
+  void SetOversampling(int factor);
+  int GetOversampling() const { return Load(mOversampleRequest); }
+  // Whole frames by which the output lags the input at the requested factor (0 at factor 1).
+  int OversamplingLatency() const { return Oversampler::latencyFrames(GetOversampling()); }
   const OnePoleSmoother& GetSmoother(ESmoother which) const {
     return mSmoothers[static_cast<size_t>(which)];
   }
@@ -63,8 +72,12 @@ class Grindl final : public IPlugAAX {
     bool bypass;
   };
 
-  template <int kModelIndex>
+  template <int kModelIndex, bool kOversampled>
   void RunBlock(const BlockSettings& settings, sample** inputs, sample** outputs, int nFrames);
+  template <bool kOversampled>
+  void RunModel(const BlockSettings& settings, sample** inputs, sample** outputs, int nFrames);
+  template <int kModelIndex, bool kOversampled>
+  Lanes2 ClipStage(double gain, Lanes2 x) noexcept;
   static void WriteFrame(const BlockSettings& settings, Lanes2 in, Lanes2 y, double levelL,
                          double levelR, sample* outL, sample* outR, int i) noexcept;
   bool Recover(Lanes2 conditioned, Lanes2& y) noexcept;
@@ -88,6 +101,7 @@ class Grindl final : public IPlugAAX {
   std::atomic<double> mTrebleTarget{0.7};
   std::atomic<double> mOutTarget{0.5};
   std::atomic<int> mBypassFlag{1};
+  std::atomic<int> mOversampleRequest{1};
 
   // Processing state of both channels, left in lane 0 and right in lane 1, so that each
   // recursion runs for both with one instruction stream. Histories are cleared at construction
@@ -96,6 +110,8 @@ class Grindl final : public IPlugAAX {
   StereoPreToneFilter mPreTone;
   StereoToneStackModel mToneStack;
   StereoDcBlocker mDcBlocker;
+  // The clip stage's oversamplers, one per channel, at the factor the audio thread last took.
+  std::array<Oversampler, 2> mOversamplers;
   // The rate the smoother coefficients were last refreshed for; they depend on nothing else.
   double mSmootherRateHz = 0.0;
 };

@@ -22,6 +22,7 @@ TEST(GrindlAudioPath, AllocatesNothingWhileProcessing) {
   for (int block = 0; block < 50; ++block) {
     plug->SetParameterValueInUnits(kBass, block % 10);  // automation between blocks
     plug->SetParameterValueInUnits(kModel, block % kNumModels);
+    plug->SetOversampling(1 << (block % 4));  // a new factor is taken at the next block
     plug->ProcessBuffers(in, 2, out, 2, 512);
     plug->ProcessBuffers(in, 1, out, 1, 100);  // mono and short blocks too
   }
