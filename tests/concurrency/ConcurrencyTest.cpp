@@ -1,8 +1,8 @@
-// Three threads on one instance, as a host runs them: the host's thread sets parameters and
-// saves and restores the state, the editor's thread ticks and draws the panel offscreen, the
-// audio thread processes. Run in the ThreadSanitizer build (build-tsan, from scripts/test.sh),
-// which reports any access that is not properly shared; here it also checks the audio stays
-// finite and that every thread got through its work.
+// Three threads on one instance, as a host runs them: the host's thread sets parameters and the
+// oversampling factor and saves and restores the state, the editor's thread ticks and draws the
+// panel offscreen, the audio thread processes. Run in the ThreadSanitizer build (build-tsan, from
+// scripts/test.sh), which reports any access that is not properly shared; here it also checks the
+// audio stays finite and that every thread got through its work.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -49,6 +49,7 @@ TEST(Concurrency, HostEditorAndAudioThreadsShareOneInstance) {
     std::uniform_real_distribution<double> position(0.0, 1.0);
     while (!audioDone.load() || restores.load() < 3) {
       for (int idx = 0; idx < kNumParams; ++idx) plug->SetParameterValue(idx, position(rng), kHost);
+      plug->SetOversampling(1 << (restores.load() % 4));
       IByteChunk state;
       plug->SerializeState(state);
       plug->RestoreState(state);
