@@ -114,8 +114,12 @@ class Oversampler {
   // 1, 2, 4 or 8; any other value is taken as the nearest of those below it (1 for less than
   // 2). Clears the history.
   void setFactor(int factor) noexcept {
-    factor_ = factor >= 8 ? 8 : factor >= 4 ? 4 : factor >= 2 ? 2 : 1;
+    factor_ = supportedFactor(factor);
     clear();
+  }
+  // The factor setFactor(factor) takes.
+  static int supportedFactor(int factor) noexcept {
+    return factor >= 8 ? 8 : factor >= 4 ? 4 : factor >= 2 ? 2 : 1;
   }
   int factor() const noexcept { return factor_; }
 

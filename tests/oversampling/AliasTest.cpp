@@ -21,14 +21,12 @@ struct ModelCase {
   double limitDb;
 };
 
-// The smooth BORGUL and HALVERDUN curves gain 56 and 64 dB. TAVIK's and MOSSEL's tables are
-// straight segments: each corner makes harmonics that fall by only 12 dB per octave; KREVO's
-// output jumps by 0.44 at every zero crossing, harmonics that fall by 6 dB per octave. For them
-// even an ideal resampler gains only 33.1, 36.3 and 18.7 dB at 8x (AliasLimit below), so their
-// rows hold what the curves allow.
+// At 8x the clip stage runs the antiderivative form of each curve. Measured: TAVIK -117 dB,
+// BORGUL -125, HALVERDUN -122, MOSSEL -97, KREVO -60 (factor 1: -52, -39, -32, -30, -10).
+// MOSSEL's and KREVO's limits hold those figures with a few dB to spare.
 constexpr ModelCase kModelCases[] = {
-    {kTavik, 32.0, -60.0},  {kBorgul, 40.0, -60.0}, {kHalverdun, 40.0, -60.0},
-    {kMossel, 35.0, -62.0}, {kKrevo, 18.0, -27.0},
+    {kTavik, 40.0, -60.0},  {kBorgul, 40.0, -60.0}, {kHalverdun, 40.0, -60.0},
+    {kMossel, 40.0, -90.0}, {kKrevo, 40.0, -55.0},
 };
 
 class AliasTest : public ::testing::TestWithParam<ModelCase> {
@@ -96,15 +94,26 @@ TEST_P(AliasTest, HarmonicsBelow20kHzKeepTheirLevel) {
 
 INSTANTIATE_TEST_SUITE_P(Models, AliasTest, ::testing::ValuesIn(kModelCases), ModelName);
 
-// The half-band filters are not what limits the models that fall short of 40 dB: an ideal
-// brick-wall resampler at 8x leaves the same alias energy, within half a decibel.
-TEST(AliasLimit, HalfbandsMatchAnIdealResamplerWhereTheCurveSetsTheLimit) {
+// Where the limit lies. With the plain curve at 8x the half-band filters leave what an ideal
+// brick-wall resampler leaves, within half a decibel: TAVIK's and MOSSEL's table corners and
+// KREVO's near-jump at zero make harmonics that fall too slowly, and no filter removes their
+// aliases. The antiderivative form takes those aliases down by 30 dB and more, and still ends
+// where an ideal resampler with the same form ends.
+TEST(AliasLimit, TheCurveNotTheHalfbandsSetsTheLimit) {
+  using sine_test::Curve;
   const std::vector<double> conditioned = sine_test::ConditionedSine();
   const std::vector<double> upsampled = sine_test::IdealUpsample(conditioned, 8);
   for (const int model : {kTavik, kMossel, kKrevo}) {
-    const double ours = Analyse(sine_test::ClipStageOutput(conditioned, model, 8)).AliasDb();
-    const double ideal = Analyse(sine_test::IdealClipStageOutput(upsampled, model, 8)).AliasDb();
-    EXPECT_NEAR(ours, ideal, 0.5) << kModelNames[model];
+    double ours[2], ideal[2];
+    for (const Curve curve : {Curve::kPlain, Curve::kAntiderivative}) {
+      const auto c = static_cast<std::size_t>(curve);
+      ours[c] = Analyse(sine_test::ClipStageOutput(conditioned, model, 8, curve)).AliasDb();
+      ideal[c] = Analyse(sine_test::IdealClipStageOutput(upsampled, model, 8, curve)).AliasDb();
+      EXPECT_NEAR(ours[c], ideal[c], 0.5) << kModelNames[model] << ", curve " << c;
+    }
+    const auto plain = static_cast<std::size_t>(Curve::kPlain);
+    const auto antiderivative = static_cast<std::size_t>(Curve::kAntiderivative);
+    EXPECT_LE(ours[antiderivative], ideal[plain] - 30.0) << kModelNames[model];
   }
 }
 

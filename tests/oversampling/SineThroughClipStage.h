@@ -15,6 +15,7 @@
 #include "dsp/Oversampler.h"
 #include "dsp/PreToneFilter.h"
 #include "plugin/ClipModels.h"
+#include "plugin/ClipModelsAntiderivative.h"
 
 namespace sine_test {
 
@@ -39,17 +40,27 @@ inline std::vector<double> ConditionedSine(double levelDb = -12.0) {
   return out;
 }
 
+// How the curve runs at the oversampled rate: as the chain runs it (OversampledClipSample:
+// antiderivative form above factor 1), or the plain curve on every oversampled value.
+enum class Curve { kAntiderivative, kPlain };
+
 // The clip stage through the oversampler at `factor`; the conditioned second is run twice and
 // the second pass kept, so the half-band filters have settled too.
 inline std::vector<double> ClipStageOutput(const std::vector<double>& conditioned, int model,
-                                           int factor) {
+                                           int factor, Curve curve = Curve::kAntiderivative) {
   Oversampler oversampler;
   oversampler.setFactor(factor);
+  AntialiasedClip clip;
   std::vector<double> out;
   for (int pass = 0; pass < 2; ++pass) {
     out.clear();
-    for (const double x : conditioned)
-      out.push_back(oversampler.step(x, [&](double v) { return ClipSample(model, kDrive, v); }));
+    for (const double x : conditioned) {
+      if (curve == Curve::kAntiderivative) {
+        out.push_back(OversampledClipSample(oversampler, clip, model, kDrive, x));
+      } else {
+        out.push_back(oversampler.step(x, [&](double v) { return ClipSample(model, kDrive, v); }));
+      }
+    }
   }
   return out;
 }
@@ -74,11 +85,17 @@ inline std::vector<double> IdealUpsample(const std::vector<double>& conditioned,
 }
 
 inline std::vector<double> IdealClipStageOutput(const std::vector<double>& upsampled, int model,
-                                                int factor) {
+                                                int factor, Curve curve = Curve::kPlain) {
   using plot_fft::Complex;
   const std::size_t wide = upsampled.size(), n = wide / static_cast<std::size_t>(factor);
   std::vector<Complex> curved;
-  for (const double v : upsampled) curved.emplace_back(ClipSample(model, kDrive, v));
+  AntialiasedClip clip;
+  clip.set(model, kDrive);
+  for (int pass = 0; pass < 2; ++pass) {  // the periodic signal's last value precedes its first
+    curved.clear();
+    for (const double v : upsampled)
+      curved.emplace_back(curve == Curve::kPlain ? ClipSample(model, kDrive, v) : clip(v));
+  }
   std::vector<Complex> band = plot_fft::Forward(curved);
   for (std::size_t k = n / 2; k <= wide - n / 2; ++k) band[k] = 0.0;
   const std::vector<Complex> filtered = plot_fft::Inverse(band);
