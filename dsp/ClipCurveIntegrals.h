@@ -11,7 +11,7 @@
 // past the last entry the magnitude is constant, so it grows linearly. The integral at each
 // entry (the prefix sums of the segments' areas) is computed at compile time from the committed
 // tables. HALVERDUN's table is indexed by u = |x| / (|x| + 3), and a straight line in u
-// integrates over |x| into a line plus a logarithm (see halverdunIntegral below).
+// integrates over |x| into a line plus a logarithm (see HalverdunIntegral below).
 //
 // Plain functions, no state, any thread. A non-finite input gives a non-finite result.
 
@@ -24,8 +24,8 @@ namespace clip_integral {
 
 // r - ln(1 + r) for |r| <= 0.4, with no cancellation for small r: with z = r / (2 + r),
 // ln(1 + r) = 2 (z + z^3/3 + z^5/5 + ...) and r - 2z = r z. Twelve terms leave less than
-// 1e-20 of relative error at |r| = 0.4. The same expression runs at compile time (for the
-// prefix sums) and at run time, so both give the same bits.
+// 1e-20 of relative error at |r| = 0.4. The same expression serves the compile-time prefix sums
+// and the run-time segments (no library logarithm is constexpr).
 constexpr double LogGap(double r) noexcept {
   const double z = r / (2.0 + r);
   const double s = z * z;

@@ -123,7 +123,9 @@ class Oversampler {
   }
   int factor() const noexcept { return factor_; }
 
-  // Whole host frames by which the output lags the input at low frequencies (0 at factor 1).
+  // Whole host frames by which the output lags the input at low frequencies (0 at factor 1),
+  // counting the filters only: a curve that lags by itself (AntiderivativeCurve, half an
+  // oversampled sample) adds its own delay divided by the factor.
   int latency() const noexcept { return latencyFrames(factor_); }
   static int latencyFrames(int factor) noexcept {
     return halfband::kLatencyFrames[indexOf(factor)];

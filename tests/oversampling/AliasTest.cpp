@@ -78,7 +78,8 @@ TEST_P(AliasTest, EveryFactorLowersTheAliases) {
 }
 
 // Oversampling removes aliases, not harmonics: every harmonic below 20 kHz keeps its level (as
-// long as it stands clear of rounding noise).
+// long as it stands clear of rounding noise). The antiderivative form's mean over a step takes
+// 0.15 dB at 4x and 0.04 dB at 8x off the harmonics near 20 kHz.
 TEST_P(AliasTest, HarmonicsBelow20kHzKeepTheirLevel) {
   const int model = GetParam().model;
   const Analysis one = At(model, 1);

@@ -67,8 +67,8 @@ inline std::vector<double> ClipStageOutput(const std::vector<double>& conditione
 
 // The reference: the same clip stage through an ideal resampler. IdealUpsample interpolates the
 // periodic conditioned signal exactly (zero-padded spectrum); IdealClipStageOutput runs the
-// curve on every interpolated value, cuts away everything above 24 kHz and takes every
-// factor-th value.
+// curve (plain, or its antiderivative form) on every interpolated value, cuts away everything
+// above 24 kHz and takes every factor-th value.
 inline std::vector<double> IdealUpsample(const std::vector<double>& conditioned, int factor) {
   using plot_fft::Complex;
   const std::size_t n = conditioned.size(), wide = n * static_cast<std::size_t>(factor);
