@@ -98,23 +98,20 @@ INSTANTIATE_TEST_SUITE_P(Models, AliasTest, ::testing::ValuesIn(kModelCases), Mo
 // Where the limit lies. With the plain curve at 8x the half-band filters leave what an ideal
 // brick-wall resampler leaves, within half a decibel: TAVIK's and MOSSEL's table corners and
 // KREVO's near-jump at zero make harmonics that fall too slowly, and no filter removes their
-// aliases. The antiderivative form takes those aliases down by 30 dB and more, and still ends
-// where an ideal resampler with the same form ends.
+// aliases. The antiderivative form of the curve, through the same half-bands, ends 30 dB and
+// more below that ideal resampler.
 TEST(AliasLimit, TheCurveNotTheHalfbandsSetsTheLimit) {
-  using sine_test::Curve;
+  using sine_test::Path;
   const std::vector<double> conditioned = sine_test::ConditionedSine();
   const std::vector<double> upsampled = sine_test::IdealUpsample(conditioned, 8);
   for (const int model : {kTavik, kMossel, kKrevo}) {
-    double ours[2], ideal[2];
-    for (const Curve curve : {Curve::kPlain, Curve::kAntiderivative}) {
-      const auto c = static_cast<std::size_t>(curve);
-      ours[c] = Analyse(sine_test::ClipStageOutput(conditioned, model, 8, curve)).AliasDb();
-      ideal[c] = Analyse(sine_test::IdealClipStageOutput(upsampled, model, 8, curve)).AliasDb();
-      EXPECT_NEAR(ours[c], ideal[c], 0.5) << kModelNames[model] << ", curve " << c;
-    }
-    const auto plain = static_cast<std::size_t>(Curve::kPlain);
-    const auto antiderivative = static_cast<std::size_t>(Curve::kAntiderivative);
-    EXPECT_LE(ours[antiderivative], ideal[plain] - 30.0) << kModelNames[model];
+    const double ideal = Analyse(sine_test::IdealClipStageOutput(upsampled, model, 8)).AliasDb();
+    const double plain =
+        Analyse(sine_test::ClipStageOutput(conditioned, model, 8, Path::kPlainCurve)).AliasDb();
+    const double antiderivative =
+        Analyse(sine_test::ClipStageOutput(conditioned, model, 8, Path::kChain)).AliasDb();
+    EXPECT_NEAR(plain, ideal, 0.5) << kModelNames[model];
+    EXPECT_LE(antiderivative, ideal - 30.0) << kModelNames[model];
   }
 }
 

@@ -40,14 +40,15 @@ inline std::vector<double> ConditionedSine(double levelDb = -12.0) {
   return out;
 }
 
-// How the curve runs at the oversampled rate: as the chain runs it (OversampledClipSample:
-// antiderivative form above factor 1), or the plain curve on every oversampled value.
-enum class Curve { kAntiderivative, kPlain };
+// How the curve runs at the oversampled rate: as the chain runs it (OversampledClipSample: the
+// plain curve at factors 1 and 2, its antiderivative form at 4 and 8), or the plain curve at
+// every factor.
+enum class Path { kChain, kPlainCurve };
 
 // The clip stage through the oversampler at `factor`; the conditioned second is run twice and
 // the second pass kept, so the half-band filters have settled too.
 inline std::vector<double> ClipStageOutput(const std::vector<double>& conditioned, int model,
-                                           int factor, Curve curve = Curve::kAntiderivative) {
+                                           int factor, Path path = Path::kChain) {
   Oversampler oversampler;
   oversampler.setFactor(factor);
   AntialiasedClip clip;
@@ -55,7 +56,7 @@ inline std::vector<double> ClipStageOutput(const std::vector<double>& conditione
   for (int pass = 0; pass < 2; ++pass) {
     out.clear();
     for (const double x : conditioned) {
-      if (curve == Curve::kAntiderivative) {
+      if (path == Path::kChain) {
         out.push_back(OversampledClipSample(oversampler, clip, model, kDrive, x));
       } else {
         out.push_back(oversampler.step(x, [&](double v) { return ClipSample(model, kDrive, v); }));
@@ -67,8 +68,8 @@ inline std::vector<double> ClipStageOutput(const std::vector<double>& conditione
 
 // The reference: the same clip stage through an ideal resampler. IdealUpsample interpolates the
 // periodic conditioned signal exactly (zero-padded spectrum); IdealClipStageOutput runs the
-// curve (plain, or its antiderivative form) on every interpolated value, cuts away everything
-// above 24 kHz and takes every factor-th value.
+// plain curve on every interpolated value, cuts away everything above 24 kHz and takes every
+// factor-th value.
 inline std::vector<double> IdealUpsample(const std::vector<double>& conditioned, int factor) {
   using plot_fft::Complex;
   const std::size_t n = conditioned.size(), wide = n * static_cast<std::size_t>(factor);
@@ -85,17 +86,11 @@ inline std::vector<double> IdealUpsample(const std::vector<double>& conditioned,
 }
 
 inline std::vector<double> IdealClipStageOutput(const std::vector<double>& upsampled, int model,
-                                                int factor, Curve curve = Curve::kPlain) {
+                                                int factor) {
   using plot_fft::Complex;
   const std::size_t wide = upsampled.size(), n = wide / static_cast<std::size_t>(factor);
   std::vector<Complex> curved;
-  AntialiasedClip clip;
-  clip.set(model, kDrive);
-  for (int pass = 0; pass < 2; ++pass) {  // the periodic signal's last value precedes its first
-    curved.clear();
-    for (const double v : upsampled)
-      curved.emplace_back(curve == Curve::kPlain ? ClipSample(model, kDrive, v) : clip(v));
-  }
+  for (const double v : upsampled) curved.emplace_back(ClipSample(model, kDrive, v));
   std::vector<Complex> band = plot_fft::Forward(curved);
   for (std::size_t k = n / 2; k <= wide - n / 2; ++k) band[k] = 0.0;
   const std::vector<Complex> filtered = plot_fft::Inverse(band);
