@@ -3,11 +3,12 @@
 // of g at each input, it returns the mean of g over the straight path from the previous input
 // to this one,
 //   y[n] = (G(u[n]) - G(u[n-1])) / (u[n] - u[n-1]),   G an antiderivative of g,
-// which is what an ideal continuous curve would give after a one-sample box filter. Corners and
-// jumps in g then make harmonics that fall one order (6 dB per octave) faster, so far less of
-// them lies above half the rate to fold back. Where g is a straight line the mean is the value
-// at the segment's middle, so the output lags by half a sample (kDelaySamples) and high
-// frequencies droop like a two-sample average's, cos(pi f / rate): run it oversampled.
+// that is the continuous output g(u(t)) of the linearly interpolated input, averaged over one
+// sample period (a box filter) and then sampled. The box filter damps the high harmonics that
+// corners and jumps in g produce, by 6 dB per octave more, before they can fold back. Where g is
+// a straight line the mean is the value at the step's middle, so the output lags by half a
+// sample (kDelaySamples), and high frequencies droop, by up to cos(pi f / rate) (a two-sample
+// average's): run it oversampled.
 //
 // Shape provides `double value(double u) const` (g) and `double integral(double u) const` (G,
 // exact; any constant offset). Plain value type, no allocation; operator(), clear() and
