@@ -1,6 +1,8 @@
-// Cost of the clip stage at each oversampling factor (1, 2, 4, 8), one channel: the curve alone
-// through the oversampler, and with the conditioning in front (pre-tone set-up and step, DC
-// blocker) as the plug-in runs it per channel. Items are host-rate frames.
+// Cost of the clip stage at each oversampling factor (1, 2, 4, 8), one channel: the plain curve
+// alone through the oversampler, the antiderivative form of the curve through it, the clip stage
+// as the chain runs it (OversampledClipSample: plain at 1 and 2, antiderivative form at 4 and 8),
+// and that with the conditioning in front (pre-tone set-up and step, DC blocker) as the plug-in
+// runs it per channel. Items are host-rate frames.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -12,6 +14,7 @@
 #include "dsp/Oversampler.h"
 #include "dsp/PreToneFilter.h"
 #include "plugin/ClipModels.h"
+#include "plugin/ClipModelsAntiderivative.h"
 
 namespace {
 
@@ -47,6 +50,40 @@ void ClipStage(benchmark::State& state) {
 }
 BENCHMARK(ClipStage)->ArgsProduct({{1, 2, 4, 8}, {kTavik, kKrevo}});
 
+// args: factor, model. The antiderivative form at every factor, 1 and 2 included.
+void AntiderivativeClipStage(benchmark::State& state) {
+  const int factor = static_cast<int>(state.range(0));
+  const int model = static_cast<int>(state.range(1));
+  const auto input = testSignal(0.8);
+  Oversampler oversampler;
+  oversampler.setFactor(factor);
+  AntialiasedClip clip;
+  clip.set(model, 5.0);
+  for (auto _ : state) {
+    for (const double x : input) benchmark::DoNotOptimize(oversampler.step(x, clip));
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kBlock));
+  state.SetLabel(kModelNames[model]);
+}
+BENCHMARK(AntiderivativeClipStage)->ArgsProduct({{1, 2, 4, 8}, {kTavik, kHalverdun, kKrevo}});
+
+// args: factor, model
+void ChainClipStage(benchmark::State& state) {
+  const int factor = static_cast<int>(state.range(0));
+  const int model = static_cast<int>(state.range(1));
+  const auto input = testSignal(0.8);
+  Oversampler oversampler;
+  oversampler.setFactor(factor);
+  AntialiasedClip clip;
+  for (auto _ : state) {
+    for (const double x : input)
+      benchmark::DoNotOptimize(OversampledClipSample(oversampler, clip, model, 5.0, x));
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kBlock));
+  state.SetLabel(kModelNames[model]);
+}
+BENCHMARK(ChainClipStage)->ArgsProduct({{1, 2, 4, 8}, {kTavik, kKrevo}});
+
 // args: factor
 void ConditioningAndClipStage(benchmark::State& state) {
   const int factor = static_cast<int>(state.range(0));
@@ -55,12 +92,12 @@ void ConditioningAndClipStage(benchmark::State& state) {
   DcBlocker dcBlocker;
   Oversampler oversampler;
   oversampler.setFactor(factor);
+  AntialiasedClip clip;
   for (auto _ : state) {
     for (const double in : input) {
       preTone.setup(48000.0, 0.7);
       const double x = dcBlocker.step(preTone.step(in));
-      benchmark::DoNotOptimize(
-          oversampler.step(x, [&](double v) { return ClipSample(kMossel, 5.0, v); }));
+      benchmark::DoNotOptimize(OversampledClipSample(oversampler, clip, kMossel, 5.0, x));
     }
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kBlock));

@@ -114,12 +114,18 @@ class Oversampler {
   // 1, 2, 4 or 8; any other value is taken as the nearest of those below it (1 for less than
   // 2). Clears the history.
   void setFactor(int factor) noexcept {
-    factor_ = factor >= 8 ? 8 : factor >= 4 ? 4 : factor >= 2 ? 2 : 1;
+    factor_ = supportedFactor(factor);
     clear();
+  }
+  // The factor setFactor(factor) takes.
+  static int supportedFactor(int factor) noexcept {
+    return factor >= 8 ? 8 : factor >= 4 ? 4 : factor >= 2 ? 2 : 1;
   }
   int factor() const noexcept { return factor_; }
 
-  // Whole host frames by which the output lags the input at low frequencies (0 at factor 1).
+  // Whole host frames by which the output lags the input at low frequencies (0 at factor 1),
+  // counting the filters only: a curve that lags by itself (AntiderivativeCurve, half an
+  // oversampled sample) adds its own delay divided by the factor.
   int latency() const noexcept { return latencyFrames(factor_); }
   static int latencyFrames(int factor) noexcept {
     return halfband::kLatencyFrames[indexOf(factor)];

@@ -21,14 +21,12 @@ struct ModelCase {
   double limitDb;
 };
 
-// The smooth BORGUL and HALVERDUN curves gain 56 and 64 dB. TAVIK's and MOSSEL's tables are
-// straight segments: each corner makes harmonics that fall by only 12 dB per octave; KREVO's
-// output jumps by 0.44 at every zero crossing, harmonics that fall by 6 dB per octave. For them
-// even an ideal resampler gains only 33.1, 36.3 and 18.7 dB at 8x (AliasLimit below), so their
-// rows hold what the curves allow.
+// At 8x the clip stage runs the antiderivative form of each curve. Measured: TAVIK -117 dB,
+// BORGUL -125, HALVERDUN -122, MOSSEL -97, KREVO -60 (factor 1: -52, -39, -32, -30, -10).
+// MOSSEL's and KREVO's limits hold those figures with a few dB to spare.
 constexpr ModelCase kModelCases[] = {
-    {kTavik, 32.0, -60.0},  {kBorgul, 40.0, -60.0}, {kHalverdun, 40.0, -60.0},
-    {kMossel, 35.0, -62.0}, {kKrevo, 18.0, -27.0},
+    {kTavik, 40.0, -60.0},  {kBorgul, 40.0, -60.0}, {kHalverdun, 40.0, -60.0},
+    {kMossel, 40.0, -90.0}, {kKrevo, 40.0, -55.0},
 };
 
 class AliasTest : public ::testing::TestWithParam<ModelCase> {
@@ -80,7 +78,8 @@ TEST_P(AliasTest, EveryFactorLowersTheAliases) {
 }
 
 // Oversampling removes aliases, not harmonics: every harmonic below 20 kHz keeps its level (as
-// long as it stands clear of rounding noise).
+// long as it stands clear of rounding noise). The antiderivative form's mean over a step takes
+// 0.15 dB at 4x and 0.04 dB at 8x off the harmonics near 20 kHz.
 TEST_P(AliasTest, HarmonicsBelow20kHzKeepTheirLevel) {
   const int model = GetParam().model;
   const Analysis one = At(model, 1);
@@ -96,15 +95,23 @@ TEST_P(AliasTest, HarmonicsBelow20kHzKeepTheirLevel) {
 
 INSTANTIATE_TEST_SUITE_P(Models, AliasTest, ::testing::ValuesIn(kModelCases), ModelName);
 
-// The half-band filters are not what limits the models that fall short of 40 dB: an ideal
-// brick-wall resampler at 8x leaves the same alias energy, within half a decibel.
-TEST(AliasLimit, HalfbandsMatchAnIdealResamplerWhereTheCurveSetsTheLimit) {
+// Where the limit lies. With the plain curve at 8x the half-band filters leave what an ideal
+// brick-wall resampler leaves, within half a decibel: TAVIK's and MOSSEL's table corners and
+// KREVO's near-jump at zero make harmonics that fall too slowly, and no filter removes their
+// aliases. The antiderivative form of the curve, through the same half-bands, ends 30 dB and
+// more below that ideal resampler.
+TEST(AliasLimit, TheCurveNotTheHalfbandsSetsTheLimit) {
+  using sine_test::Path;
   const std::vector<double> conditioned = sine_test::ConditionedSine();
   const std::vector<double> upsampled = sine_test::IdealUpsample(conditioned, 8);
   for (const int model : {kTavik, kMossel, kKrevo}) {
-    const double ours = Analyse(sine_test::ClipStageOutput(conditioned, model, 8)).AliasDb();
     const double ideal = Analyse(sine_test::IdealClipStageOutput(upsampled, model, 8)).AliasDb();
-    EXPECT_NEAR(ours, ideal, 0.5) << kModelNames[model];
+    const double plain =
+        Analyse(sine_test::ClipStageOutput(conditioned, model, 8, Path::kPlainCurve)).AliasDb();
+    const double antiderivative =
+        Analyse(sine_test::ClipStageOutput(conditioned, model, 8, Path::kChain)).AliasDb();
+    EXPECT_NEAR(plain, ideal, 0.5) << kModelNames[model];
+    EXPECT_LE(antiderivative, ideal - 30.0) << kModelNames[model];
   }
 }
 

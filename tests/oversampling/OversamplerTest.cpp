@@ -11,6 +11,7 @@
 #include "dsp/DcBlocker.h"
 #include "dsp/PreToneFilter.h"
 #include "plugin/ClipModels.h"
+#include "plugin/ClipModelsAntiderivative.h"
 
 namespace {
 
@@ -40,6 +41,9 @@ TEST(Oversampler, FactorOneIsThePlainCurveBitForBit) {
   oversampler.setFactor(8);
   oversampler.step(0.5, Identity);  // history from another factor must not matter
   oversampler.setFactor(1);
+  AntialiasedClip clip;  // the chain's path, with the antiderivative form's history
+  clip.set(kKrevo, 7.0);
+  clip(0.3);
   for (std::size_t i = 0; i < x.size(); ++i) {
     const int model = static_cast<int>(i / 37 % kNumModels);            // moving Model
     const double drive = 10.0 * static_cast<double>(i % 1000) / 999.0;  // moving Gain
@@ -47,6 +51,9 @@ TEST(Oversampler, FactorOneIsThePlainCurveBitForBit) {
     const double over =
         oversampler.step(x[i], [&](double v) { return ClipSample(model, drive, v); });
     ASSERT_EQ(std::bit_cast<std::uint64_t>(over), std::bit_cast<std::uint64_t>(plain))
+        << "frame " << i;
+    const double chain = OversampledClipSample(oversampler, clip, model, drive, x[i]);
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(chain), std::bit_cast<std::uint64_t>(plain))
         << "frame " << i;
   }
 }
@@ -73,6 +80,32 @@ TEST(Oversampler, ReportedLatencyIsTheMeasuredLowFrequencyDelay) {
   EXPECT_EQ(Oversampler::latencyFrames(2), 4);
   EXPECT_EQ(Oversampler::latencyFrames(4), 5);
   EXPECT_EQ(Oversampler::latencyFrames(8), 6);
+}
+
+// The clip stage as the chain runs it adds the antiderivative form's half oversampled sample at
+// 4x and 8x. Measured as above on TAVIK's straight stretch (|u| from 0.018 to 0.55, where the
+// curve and its antiderivative form are linear): a step from 0.25 to 0.35 for one frame.
+TEST(Oversampler, TheClipStageReportsItsMeasuredDelay) {
+  const std::pair<int, int> cases[] = {{1, 0}, {2, 4}, {4, 5}, {8, 6}};
+  for (const auto& [factor, frames] : cases) {
+    Oversampler oversampler;
+    oversampler.setFactor(factor);
+    AntialiasedClip clip;
+    for (int n = 0; n < 4000; ++n) OversampledClipSample(oversampler, clip, kTavik, 1.0, 0.25);
+    const double level = OversampledClipSample(oversampler, clip, kTavik, 1.0, 0.25);
+    double sum = 0.0, moment = 0.0;
+    for (int n = 0; n < 4000; ++n) {
+      const double x = n == 0 ? 0.35 : 0.25;
+      const double h = OversampledClipSample(oversampler, clip, kTavik, 1.0, x) - level;
+      sum += h;
+      moment += n * h;
+    }
+    const double measured = moment / sum;
+    EXPECT_NEAR(measured, OversampledClipGroupDelayFrames(factor), 1e-3) << "factor " << factor;
+    EXPECT_EQ(OversampledClipLatencyFrames(factor), static_cast<int>(std::lround(measured)));
+    EXPECT_EQ(OversampledClipLatencyFrames(factor), frames) << "factor " << factor;
+    EXPECT_EQ(OversampledClipLatencyFrames(factor), Oversampler::latencyFrames(factor));
+  }
 }
 
 // A host compensating the reported latency lines a low note up best: shifting the output back
@@ -103,8 +136,9 @@ TEST(Oversampler, ShiftingByTheLatencyAlignsALowNote) {
   }
 }
 
-// The conditioning and the oversampled clip stage run block by block as a host calls them:
-// blocks of any size give the same output, bit for bit.
+// The conditioning and the oversampled clip stage (as the chain runs it, with the antiderivative
+// form at 4x and 8x) run block by block as a host calls them: blocks of any size give the same
+// output, bit for bit.
 TEST(Oversampler, OutputDoesNotDependOnTheBlockSize) {
   const std::vector<double> x = Mixture(9000);
   for (const int factor : kFactors) {
@@ -114,6 +148,7 @@ TEST(Oversampler, OutputDoesNotDependOnTheBlockSize) {
       DcBlocker dcBlocker;
       Oversampler oversampler;
       oversampler.setFactor(factor);
+      AntialiasedClip clip;
       std::vector<double> out;
       for (std::size_t start = 0; start < x.size(); start += static_cast<std::size_t>(block)) {
         const std::size_t end = std::min(x.size(), start + static_cast<std::size_t>(block));
@@ -121,7 +156,7 @@ TEST(Oversampler, OutputDoesNotDependOnTheBlockSize) {
           const int model = static_cast<int>(i / 500 % kNumModels);
           preTone.setup(48000.0, 0.3 + 0.5 * static_cast<double>(i) / 9000.0);
           const double c = dcBlocker.step(preTone.step(x[i]));
-          out.push_back(oversampler.step(c, [&](double v) { return ClipSample(model, 6.0, v); }));
+          out.push_back(OversampledClipSample(oversampler, clip, model, 6.0, c));
         }
       }
       runs.push_back(out);
@@ -147,6 +182,26 @@ TEST(Oversampler, ClearRecoversFromANonFiniteInputAndStartsAfresh) {
     used.clear();
     EXPECT_TRUE(used.finite());
     for (const double v : x) ASSERT_EQ(used.step(v, Identity), fresh.step(v, Identity));
+  }
+}
+
+// The same for the clip stage as the chain runs it: after a NaN, clearing the oversampler and
+// the clip curve starts both afresh.
+TEST(Oversampler, TheClipStageRecoversByClearing) {
+  const std::vector<double> x = Mixture(2000);
+  for (const int factor : {2, 4, 8}) {
+    Oversampler used, fresh;
+    AntialiasedClip usedClip, freshClip;
+    used.setFactor(factor);
+    fresh.setFactor(factor);
+    OversampledClipSample(used, usedClip, kKrevo, 5.0, std::numeric_limits<double>::quiet_NaN());
+    EXPECT_FALSE(used.finite());
+    used.clear();
+    usedClip.clear();
+    EXPECT_TRUE(used.finite() && usedClip.finite());
+    for (const double v : x)
+      ASSERT_EQ(OversampledClipSample(used, usedClip, kKrevo, 5.0, v),
+                OversampledClipSample(fresh, freshClip, kKrevo, 5.0, v));
   }
 }
 

@@ -15,6 +15,7 @@
 #include "dsp/Oversampler.h"
 #include "dsp/PreToneFilter.h"
 #include "plugin/ClipModels.h"
+#include "plugin/ClipModelsAntiderivative.h"
 
 namespace sine_test {
 
@@ -39,24 +40,35 @@ inline std::vector<double> ConditionedSine(double levelDb = -12.0) {
   return out;
 }
 
+// How the curve runs at the oversampled rate: as the chain runs it (OversampledClipSample: the
+// plain curve at factors 1 and 2, its antiderivative form at 4 and 8), or the plain curve at
+// every factor.
+enum class Path { kChain, kPlainCurve };
+
 // The clip stage through the oversampler at `factor`; the conditioned second is run twice and
 // the second pass kept, so the half-band filters have settled too.
 inline std::vector<double> ClipStageOutput(const std::vector<double>& conditioned, int model,
-                                           int factor) {
+                                           int factor, Path path = Path::kChain) {
   Oversampler oversampler;
   oversampler.setFactor(factor);
+  AntialiasedClip clip;
   std::vector<double> out;
   for (int pass = 0; pass < 2; ++pass) {
     out.clear();
-    for (const double x : conditioned)
-      out.push_back(oversampler.step(x, [&](double v) { return ClipSample(model, kDrive, v); }));
+    for (const double x : conditioned) {
+      if (path == Path::kChain) {
+        out.push_back(OversampledClipSample(oversampler, clip, model, kDrive, x));
+      } else {
+        out.push_back(oversampler.step(x, [&](double v) { return ClipSample(model, kDrive, v); }));
+      }
+    }
   }
   return out;
 }
 
 // The reference: the same clip stage through an ideal resampler. IdealUpsample interpolates the
 // periodic conditioned signal exactly (zero-padded spectrum); IdealClipStageOutput runs the
-// curve on every interpolated value, cuts away everything above 24 kHz and takes every
+// plain curve on every interpolated value, cuts away everything above 24 kHz and takes every
 // factor-th value.
 inline std::vector<double> IdealUpsample(const std::vector<double>& conditioned, int factor) {
   using plot_fft::Complex;
