@@ -22,6 +22,7 @@
 #include "dsp/PreToneFilter.h"
 #include "dsp/ToneStackModel.h"
 #include "plugin/ClipModels.h"
+#include "plugin/ClipModelsAntiderivative.h"
 #include "plugin/GrindlParams.h"
 
 namespace {
@@ -184,22 +185,23 @@ int ModelIndex(const std::string& text) {
                      "' is not 0..4 or TAVIK, BORGUL, HALVERDUN, MOSSEL, KREVO");
 }
 
-// One second of the clip stage's output for a steady sine, after two seconds of settling. An
-// integer frequency makes the second hold whole periods, so every harmonic falls on its own
-// 1 Hz bin.
+// One second of the clip stage's output for a steady sine, as the chain computes it, after two
+// seconds of settling. An integer frequency makes the second hold whole periods, so every
+// harmonic falls on its own 1 Hz bin.
 std::vector<double> ClipStageSecond(const PlotOptions& o, int model) {
   const double amplitude = std::pow(10.0, o.levelDb / 20.0);
   const double drive = o.gain;
   PreToneFilter preTone;
   DcBlocker dcBlocker;
   Oversampler oversampler;
+  AntialiasedClip clip;
   oversampler.setFactor(o.oversample);
   std::vector<double> out;
   for (long i = 0; i < 3L * kRateHz; ++i) {
     const double phase = static_cast<double>((o.frequency * i) % kRateHz) / kRateHz;
     preTone.setup(kRate, o.tone / 10.0);
     const double x = dcBlocker.step(preTone.step(amplitude * std::sin(2.0 * M_PI * phase)));
-    const double y = oversampler.step(x, [&](double v) { return ClipSample(model, drive, v); });
+    const double y = OversampledClipSample(oversampler, clip, model, drive, x);
     if (i >= 2L * kRateHz) out.push_back(y);
   }
   return out;

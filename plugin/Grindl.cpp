@@ -145,7 +145,10 @@ void Grindl::ProcessBlock(sample** inputs, sample** outputs, int nFrames) {
   // A new oversampling factor is taken here, between blocks, so a block runs at one factor.
   const int factor = Load(mOversampleRequest);
   if (factor != mOversamplers[0].factor()) {
-    for (Oversampler& oversampler : mOversamplers) oversampler.setFactor(factor);
+    for (size_t c = 0; c < 2; ++c) {
+      mOversamplers[c].setFactor(factor);
+      mOversampledClips[c].clear();
+    }
   }
   if (factor > 1) {
     RunModel<true>(settings, inputs, outputs, nFrames);
@@ -180,8 +183,9 @@ void Grindl::RunModel(const BlockSettings& settings, sample** inputs, sample** o
 template <int kModelIndex, bool kOversampled>
 inline Lanes2 Grindl::ClipStage(double gain, Lanes2 x) noexcept {
   if constexpr (kOversampled) {
-    const auto curve = [gain](double v) { return ClipSample(kModelIndex, gain, v); };
-    return Lanes2{mOversamplers[0].step(x[0], curve), mOversamplers[1].step(x[1], curve)};
+    return Lanes2{
+        OversampledClipSample(mOversamplers[0], mOversampledClips[0], kModelIndex, gain, x[0]),
+        OversampledClipSample(mOversamplers[1], mOversampledClips[1], kModelIndex, gain, x[1])};
   } else {
     return ClipLanes<kModelIndex>(gain, x);
   }
@@ -295,6 +299,7 @@ bool Grindl::Recover(Lanes2 conditioned, Lanes2& y) noexcept {
       mPreTone.clear(c);
       mDcBlocker.clear(c);
       mOversamplers[static_cast<size_t>(c)].clear();
+      mOversampledClips[static_cast<size_t>(c)].clear();
     }
     if (!(std::fabs(y[c]) <= kToneStackBound)) {
       mToneStack.clear(c);

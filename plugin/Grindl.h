@@ -14,6 +14,7 @@
 #include "dsp/PreToneFilter.h"
 #include "dsp/ToneStackModel.h"
 #include "framework/IPlugAAX.h"
+#include "plugin/ClipModelsAntiderivative.h"
 #include "plugin/GrindlParams.h"
 #include "plugin/OnePoleSmoother.h"
 
@@ -55,7 +56,7 @@ class Grindl final : public IPlugAAX {
   void SetOversampling(int factor);
   int GetOversampling() const { return Load(mOversampleRequest); }
   // Whole frames by which the output lags the input at the requested factor (0 at factor 1).
-  int OversamplingLatency() const { return Oversampler::latencyFrames(GetOversampling()); }
+  int OversamplingLatency() const { return OversampledClipLatencyFrames(GetOversampling()); }
   const OnePoleSmoother& GetSmoother(ESmoother which) const {
     return mSmoothers[static_cast<size_t>(which)];
   }
@@ -110,8 +111,10 @@ class Grindl final : public IPlugAAX {
   StereoPreToneFilter mPreTone;
   StereoToneStackModel mToneStack;
   StereoDcBlocker mDcBlocker;
-  // The clip stage's oversamplers, one per channel, at the factor the audio thread last took.
+  // The clip stage's oversamplers and curves, one per channel, at the factor the audio thread
+  // last took.
   std::array<Oversampler, 2> mOversamplers;
+  std::array<AntialiasedClip, 2> mOversampledClips;
   // The rate the smoother coefficients were last refreshed for; they depend on nothing else.
   double mSmootherRateHz = 0.0;
 };
