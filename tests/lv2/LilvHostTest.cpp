@@ -532,6 +532,20 @@ TEST(LilvHostActivation, ReactivationStartsAfresh) {
   EXPECT_TRUE(out == Reference(in, 44100.0, values));
 }
 
+// The fresh plug-in a second activation makes takes the oversample port's factor too (the port's
+// value has not changed since the first run).
+TEST(LilvHostActivation, ReactivationKeepsThePortsFactor) {
+  Host host(kMonoUri, 44100.0, 4096);
+  ASSERT_TRUE(host.Ok());
+  const auto in = Signal(1, 20000, 44100.0);
+  host.Oversample() = 8.0f;
+  lilv_instance_activate(host.Instance());
+  host.Render(in, {700}, nullptr);
+  lilv_instance_deactivate(host.Instance());
+  lilv_instance_activate(host.Instance());
+  EXPECT_TRUE(host.Render(in, {700}, nullptr) == Reference(in, 44100.0, Defaults(), {{0, 8}}));
+}
+
 // Every parameter at its minimum, then at its maximum, and beyond both (the host may write any
 // float): the output stays finite and equals the direct render with the clamped values.
 TEST(LilvHostRanges, ParametersAtTheirRangeEnds) {
