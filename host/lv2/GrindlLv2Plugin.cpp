@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "framework/lv2/IPlugLV2.h"
 #include "host/lv2/GrindlLv2Uris.h"
@@ -18,9 +19,11 @@ LV2PlugInstance MakeGrindl() {
 }
 
 // Audio thread. The port is an integer port; a host's float in between goes to the nearest
-// integer, and Grindl takes the largest factor not above it.
+// integer (within the port's range), and Grindl takes the largest factor not above it.
 void ApplyOversampling(IPlugAPIBase& plug, float value) {
-  const float clamped = std::clamp(value, 1.0f, 8.0f);
+  const auto& choices = grindl_lv2::kOversampleChoices;
+  const float clamped = std::clamp(value, static_cast<float>(std::begin(choices)->factor),
+                                   static_cast<float>(std::rbegin(choices)->factor));
   static_cast<Grindl&>(plug).SetOversampling(static_cast<int>(std::lround(clamped)));
 }
 

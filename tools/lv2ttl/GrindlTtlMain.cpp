@@ -3,10 +3,10 @@
 //
 //   grindl_lv2ttl OUT_DIR MINOR_VERSION MICRO_VERSION DSP_BINARY UI_BINARY
 #include <charconv>
-#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
