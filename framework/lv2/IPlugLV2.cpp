@@ -57,9 +57,11 @@ IPlugLV2::IPlugLV2(const LV2PlugDescription& description, double sampleRate, int
       mReservedFrames(reservedFrames),
       mInstance(std::move(instance)) {
   mNParams = mInstance.plug->NParams();
-  mControls.assign(static_cast<size_t>(mNParams), nullptr);
-  mLastValues.assign(static_cast<size_t>(mNParams), 0.0f);
+  const size_t nControls = static_cast<size_t>(mNParams) + description.controlInputs.size();
+  mControls.assign(nControls, nullptr);
+  mLastValues.assign(nControls, 0.0f);
   mAudio.assign(static_cast<size_t>(description.nAudioInputs + description.nAudioOutputs), nullptr);
+  mControlOutputs.assign(description.controlOutputs.size(), nullptr);
   mInputPieces.assign(static_cast<size_t>(description.nAudioInputs), nullptr);
   mOutputPieces.assign(static_cast<size_t>(description.nAudioOutputs), nullptr);
 }
@@ -78,8 +80,19 @@ void IPlugLV2::ConnectPort(uint32_t port, void* data) {
     mControls[port] = static_cast<const float*>(data);
     return;
   }
-  const uint32_t audio = port - static_cast<uint32_t>(mNParams);
-  if (audio < mAudio.size()) mAudio[audio] = static_cast<float*>(data);
+  uint32_t rest = port - static_cast<uint32_t>(mNParams);
+  if (rest < mAudio.size()) {
+    mAudio[rest] = static_cast<float*>(data);
+    return;
+  }
+  rest -= static_cast<uint32_t>(mAudio.size());
+  const size_t nControlInputs = mDescription.controlInputs.size();
+  if (rest < nControlInputs) {
+    mControls[static_cast<size_t>(mNParams) + rest] = static_cast<const float*>(data);
+    return;
+  }
+  rest -= static_cast<uint32_t>(nControlInputs);
+  if (rest < mControlOutputs.size()) mControlOutputs[rest] = static_cast<float*>(data);
 }
 
 void IPlugLV2::Activate() {
@@ -97,19 +110,25 @@ void IPlugLV2::Activate() {
 
 void IPlugLV2::ApplyControlPorts() {
   IPlugAPIBase& plug = *mInstance.plug;
-  for (int i = 0; i < mNParams; ++i) {
-    const float* port = mControls[static_cast<size_t>(i)];
+  for (size_t i = 0; i < mControls.size(); ++i) {
+    const float* port = mControls[i];
     if (!port) continue;
     const float value = *port;
-    float& last = mLastValues[static_cast<size_t>(i)];
+    float& last = mLastValues[i];
     // An infinite value names no setting and is ignored; NaN gives the parameter's default, as
     // on every other host path. Values are compared by their bits, so a NaN is applied once.
     if (std::isinf(value) || (!mApplyAll && std::memcmp(&value, &last, sizeof value) == 0))
       continue;
     last = value;
-    const double units =
-        std::isnan(value) ? plug.GetParam(i)->GetDefault() : UnitsFromPortValue(value);
-    plug.SetParameterValueInUnits(i, units, kHost);
+    const int param = static_cast<int>(i);
+    if (param < mNParams) {
+      const double units =
+          std::isnan(value) ? plug.GetParam(param)->GetDefault() : UnitsFromPortValue(value);
+      plug.SetParameterValueInUnits(param, units, kHost);
+    } else {
+      const LV2ControlInput& input = mDescription.controlInputs[i - static_cast<size_t>(mNParams)];
+      input.apply(plug, std::isnan(value) ? input.defaultValue : value);
+    }
   }
   if (mApplyAll) {
     mInstance.processor->OnReset();  // start on these values, without a glide
@@ -117,8 +136,15 @@ void IPlugLV2::ApplyControlPorts() {
   }
 }
 
+void IPlugLV2::WriteControlOutputs() {
+  for (size_t i = 0; i < mControlOutputs.size(); ++i)
+    if (float* port = mControlOutputs[i])
+      *port = mDescription.controlOutputs[i].read(*mInstance.plug);
+}
+
 void IPlugLV2::Run(uint32_t nFrames) {
   ApplyControlPorts();
+  WriteControlOutputs();
   mHasRun = true;
   if (std::find(mAudio.begin(), mAudio.end(), nullptr) != mAudio.end()) return;
 

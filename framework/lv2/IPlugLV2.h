@@ -2,7 +2,8 @@
 // path as every other host (IPlugProcessor::ProcessBuffers with the host's 32-bit buffers).
 //
 // Ports: the plug-in's parameters first (port index = parameter index, values in the parameters'
-// own units), then the audio inputs, then the audio outputs.
+// own units), then the audio inputs, then the audio outputs, then the plug-in's own control
+// inputs beyond its parameters, then its control outputs.
 //
 // Threads (LV2's classes): Create, Activate, Deactivate and destruction on the host's
 // instantiation thread; ConnectPort and Run on the audio thread. Run allocates nothing, locks
@@ -14,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 class IPlugAPIBase;
@@ -26,14 +28,31 @@ struct LV2PlugInstance {
 };
 using LV2PlugFactory = LV2PlugInstance (*)();
 
-// One plug-in of a bundle: its URI, how to make one, its audio channels and the lowest sample
-// rate it accepts (instantiation fails below it).
+// A control input of the plug-in's own beyond its parameters (a setting that is no parameter).
+// Like a parameter port it is applied when its value changes and all over again at activation.
+struct LV2ControlInput {
+  // What NaN on the port stands for; an infinite value is ignored.
+  float defaultValue;
+  // Audio thread (inside Run): the port's new value. Must not allocate, lock or block.
+  void (*apply)(IPlugAPIBase& plug, float value);
+};
+
+// A control output, written in every Run after the inputs are applied.
+struct LV2ControlOutput {
+  // Audio thread (inside Run): the value the port shows. Must not allocate, lock or block.
+  float (*read)(const IPlugAPIBase& plug);
+};
+
+// One plug-in of a bundle: its URI, how to make one, its audio channels, the lowest sample
+// rate it accepts (instantiation fails below it) and its control ports beyond the parameters.
 struct LV2PlugDescription {
   const char* uri;
   LV2PlugFactory factory;
   int nAudioInputs;
   int nAudioOutputs;
   double minSampleRate;
+  std::span<const LV2ControlInput> controlInputs = {};
+  std::span<const LV2ControlOutput> controlOutputs = {};
 };
 
 class IPlugLV2 {
@@ -57,7 +76,8 @@ class IPlugLV2 {
   void Activate();
   // Audio thread. Control ports whose value changed become parameter changes (in the parameter's
   // units; the float's shortest decimal form is taken, so 3.3 in a port is the parameter value
-  // 3.3), then the audio is processed in pieces of at most ReservedFrames().
+  // 3.3) or go to their LV2ControlInput, the control outputs are written (also for 0 frames or
+  // unconnected audio), then the audio is processed in pieces of at most ReservedFrames().
   void Run(uint32_t nFrames);
 
   int ReservedFrames() const { return mReservedFrames; }
@@ -68,15 +88,17 @@ class IPlugLV2 {
            LV2PlugInstance instance);
   bool Prepare(LV2PlugInstance& instance) const;
   void ApplyControlPorts();
+  void WriteControlOutputs();
 
   const LV2PlugDescription& mDescription;
   double mSampleRate;
   int mReservedFrames;
   LV2PlugInstance mInstance;
   int mNParams = 0;
-  std::vector<const float*> mControls;
+  std::vector<const float*> mControls;  // the parameters, then the control inputs
   std::vector<float> mLastValues;
   std::vector<float*> mAudio;  // inputs, then outputs
+  std::vector<float*> mControlOutputs;
   std::vector<const float*> mInputPieces;
   std::vector<float*> mOutputPieces;
   bool mApplyAll = true;

@@ -1,5 +1,10 @@
-// The LV2 DSP module's entry point: Grindl stereo (2 in, 2 out) and mono (1 in, 1 out).
+// The LV2 DSP module's entry point: Grindl stereo (2 in, 2 out) and mono (1 in, 1 out), each with
+// the oversampling factor as a control input and the latency it adds as a control output.
 #include <lv2/core/lv2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 
 #include "framework/lv2/IPlugLV2.h"
 #include "host/lv2/GrindlLv2Uris.h"
@@ -13,8 +18,28 @@ LV2PlugInstance MakeGrindl() {
   return {std::unique_ptr<IPlugAPIBase>(plug), plug};
 }
 
-const LV2PlugDescription kStereo{grindl_lv2::kStereoUri, MakeGrindl, 2, 2, kMinSafeSampleRateHz};
-const LV2PlugDescription kMono{grindl_lv2::kMonoUri, MakeGrindl, 1, 1, kMinSafeSampleRateHz};
+// Audio thread. The port is an integer port; a host's float in between goes to the nearest
+// integer (within the port's range), and Grindl takes the largest factor not above it.
+void ApplyOversampling(IPlugAPIBase& plug, float value) {
+  const auto& choices = grindl_lv2::kOversampleChoices;
+  const float clamped = std::clamp(value, static_cast<float>(std::begin(choices)->factor),
+                                   static_cast<float>(std::rbegin(choices)->factor));
+  static_cast<Grindl&>(plug).SetOversampling(static_cast<int>(std::lround(clamped)));
+}
+
+// Audio thread. The latency of the factor the port asked for, which the next block runs at.
+float ReadLatency(const IPlugAPIBase& plug) {
+  return static_cast<float>(static_cast<const Grindl&>(plug).OversamplingLatency());
+}
+
+constexpr LV2ControlInput kControlInputs[] = {
+    {static_cast<float>(grindl_lv2::kOversampleChoices[0].factor), ApplyOversampling}};
+constexpr LV2ControlOutput kControlOutputs[] = {{ReadLatency}};
+
+const LV2PlugDescription kStereo{grindl_lv2::kStereoUri, MakeGrindl,     2, 2, kMinSafeSampleRateHz,
+                                 kControlInputs,         kControlOutputs};
+const LV2PlugDescription kMono{grindl_lv2::kMonoUri, MakeGrindl,     1, 1, kMinSafeSampleRateHz,
+                               kControlInputs,       kControlOutputs};
 const IPlugLV2Descriptor kStereoDescriptor = MakeLV2Descriptor(kStereo);
 const IPlugLV2Descriptor kMonoDescriptor = MakeLV2Descriptor(kMono);
 

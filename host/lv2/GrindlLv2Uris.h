@@ -19,8 +19,26 @@ inline constexpr const char* kPresetUriPrefix = "urn:quarnel:grindl:preset:";
 inline constexpr const char* kLicenseUri = "http://opensource.org/licenses/MIT";
 
 // Ports: the seven parameters first, at their parameter index, then the audio inputs and the
-// audio outputs.
+// audio outputs, then the oversampling factor of the clip stage (an input that is no parameter)
+// and the latency it adds (an output). Hosts' saved sessions rely on these indices and symbols:
+// ports are only ever added at the end.
 inline constexpr int kFirstAudioPort = kNumParams;
+constexpr int OversamplePort(int channels) {
+  return kFirstAudioPort + 2 * channels;
+}
+constexpr int LatencyPort(int channels) {
+  return OversamplePort(channels) + 1;
+}
+inline constexpr const char* kOversampleSymbol = "oversample";
+inline constexpr const char* kLatencySymbol = "latency";
+
+// The oversampling port's choices (its scale points), the first being its default.
+struct OversampleChoice {
+  int factor;
+  const char* label;
+};
+inline constexpr OversampleChoice kOversampleChoices[] = {
+    {1, "1\u00d7 (off)"}, {2, "2\u00d7"}, {4, "4\u00d7"}, {8, "8\u00d7"}};
 
 inline std::string PresetUri(const char* slug) {
   return std::string(kPresetUriPrefix) + slug;

@@ -1,17 +1,20 @@
 // Files rendered through the bundle by real hosts (lv2apply from lilv-utils, lv2file) equal
 // `grindl render` with the same settings bit for bit, in 32-bit float, for the stereo and the mono
-// plug-in; lv2file also loads a factory preset by its label. The hosts find the bundle in the
-// build tree through LV2_PATH.
+// plug-in; lv2file also loads a factory preset by its label, and both set the oversample port.
+// The hosts find the bundle in the build tree through LV2_PATH.
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/lv2/GrindlLv2Uris.h"
+#include "plugin/Grindl.h"
 #include "plugin/GrindlPresets.h"
 #include "tests/editor/Subprocess.h"
 
@@ -163,6 +166,66 @@ TEST(HostRenderPresets, Lv2fileLoadsAPresetByItsLabel) {
   const Audio expected = ReadAudio(dir.File("render.wav"));
   ASSERT_FALSE(expected.samples.empty());
   EXPECT_TRUE(ReadAudio(dir.File("lv2file.wav")).samples == expected.samples);
+}
+
+// The plug-in class driven directly, as `grindl render` drives it, at an oversampling factor:
+// the interleaved samples of `input` through it with the given parameter values.
+std::vector<float> DirectRender(const Audio& input,
+                                const std::vector<std::pair<int, double>>& values, int factor) {
+  std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
+  plug->SetSampleRate(kRate);
+  for (const auto& [param, value] : values) plug->SetParameterValueInUnits(param, value, kHost);
+  plug->SetOversampling(factor);
+  plug->OnReset();
+  const int channels = input.channels;
+  const size_t frames = input.samples.size() / static_cast<size_t>(channels);
+  std::vector<std::vector<float>> in(static_cast<size_t>(channels), std::vector<float>(frames));
+  std::vector<std::vector<float>> out = in;
+  for (size_t i = 0; i < frames; ++i)
+    for (int c = 0; c < channels; ++c)
+      in[static_cast<size_t>(c)][i] = input.samples[i * static_cast<size_t>(channels) + size_t(c)];
+  for (size_t start = 0; start < frames; start += 512) {
+    const int n = static_cast<int>(std::min<size_t>(512, frames - start));
+    std::vector<const float*> ins;
+    std::vector<float*> outs;
+    for (int c = 0; c < channels; ++c) {
+      ins.push_back(in[static_cast<size_t>(c)].data() + start);
+      outs.push_back(out[static_cast<size_t>(c)].data() + start);
+    }
+    plug->ProcessBuffers(ins.data(), channels, outs.data(), channels, n);
+  }
+  std::vector<float> interleaved(input.samples.size());
+  for (size_t i = 0; i < frames; ++i)
+    for (int c = 0; c < channels; ++c)
+      interleaved[i * static_cast<size_t>(channels) + size_t(c)] = out[static_cast<size_t>(c)][i];
+  return interleaved;
+}
+
+// Both hosts set the oversample port by its symbol: at 4x their files equal the plug-in class
+// at 4x, and differ from the plain chain.
+TEST(HostRenderOversampling, HostsRenderAtFourTimes) {
+  for (int channels : {2, 1}) {
+    TempDir dir;
+    const std::string input = dir.File("in.wav");
+    WriteInput(input, channels);
+    const char* uri = channels == 2 ? grindl_lv2::kStereoUri : grindl_lv2::kMonoUri;
+    ASSERT_EQ(RunProgram({"lv2apply", "-i", input, "-o", dir.File("lv2apply.wav"), "-c", "model",
+                          "4", "-c", "gain", "9", "-c", "oversample", "4", uri},
+                         LV2Env(), kTimeLimit),
+              0);
+    ASSERT_EQ(RunProgram({"lv2file", "-i", input, "-o", dir.File("lv2file.wav"), "-p", "model:4",
+                          "-p", "gain:9", "-p", "oversample:4", uri},
+                         LV2Env(), kTimeLimit),
+              0);
+    const Audio in = ReadAudio(input);
+    ASSERT_EQ(in.samples.size(), static_cast<size_t>(2 * kRate * channels));
+    const std::vector<std::pair<int, double>> values{{kModel, 4.0}, {kGain, 9.0}};
+    const std::vector<float> expected = DirectRender(in, values, 4);
+    ASSERT_FALSE(expected == DirectRender(in, values, 1)) << "4x sounds like 1x";
+    for (const char* host : {"lv2apply.wav", "lv2file.wav"})
+      EXPECT_TRUE(ReadAudio(dir.File(host)).samples == expected)
+          << host << " (" << channels << " channels) differs from the plug-in at 4x";
+  }
 }
 
 }  // namespace

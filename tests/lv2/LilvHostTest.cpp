@@ -1,12 +1,14 @@
 // A small LV2 host built on lilv, loading the bundle from the build tree: both plug-ins at 44.1
 // and 96 kHz, random block lengths from 0 to 4096 with and without the host's maxBlockLength,
-// no allocation inside run(), parameters at their range ends, and the factory presets. Every
-// output is compared with the plug-in driven directly, in the blocks `grindl render` uses.
+// no allocation inside run(), parameters at their range ends, the factory presets, and the
+// oversampling port with the latency it reports. Every output is compared with the plug-in
+// driven directly, in the blocks `grindl render` uses.
 #include <gtest/gtest.h>
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/options/options.h>
+#include <lv2/port-props/port-props.h>
 #include <lv2/presets/presets.h>
 #include <lv2/urid/urid.h>
 
@@ -99,9 +101,15 @@ std::vector<std::vector<float>> Signal(int channels, int frames, double rate) {
   return signal;
 }
 
-// The plug-in driven directly as `grindl render` drives it: settings, reset, 512-frame blocks.
+// Oversampling factors to set before given blocks (by the block's number, counted from 0).
+using FactorSchedule = std::map<size_t, int>;
+
+// The plug-in driven directly as `grindl render` drives it: settings, reset, 512-frame blocks
+// (or the given block lengths, cycled), with the oversampling factors of the schedule.
 std::vector<std::vector<float>> Reference(const std::vector<std::vector<float>>& in, double rate,
-                                          const std::array<double, kNumParams>& values) {
+                                          const std::array<double, kNumParams>& values,
+                                          const FactorSchedule& factors = {},
+                                          const std::vector<int>& blocks = {512}) {
   std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
   plug->SetSampleRate(rate);
   for (int i = 0; i < kNumParams; ++i)
@@ -110,8 +118,11 @@ std::vector<std::vector<float>> Reference(const std::vector<std::vector<float>>&
   const int channels = static_cast<int>(in.size());
   const int frames = static_cast<int>(in[0].size());
   std::vector<std::vector<float>> out(in.size(), std::vector<float>(in[0].size()));
-  for (int start = 0; start < frames; start += 512) {
-    const int n = std::min(512, frames - start);
+  size_t b = 0;
+  for (int start = 0, n = 0; start < frames; start += n, ++b) {
+    n = std::min(blocks[b % blocks.size()], frames - start);
+    if (const auto factor = factors.find(b); factor != factors.end())
+      plug->SetOversampling(factor->second);
     std::vector<const float*> ins;
     std::vector<float*> outs;
     for (int c = 0; c < channels; ++c) {
@@ -158,6 +169,9 @@ class Host {
       lilv_instance_connect_port(mInstance, static_cast<uint32_t>(i),
                                  &mControls[static_cast<size_t>(i)]);
     }
+    lilv_instance_connect_port(mInstance, static_cast<uint32_t>(OversamplePort(mChannels)),
+                               &mOversample);
+    lilv_instance_connect_port(mInstance, static_cast<uint32_t>(LatencyPort(mChannels)), &mLatency);
   }
   ~Host() {
     if (mInstance) lilv_instance_free(mInstance);
@@ -170,15 +184,21 @@ class Host {
   long InstantiateAllocations() const { return mInstantiateAllocations; }
   LilvInstance* Instance() const { return mInstance; }
   float& Control(int param) { return mControls[static_cast<size_t>(param)]; }
+  float& Oversample() { return mOversample; }
+  float Latency() const { return mLatency; }
 
-  // Runs `in` through in blocks of the given lengths (cycled), counting allocations in run().
+  // Runs `in` through in blocks of the given lengths (cycled), counting allocations in run();
+  // the oversample port takes the schedule's factors before their blocks.
   std::vector<std::vector<float>> Render(const std::vector<std::vector<float>>& in,
-                                         const std::vector<int>& blocks, long* allocations) {
+                                         const std::vector<int>& blocks, long* allocations,
+                                         const FactorSchedule& factors = {}) {
     std::vector<std::vector<float>> out(in.size(), std::vector<float>(in[0].size()));
     const int frames = static_cast<int>(in[0].size());
     long counted = 0;
     size_t b = 0;
     for (int start = 0; start < frames;) {
+      if (const auto factor = factors.find(b); factor != factors.end())
+        mOversample = static_cast<float>(factor->second);
       const int n = std::min(blocks[b++ % blocks.size()], frames - start);
       for (int c = 0; c < mChannels; ++c) {
         lilv_instance_connect_port(mInstance, static_cast<uint32_t>(kFirstAudioPort + c),
@@ -208,6 +228,8 @@ class Host {
   LilvInstance* mInstance = nullptr;
   long mInstantiateAllocations = 0;
   std::array<float, kNumParams> mControls{};
+  float mOversample = 1.0f;
+  float mLatency = -1.0f;  // not yet written
 };
 
 // Random block lengths from 0 to 4096 (zero-length runs included).
@@ -223,6 +245,7 @@ struct Case {
   const char* uri;
   double rate;
   std::optional<int> maxBlock;
+  int factor = 1;
 };
 
 class LilvHostTest : public ::testing::TestWithParam<Case> {};
@@ -239,6 +262,7 @@ TEST_P(LilvHostTest, RandomBlocksAllocateNothingAndMatchTheDirectRender) {
   values[kModel] = kHalverdun;
   values[kBass] = 3.25;
   for (int i = 0; i < kNumParams; ++i) host.Control(i) = static_cast<float>(values[size_t(i)]);
+  host.Oversample() = static_cast<float>(c.factor);
   lilv_instance_activate(host.Instance());
   long allocations = -1;
   const auto out = host.Render(in, RandomBlocks(static_cast<unsigned>(c.rate)), &allocations);
@@ -246,18 +270,21 @@ TEST_P(LilvHostTest, RandomBlocksAllocateNothingAndMatchTheDirectRender) {
 
   EXPECT_GT(host.InstantiateAllocations(), 0) << "the module's allocations are not counted";
   EXPECT_EQ(allocations, 0);
-  EXPECT_TRUE(out == Reference(in, c.rate, values)) << "output differs from the direct render";
+  EXPECT_TRUE(out == Reference(in, c.rate, values, {{0, c.factor}}))
+      << "output differs from the direct render";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     BothPluginsBothRates, LilvHostTest,
     ::testing::Values(Case{kStereoUri, 44100.0, 4096}, Case{kStereoUri, 96000.0, std::nullopt},
                       Case{kMonoUri, 44100.0, std::nullopt}, Case{kMonoUri, 96000.0, 4096},
-                      Case{kStereoUri, 44100.0, 100}, Case{kMonoUri, 96000.0, 1000}),
+                      Case{kStereoUri, 44100.0, 100}, Case{kMonoUri, 96000.0, 1000},
+                      Case{kStereoUri, 48000.0, 1000, 8}, Case{kMonoUri, 44100.0, std::nullopt, 4}),
     [](const auto& param) {
       return std::string(std::strcmp(param.param.uri, kStereoUri) == 0 ? "Stereo" : "Mono") +
              std::to_string(static_cast<int>(param.param.rate)) +
-             (param.param.maxBlock ? "Max" + std::to_string(*param.param.maxBlock) : "NoOptions");
+             (param.param.maxBlock ? "Max" + std::to_string(*param.param.maxBlock) : "NoOptions") +
+             (param.param.factor > 1 ? "Oversampled" + std::to_string(param.param.factor) : "");
     });
 
 // What hosts read of the ports is the parameter table: symbols, names, ranges, defaults, the
@@ -273,7 +300,9 @@ TEST(LilvHostDescription, PortsMatchTheParameterTable) {
   for (const char* pluginUri : {kStereoUri, kMonoUri}) {
     const LilvPlugin* plugin = SharedWorld().Plugin(pluginUri);
     ASSERT_NE(plugin, nullptr);
-    EXPECT_EQ(lilv_plugin_get_num_ports(plugin), kNumParams + (pluginUri == kStereoUri ? 4u : 2u));
+    // The parameters, the audio ports, the oversampling factor and the latency.
+    EXPECT_EQ(lilv_plugin_get_num_ports(plugin),
+              kNumParams + (pluginUri == kStereoUri ? 4u : 2u) + 2u);
     LilvNode* name = lilv_plugin_get_name(plugin);
     EXPECT_STREQ(lilv_node_as_string(name), "Grindl");
     lilv_node_free(name);
@@ -326,6 +355,167 @@ TEST(LilvHostDescription, PortsMatchTheParameterTable) {
   for (LilvNode* node : {integer, enumeration, toggled, minor, micro}) lilv_node_free(node);
 }
 
+// The two ports after the audio ports: the oversampling factor, an integer enumeration of 1, 2,
+// 4 and 8 (default 1) that hosts do not automate, and the latency output that hosts compensate.
+TEST(LilvHostDescription, OversampleAndLatencyPorts) {
+  LilvWorld* world = SharedWorld().Get();
+  const auto uri = [world](const char* text) { return lilv_new_uri(world, text); };
+  LilvNode* input = uri(LV2_CORE__InputPort);
+  LilvNode* output = uri(LV2_CORE__OutputPort);
+  LilvNode* control = uri(LV2_CORE__ControlPort);
+  LilvNode* integer = uri(LV2_CORE__integer);
+  LilvNode* enumeration = uri(LV2_CORE__enumeration);
+  LilvNode* notAutomatic = uri(LV2_PORT_PROPS__notAutomatic);
+  LilvNode* reportsLatency = uri(LV2_CORE__reportsLatency);
+  LilvNode* latencyDesignation = uri(LV2_CORE__latency);
+  for (const char* pluginUri : {kStereoUri, kMonoUri}) {
+    const LilvPlugin* plugin = SharedWorld().Plugin(pluginUri);
+    ASSERT_NE(plugin, nullptr);
+    const uint32_t audioPorts = pluginUri == kStereoUri ? 4 : 2;
+
+    LilvNode* symbol = lilv_new_string(world, "oversample");
+    const LilvPort* oversample = lilv_plugin_get_port_by_symbol(plugin, symbol);
+    lilv_node_free(symbol);
+    ASSERT_NE(oversample, nullptr) << pluginUri;
+    EXPECT_EQ(lilv_port_get_index(plugin, oversample), kNumParams + audioPorts);
+    EXPECT_TRUE(lilv_port_is_a(plugin, oversample, input));
+    EXPECT_TRUE(lilv_port_is_a(plugin, oversample, control));
+    LilvNode* name = lilv_port_get_name(plugin, oversample);
+    EXPECT_STREQ(lilv_node_as_string(name), "Oversampling");
+    lilv_node_free(name);
+    LilvNode* def = nullptr;
+    LilvNode* min = nullptr;
+    LilvNode* max = nullptr;
+    lilv_port_get_range(plugin, oversample, &def, &min, &max);
+    EXPECT_EQ(lilv_node_as_float(def), 1.0f);
+    EXPECT_EQ(lilv_node_as_float(min), 1.0f);
+    EXPECT_EQ(lilv_node_as_float(max), 8.0f);
+    lilv_node_free(def);
+    lilv_node_free(min);
+    lilv_node_free(max);
+    for (LilvNode* property : {integer, enumeration, notAutomatic})
+      EXPECT_TRUE(lilv_port_has_property(plugin, oversample, property))
+          << lilv_node_as_uri(property);
+    LilvScalePoints* points = lilv_port_get_scale_points(plugin, oversample);
+    std::map<int, std::string> labels;
+    LILV_FOREACH(scale_points, it, points) {
+      const LilvScalePoint* point = lilv_scale_points_get(points, it);
+      labels[static_cast<int>(lilv_node_as_float(lilv_scale_point_get_value(point)))] =
+          lilv_node_as_string(lilv_scale_point_get_label(point));
+    }
+    lilv_scale_points_free(points);
+    EXPECT_EQ(labels, (std::map<int, std::string>{
+                          {1, "1\u00d7 (off)"}, {2, "2\u00d7"}, {4, "4\u00d7"}, {8, "8\u00d7"}}));
+
+    // What hosts look for: the latency port by its designation and by its property.
+    EXPECT_TRUE(lilv_plugin_has_latency(plugin));
+    EXPECT_EQ(lilv_plugin_get_latency_port_index(plugin), kNumParams + audioPorts + 1);
+    const LilvPort* latency =
+        lilv_plugin_get_port_by_designation(plugin, output, latencyDesignation);
+    ASSERT_NE(latency, nullptr) << pluginUri;
+    EXPECT_EQ(lilv_port_get_index(plugin, latency), kNumParams + audioPorts + 1);
+    EXPECT_STREQ(lilv_node_as_string(lilv_port_get_symbol(plugin, latency)), "latency");
+    EXPECT_TRUE(lilv_port_is_a(plugin, latency, control));
+    EXPECT_TRUE(lilv_port_has_property(plugin, latency, reportsLatency));
+    EXPECT_TRUE(lilv_port_has_property(plugin, latency, integer));
+  }
+  for (LilvNode* node : {input, output, control, integer, enumeration, notAutomatic, reportsLatency,
+                         latencyDesignation})
+    lilv_node_free(node);
+}
+
+// The latency port shows, after every run (a zero-frame one too), the latency the plug-in class
+// gives for the factor the oversample port asks for.
+TEST(LilvHostOversampling, LatencyPortReadsTheFactorsLatency) {
+  std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
+  for (const char* uri : {kStereoUri, kMonoUri}) {
+    Host host(uri, 48000.0, 512);
+    ASSERT_TRUE(host.Ok());
+    const int channels = std::strcmp(uri, kStereoUri) == 0 ? 2 : 1;
+    const auto in = Signal(channels, 64, 48000.0);
+    std::vector<std::vector<float>> out;  // the buffers the output ports point into
+    lilv_instance_activate(host.Instance());
+    for (int factor : {8, 1, 2, 4, 8}) {
+      plug->SetOversampling(factor);
+      host.Oversample() = static_cast<float>(factor);
+      // A zero-frame run first (before any audio port is connected, the first time round).
+      lilv_instance_run(host.Instance(), 0);
+      EXPECT_EQ(host.Latency(), static_cast<float>(plug->OversamplingLatency()))
+          << uri << " at " << factor << "x, zero frames";
+      out = host.Render(in, {64}, nullptr);
+      EXPECT_EQ(host.Latency(), static_cast<float>(plug->OversamplingLatency()))
+          << uri << " at " << factor << "x";
+    }
+    EXPECT_GT(host.Latency(), 0.0f) << "8x adds latency";
+    host.Oversample() = 1.0f;
+    lilv_instance_run(host.Instance(), 0);
+    EXPECT_EQ(host.Latency(), 0.0f);
+  }
+}
+
+// At 8x the host's run gives exactly what the plug-in class gives at 8x, whatever the host's
+// block length.
+TEST(LilvHostOversampling, EightTimesEqualsThePluginAtEveryBlockLength) {
+  std::array<double, kNumParams> values = Defaults();
+  values[kGain] = 8.0;
+  values[kModel] = kKrevo;
+  for (const char* uri : {kStereoUri, kMonoUri}) {
+    const int channels = std::strcmp(uri, kStereoUri) == 0 ? 2 : 1;
+    const auto in = Signal(channels, 6000, 44100.0);
+    const auto expected = Reference(in, 44100.0, values, {{0, 8}});
+    ASSERT_FALSE(expected == Reference(in, 44100.0, values)) << "8x sounds like 1x";
+    for (int block : {1, 17, 512}) {
+      Host host(uri, 44100.0, 512);
+      ASSERT_TRUE(host.Ok());
+      for (int i = 0; i < kNumParams; ++i) host.Control(i) = static_cast<float>(values[size_t(i)]);
+      host.Oversample() = 8.0f;
+      lilv_instance_activate(host.Instance());
+      EXPECT_TRUE(host.Render(in, {block}, nullptr) == expected) << uri << ", blocks of " << block;
+    }
+  }
+}
+
+// Changing the port while running allocates nothing in run() and lands at the next block, as
+// SetOversampling does on the plug-in.
+TEST(LilvHostOversampling, ChangingTheFactorMidStreamAllocatesNothing) {
+  const std::vector<int> blocks{300, 17, 512, 1, 0, 256};
+  const FactorSchedule factors{{3, 8}, {9, 2}, {14, 4}, {20, 1}, {26, 8}};
+  std::array<double, kNumParams> values = Defaults();
+  values[kModel] = kMossel;
+  for (const char* uri : {kStereoUri, kMonoUri}) {
+    Host host(uri, 48000.0, 512);
+    ASSERT_TRUE(host.Ok());
+    const int channels = std::strcmp(uri, kStereoUri) == 0 ? 2 : 1;
+    const auto in = Signal(channels, 12000, 48000.0);
+    for (int i = 0; i < kNumParams; ++i) host.Control(i) = static_cast<float>(values[size_t(i)]);
+    lilv_instance_activate(host.Instance());
+    long allocations = -1;
+    const auto out = host.Render(in, blocks, &allocations, factors);
+    EXPECT_EQ(allocations, 0) << uri;
+    EXPECT_TRUE(out == Reference(in, 48000.0, values, factors, blocks)) << uri;
+  }
+}
+
+// A port value between the factors goes to the nearest integer and then down to a factor; values
+// beyond the range end at it; NaN gives the default (1x) and an infinite value is ignored.
+TEST(LilvHostOversampling, OddPortValuesGiveAFactor) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::pair<float, int> cases[] = {{3.6f, 4}, {0.0f, 1}, {5.0f, 4}, {100.0f, 8},
+                                         {nan, 1},  {2.4f, 2}, {inf, 2},  {-7.0f, 1}};
+  std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
+  Host host(kStereoUri, 48000.0, 512);
+  ASSERT_TRUE(host.Ok());
+  const auto in = Signal(2, 16, 48000.0);
+  lilv_instance_activate(host.Instance());
+  for (const auto& [port, factor] : cases) {
+    host.Oversample() = port;
+    host.Render(in, {16}, nullptr);
+    plug->SetOversampling(factor);
+    EXPECT_EQ(host.Latency(), static_cast<float>(plug->OversamplingLatency())) << port;
+  }
+}
+
 // A second activation forgets the first run's history: it sounds like a new instance.
 TEST(LilvHostActivation, ReactivationStartsAfresh) {
   Host host(kStereoUri, 44100.0, 4096);
@@ -340,6 +530,20 @@ TEST(LilvHostActivation, ReactivationStartsAfresh) {
   std::array<double, kNumParams> values = Defaults();
   values[kTreble] = 2.5;
   EXPECT_TRUE(out == Reference(in, 44100.0, values));
+}
+
+// The fresh plug-in a second activation makes takes the oversample port's factor too (the port's
+// value has not changed since the first run).
+TEST(LilvHostActivation, ReactivationKeepsThePortsFactor) {
+  Host host(kMonoUri, 44100.0, 4096);
+  ASSERT_TRUE(host.Ok());
+  const auto in = Signal(1, 20000, 44100.0);
+  host.Oversample() = 8.0f;
+  lilv_instance_activate(host.Instance());
+  host.Render(in, {700}, nullptr);
+  lilv_instance_deactivate(host.Instance());
+  lilv_instance_activate(host.Instance());
+  EXPECT_TRUE(host.Render(in, {700}, nullptr) == Reference(in, 44100.0, Defaults(), {{0, 8}}));
 }
 
 // Every parameter at its minimum, then at its maximum, and beyond both (the host may write any

@@ -2,7 +2,8 @@
 // a JACK server of its own (jackd's dummy backend, a unique server name), both started and stopped
 // here. The panel appears embedded in jalv's window, showing the value jalv gave the bass port;
 // a mouse drag on BASS (xdotool) changes the host's bass port, which the test hears: a JACK client
-// of its own feeds jalv a low tone and measures what comes back.
+// of its own feeds jalv a low tone and measures what comes back. jalv also takes the oversample
+// port from its command line and tells JACK the latency the plug-in reports.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -288,6 +289,7 @@ class JalvSession {
     const std::string id = std::to_string(getpid()) + "_" + std::to_string(++sSessions);
     const std::string server = "grindl-lv2-ui-" + id;
     const std::string jalvName = "grindl_jalv_" + id;
+    mJalvName = jalvName;
     mEnv = {"DISPLAY=" + display, "LV2_PATH=" GRINDL_LV2_DIR, "JACK_DEFAULT_SERVER=" + server};
 
     // Not real-time: test machines give no real-time scheduling.
@@ -339,6 +341,7 @@ class JalvSession {
   }
 
   const std::vector<std::string>& Env() const { return mEnv; }
+  const std::string& JalvName() const { return mJalvName; }
   Probe& GetProbe() const { return *mProbe; }
   Display* X() const { return mX; }
   Window Panel() const { return mPanel; }
@@ -369,6 +372,7 @@ class JalvSession {
   std::unique_ptr<Child> mJalv;
   std::unique_ptr<Probe> mProbe;
   std::vector<std::string> mEnv;
+  std::string mJalvName;
   Display* mX = nullptr;
   Window mPanel = 0;
   Window mTopLevel = 0;
@@ -463,6 +467,46 @@ TEST(LV2UiInJalv, APresetLoadsInJalvAndThePanelShowsIt) {
   const double rate = session.GetProbe().Rate();
   EXPECT_NEAR(session.GetProbe().MeasureRms(1.0), DirectRms(rate, values),
               0.1 * DirectRms(rate, values));
+}
+
+// jalv sets the oversample port from its command line and passes the latency the plug-in reports
+// on to JACK, which adds it to the latency of every path through jalv.
+TEST(LV2UiInJalv, JalvPassesTheOversamplingLatencyToJack) {
+  if (JalvCannotLoadOurModules())
+    GTEST_SKIP() << "sanitizer build: jalv.gtk3 cannot load the instrumented modules";
+  std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
+  plug->SetOversampling(4);
+  const auto expected = static_cast<jack_nframes_t>(plug->OversamplingLatency());
+  ASSERT_GT(expected, 0u);
+
+  JalvSession session;
+  ASSERT_EQ(session.Start({"--control", "oversample=4"}), "");
+  jack_client_t* client = session.GetProbe().Client();
+  jack_port_t* in = jack_port_by_name(client, (session.JalvName() + ":in").c_str());
+  jack_port_t* out = jack_port_by_name(client, (session.JalvName() + ":out").c_str());
+  ASSERT_NE(in, nullptr);
+  ASSERT_NE(out, nullptr);
+  // The probe's own ports add no latency, so what JACK has at jalv's ports is the plug-in's.
+  // Debian's jalv sets the capture latency on its input and the playback latency on its output
+  // (JACK's convention is the other way round), so both ports of each direction are read.
+  const auto latency = [](jack_port_t* a, jack_port_t* b, jack_latency_callback_mode_t mode) {
+    jack_latency_range_t ra{};
+    jack_latency_range_t rb{};
+    jack_port_get_latency_range(a, mode, &ra);
+    jack_port_get_latency_range(b, mode, &rb);
+    return std::max(ra.max, rb.max);
+  };
+  jack_nframes_t capture = 0;
+  jack_nframes_t playback = 0;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        capture = latency(in, out, JackCaptureLatency);
+        playback = latency(in, out, JackPlaybackLatency);
+        return capture == expected && playback == expected;
+      },
+      10.0))
+      << "JACK has " << capture << " (capture) and " << playback
+      << " (playback) frames through jalv, not " << expected;
 }
 
 }  // namespace

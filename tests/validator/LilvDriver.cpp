@@ -7,7 +7,9 @@
 // - the plug-in offers no lv2:enabled port, so a host's bypass never reaches it;
 // - the bundle has no state extension: a host keeps the port values itself, so there is no chunk
 //   to save, restore or compare (HasStateChunk() is false);
-// - a largest block the suite announces is passed as bufsz:maxBlockLength.
+// - a largest block the suite announces is passed as bufsz:maxBlockLength;
+// - the ports beyond the parameters and the audio (the oversampling factor and the latency it
+//   reports) are connected as every host connects them, the factor left at its default.
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
@@ -82,6 +84,10 @@ class LilvPluginInstance final : public PluginInstance {
       control = static_cast<float>(kParamTable[static_cast<size_t>(i)].defaultValue);
       lilv_instance_connect_port(mInstance, static_cast<uint32_t>(i), &control);
     }
+    lilv_instance_connect_port(
+        mInstance, static_cast<uint32_t>(grindl_lv2::OversamplePort(channels)), &mOversample);
+    lilv_instance_connect_port(mInstance, static_cast<uint32_t>(grindl_lv2::LatencyPort(channels)),
+                               &mLatency);
     lilv_instance_activate(mInstance);
   }
   ~LilvPluginInstance() override {
@@ -123,6 +129,8 @@ class LilvPluginInstance final : public PluginInstance {
   std::array<const LV2_Feature*, 3> mFeatures{};
   LilvInstance* mInstance = nullptr;
   std::array<float, kNumParams> mControls{};
+  float mOversample = 1.0f;
+  float mLatency = 0.0f;
 };
 
 class LilvDriver final : public PluginDriver {

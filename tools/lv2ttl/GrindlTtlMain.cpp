@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
+#include "dsp/Oversampler.h"
 #include "host/lv2/GrindlLv2Uris.h"
 #include "plugin/GrindlParams.h"
 #include "plugin/GrindlPresets.h"
@@ -29,6 +31,7 @@ constexpr const char* kPrefixes =
     "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
     "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
+    "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
     "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
 
 struct Plugin {
@@ -109,6 +112,46 @@ void WriteAudioPort(std::ostream& out, int index, bool input, const char* symbol
       << "    ]";
 }
 
+// The clip stage's oversampling factor: a quality and CPU choice, not part of the sound a host
+// automates or a preset recalls. Changing it clears the oversampling filters (a click), so it
+// causes artifacts; the change itself is cheap, so it is not marked expensive.
+void WriteOversamplePort(std::ostream& out, int index) {
+  const OversampleChoice& first = kOversampleChoices[0];
+  const OversampleChoice& last = kOversampleChoices[std::size(kOversampleChoices) - 1];
+  out << "    [\n"
+      << "        a lv2:InputPort , lv2:ControlPort ;\n"
+      << "        lv2:index " << index << " ;\n"
+      << "        lv2:symbol " << Quoted(kOversampleSymbol) << " ;\n"
+      << "        lv2:name \"Oversampling\" ;\n"
+      << "        rdfs:comment \"Runs the clip stage at this multiple of the host's rate; the "
+         "output then lags by the frames the latency port reports.\" ;\n"
+      << "        lv2:default " << first.factor << " ;\n"
+      << "        lv2:minimum " << first.factor << " ;\n"
+      << "        lv2:maximum " << last.factor << " ;\n"
+      << "        lv2:portProperty lv2:integer , lv2:enumeration , pprops:notAutomatic , "
+         "pprops:causesArtifacts ;\n";
+  for (const OversampleChoice& choice : kOversampleChoices)
+    out << "        lv2:scalePoint [ rdfs:label " << Quoted(choice.label) << " ; rdf:value "
+        << choice.factor << " ] ;\n";
+  out << "    ]";
+}
+
+// The frames by which the output lags the input at the factor the oversample port asks for.
+void WriteLatencyPort(std::ostream& out, int index) {
+  const int largestFactor = kOversampleChoices[std::size(kOversampleChoices) - 1].factor;
+  out << "    [\n"
+      << "        a lv2:OutputPort , lv2:ControlPort ;\n"
+      << "        lv2:index " << index << " ;\n"
+      << "        lv2:symbol " << Quoted(kLatencySymbol) << " ;\n"
+      << "        lv2:name \"Latency\" ;\n"
+      << "        lv2:designation lv2:latency ;\n"
+      << "        lv2:minimum 0 ;\n"
+      << "        lv2:maximum " << Oversampler::latencyFrames(largestFactor) << " ;\n"
+      << "        lv2:portProperty lv2:reportsLatency , lv2:integer ;\n"
+      << "        units:unit units:frame ;\n"
+      << "    ]";
+}
+
 std::string PluginsTtl(int minor, int micro) {
   std::ostringstream out;
   out << kPrefixes;
@@ -148,6 +191,10 @@ std::string PluginsTtl(int minor, int micro) {
       out << " ,\n";
       WriteAudioPort(out, index++, false, "out", "Out");
     }
+    out << " ,\n";
+    WriteOversamplePort(out, OversamplePort(plugin.channels));
+    out << " ,\n";
+    WriteLatencyPort(out, LatencyPort(plugin.channels));
     out << " .\n\n";
   }
   out << "<" << kUiUri << ">\n"
