@@ -15,6 +15,13 @@
 //            Needs a setup() first. Plain arithmetic, no allocation: audio thread.
 // A non-finite input or position enters the state and stays until clear(); finite() tells.
 //
+// prepare(...) looks ahead: given the positions of the next steps (bass and treble per step,
+// the others held) it runs their smoothing and tone-coefficient evaluation in one tight pass,
+// without touching the state, and the following step() calls with exactly those positions
+// take the results from there. Moving positions then cost far less than evaluating frame by
+// frame inside the filter loop, and the outputs are the same bits: a step with other
+// positions, clear(), a rate change or forgetToneCoefficients() drops what is left.
+//
 // ToneStackModelT<Lanes2> (StereoToneStackModel) runs two channels in its two lanes: one shared
 // record (both run at the same rate), per-lane smoothers, states and tone-coefficient caches,
 // and the recursions of both lanes in one instruction stream with the per-lane arithmetic of the
@@ -51,11 +58,16 @@ class ToneStackModelT {
   void clear() noexcept;
   void clear(int lane) noexcept;
   T step(T x, T pg, T pv, T pb, T pm, T pt) noexcept;
+
+  // Evaluates ahead for the next n (at most kPrepareFrames) steps: step i is expected with
+  // positions pg, pv, pb[i], pm, pt[i]. Replaces whatever was prepared before.
+  static constexpr int kPrepareFrames = 32;
+  void prepare(T pg, T pv, const T* pb, T pm, const T* pt, int n) noexcept;
   // True when a step with these positions would leave all five smoothed positions exactly as
   // they are and the tone coefficients are current for them; stepSettled(x) then gives exactly
   // what step(x, pg, pv, pb, pm, pt) gives, without the smoothing and the coefficient check.
   bool settled(T pg, T pv, T pb, T pm, T pt) const noexcept;
-  T stepSettled(T x) noexcept { return runSections(x); }
+  T stepSettled(T x) noexcept { return runSections(x, toneA_, toneB_); }
 
   // True while all 21 state values (of one lane, or of every lane) are finite.
   bool finite() const noexcept;
@@ -70,7 +82,11 @@ class ToneStackModelT {
 
   // Makes the next step() re-evaluate the tone coefficients even if the smoothed positions
   // have not moved (the normal path reuses them then; both give the same result).
-  void forgetToneCoefficients() noexcept { toneValid_ = false; }
+  void forgetToneCoefficients() noexcept {
+    toneValid_ = false;
+    rowsValid_ = false;
+    dropPrepared();
+  }
 
  private:
   // The tone coefficients at given mid and volume positions, still polynomial in q and pt:
@@ -81,10 +97,19 @@ class ToneStackModelT {
   };
 
   // Brings the normalised tone coefficients up to date with the smoothed positions: the first
-  // stage for the lanes whose mid or volume moved, the second stage for all lanes at once.
+  // stage for the lanes whose mid or volume moved (out of line: the plug-in holds both still),
+  // the second stage for all lanes at once.
   void updateToneCoefficients() noexcept;
-  // Steps 2 to 7 of a step: the sections in circuit order at the current positions.
-  T runSections(T x) noexcept;
+  // Brings the first-stage rows up to date for the lanes whose mid or volume differs from the
+  // rows' keys (every lane when the rows are invalid).
+  void reduceMovedLanes(T sm, T sv) noexcept;
+  // The second stage at bass term q, treble t and volume sv from the current rows: A_k / A0
+  // into a[1..6], sv * B_k / A0 into b[0..6].
+  void finishToneLanes(T q, T t, T sv, T* a, T* b) const noexcept;
+  void dropPrepared() noexcept { preparedNext_ = preparedEnd_ = 0; }
+  // Steps 2 to 7 of a step: the sections in circuit order at the current positions, with the
+  // normalised tone coefficients A (A_k / A0, [0] unused) and B (sv * B_k / A0).
+  T runSections(T x, const T* A, const T* B) noexcept;
   void reduceMidVolume(double pm, double pv, MidVolumeReduced& out) const noexcept;
   static void finishTone(const MidVolumeReduced& reduced, double q, double pt, ToneStackLanes& a,
                          ToneStackLanes& b) noexcept;
@@ -137,23 +162,68 @@ class ToneStackModelT {
   // channel; the tone coefficients at all four keys divided by A0 (the numerator also times
   // the volume), as the recursion uses them; the keys are the smoothed positions (as bit
   // patterns) they were evaluated at.
-  T denominatorRows_[9][kToneCoefficients] = {};
-  T numeratorRows_[6][kToneCoefficients] = {};
+  T denominatorRows_[kToneCoefficients][9] = {};
+  T numeratorRows_[kToneCoefficients][6] = {};
   T toneA_[kToneCoefficients] = {};  // A_k / A0; [0] unused
   T toneB_[kToneCoefficients] = {};  // sv * B_k / A0
   T midKey_{};
   T volumeKey_{};
   T bassKey_{};
   T trebleKey_{};
-  bool toneValid_ = false;  // false: every lane evaluates both stages at the next step
+  bool toneValid_ = false;  // toneA_ / toneB_ hold for the four keys and the current record
+  bool rowsValid_ = false;  // the rows hold for midKey_ / volumeKey_ and the current record
+
+  // Look-ahead: per prepared step its positions, the smoothed positions after it and its tone
+  // coefficients; steps preparedNext_ .. preparedEnd_ - 1 are still to come.
+  struct PreparedStep {
+    T a[kToneCoefficients];
+    T b[kToneCoefficients];
+    T sg, sv, sm, st, q;
+    T pb, pt;
+  };
+  PreparedStep prepared_[kPrepareFrames];
+  T preparedPg_{};
+  T preparedPv_{};
+  T preparedPm_{};
+  int preparedNext_ = 0;
+  int preparedEnd_ = 0;
 };
 
 namespace tone_stack_sections {
+
+// Tone coefficients once mid and volume are fixed: polynomials in the bass term q and the
+// treble position t with factor rows indexed 3 * (power of t) + (power of q), evaluated in
+// nested form, q inside t (each step a product and a sum with the next factor).
+template <class V>
+inline V QuadraticIn(V x, V c0, V c1, V c2) noexcept {
+  return (c2 * x + c1) * x + c0;
+}
+
+// A denominator coefficient from its nine factors (powers 0..2 of q and of t).
+template <class V>
+inline V DenominatorAt(const V* d, V q, V t) noexcept {
+  const V t2 = QuadraticIn(q, d[6], d[7], d[8]);
+  const V t1 = QuadraticIn(q, d[3], d[4], d[5]);
+  const V t0 = QuadraticIn(q, d[0], d[1], d[2]);
+  return (t2 * t + t1) * t + t0;
+}
+
+// A numerator coefficient from its six factors (powers 0..2 of q, 0..1 of t).
+template <class V>
+inline V NumeratorAt(const V* n, V q, V t) noexcept {
+  const V t1 = QuadraticIn(q, n[3], n[4], n[5]);
+  const V t0 = QuadraticIn(q, n[0], n[1], n[2]);
+  return t1 * t + t0;
+}
 
 // Gain-stage numerator gain k = kGainBase + slope * sg, already scaled for K = 2 fs.
 inline constexpr double kGainBase = 8.68034563926398e-11;
 inline constexpr double kGain1Slope = 8.68034563926398e-09;
 inline constexpr double kGain2Slope = 2.8645140609571137e-09;
+
+// Position smoothing: new = kSmoothNew * position + kSmoothOld * old.
+inline constexpr double kSmoothNew = 0.007000000000000006;  // 1 - 0.993 as stored
+inline constexpr double kSmoothOld = 0.993;
 
 // Coupling high-pass (bilinear s / (s + wc)): out = (in - prevIn + (1 - g) * prevOut) / (1 + g),
 // computed as (in - prevIn) / (1 + g) + ((1 - g) / (1 + g)) * prevOut so that the previous
@@ -181,7 +251,7 @@ inline T GainStage(T in, T k, T& s1, T& s2, T a1OverA0, T a2OverA0, T fs2OverA0)
 
 // Inline so that the per-sample loop that calls it can keep its values in registers.
 template <class T>
-inline T ToneStackModelT<T>::runSections(T x) noexcept {
+inline T ToneStackModelT<T>::runSections(T x, const T* A, const T* B) noexcept {
   using namespace tone_stack_sections;
   const T gainBase = Lanes::splat(kGainBase);
 
@@ -197,8 +267,6 @@ inline T ToneStackModelT<T>::runSections(T x) noexcept {
 
   // 5. Tone network.
   // The recursion with A_k / A0 and sv * B_k / A0, the newest state entering last.
-  const T* A = toneA_;
-  const T* B = toneB_;
   const T older = ((A[6] * w6_ + A[5] * w5_) + (A[4] * w4_ + A[3] * w3_)) + A[2] * w2_;
   const T w = (b - older) - A[1] * w1_;
   const T past =
@@ -217,6 +285,82 @@ inline T ToneStackModelT<T>::runSections(T x) noexcept {
   // 7. Second gain stage.
   const T k2 = gainBase + Lanes::splat(kGain2Slope) * sg_;
   return GainStage(e, k2, f1_, f2_, a1OverA0_, a2OverA0_, fs2OverA0_);
+}
+
+template <class T>
+inline void ToneStackModelT<T>::finishToneLanes(T q, T t, T sv, T* a, T* b) const noexcept {
+  using namespace tone_stack_sections;
+  T den[kToneCoefficients];
+  for (int k = 0; k < kToneCoefficients; ++k) den[k] = DenominatorAt(denominatorRows_[k], q, t);
+  const T invA0 = Lanes::splat(1.0) / den[0];
+  const T volumeOverA0 = sv * invA0;
+  for (int k = 1; k < kToneCoefficients; ++k) a[k] = den[k] * invA0;
+  for (int k = 0; k < kToneCoefficients; ++k)
+    b[k] = NumeratorAt(numeratorRows_[k], q, t) * volumeOverA0;
+}
+
+template <class T>
+inline void ToneStackModelT<T>::updateToneCoefficients() noexcept {
+  const auto midVolumeMoved = (Lanes::bitsOf(sm_) ^ Lanes::bitsOf(midKey_)) |
+                              (Lanes::bitsOf(sv_) ^ Lanes::bitsOf(volumeKey_));
+  if (!rowsValid_ || !Lanes::noBitSet(midVolumeMoved)) reduceMovedLanes(sm_, sv_);
+  finishToneLanes(q_, st_, sv_, toneA_, toneB_);
+  bassKey_ = q_;
+  trebleKey_ = st_;
+  toneValid_ = true;
+}
+
+template <class T>
+inline T ToneStackModelT<T>::step(T x, T pg, T pv, T pb, T pm, T pt) noexcept {
+  if (preparedNext_ != preparedEnd_) {
+    const PreparedStep& p = prepared_[preparedNext_];
+    const auto differs = (Lanes::bitsOf(pb) ^ Lanes::bitsOf(p.pb)) |
+                         (Lanes::bitsOf(pt) ^ Lanes::bitsOf(p.pt)) |
+                         (Lanes::bitsOf(pg) ^ Lanes::bitsOf(preparedPg_)) |
+                         (Lanes::bitsOf(pv) ^ Lanes::bitsOf(preparedPv_)) |
+                         (Lanes::bitsOf(pm) ^ Lanes::bitsOf(preparedPm_));
+    if (Lanes::noBitSet(differs)) {
+      ++preparedNext_;
+      sg_ = p.sg;
+      sv_ = p.sv;
+      sm_ = p.sm;
+      st_ = p.st;
+      q_ = p.q;
+      // The filter reads the prepared coefficients in place; the last prepared step leaves
+      // them as the current ones. The step was evaluated with the rows of its own mid and
+      // volume, which are the rows now held when the keys match.
+      toneValid_ = false;
+      if (preparedNext_ == preparedEnd_) {
+        for (int k = 1; k < kToneCoefficients; ++k) toneA_[k] = p.a[k];
+        for (int k = 0; k < kToneCoefficients; ++k) toneB_[k] = p.b[k];
+        bassKey_ = q_;
+        trebleKey_ = st_;
+        const auto rowsMoved = (Lanes::bitsOf(sm_) ^ Lanes::bitsOf(midKey_)) |
+                               (Lanes::bitsOf(sv_) ^ Lanes::bitsOf(volumeKey_));
+        toneValid_ = rowsValid_ && Lanes::noBitSet(rowsMoved);
+      }
+      return runSections(x, p.a, p.b);
+    }
+    dropPrepared();
+  }
+
+  // 1. Position smoothing; the bass term is smoothed as its complement.
+  const T smoothNew = Lanes::splat(tone_stack_sections::kSmoothNew);
+  const T smoothOld = Lanes::splat(tone_stack_sections::kSmoothOld);
+  sg_ = smoothNew * pg + smoothOld * sg_;
+  sm_ = smoothNew * pm + smoothOld * sm_;
+  sv_ = smoothNew * pv + smoothOld * sv_;
+  st_ = smoothNew * pt + smoothOld * st_;
+  q_ = smoothNew * (Lanes::splat(1.0) - pb) + smoothOld * q_;
+
+  // The smoothers settle to fixed points, so with the knobs at rest the positions repeat bit
+  // for bit and the tone coefficients evaluated for them still hold.
+  const auto moved = (Lanes::bitsOf(sm_) ^ Lanes::bitsOf(midKey_)) |
+                     (Lanes::bitsOf(sv_) ^ Lanes::bitsOf(volumeKey_)) |
+                     (Lanes::bitsOf(q_) ^ Lanes::bitsOf(bassKey_)) |
+                     (Lanes::bitsOf(st_) ^ Lanes::bitsOf(trebleKey_));
+  if (!toneValid_ || !Lanes::noBitSet(moved)) updateToneCoefficients();
+  return runSections(x, toneA_, toneB_);
 }
 
 using ToneStackModel = ToneStackModelT<double>;
