@@ -218,27 +218,7 @@ void Grindl::RunBlock(const BlockSettings& s, sample** inputs, sample** outputs,
     mPreTone.setup(0, s.fs, tone.state);
     mPreTone.setup(1, s.fs, tone.state);
   }
-  // Bass and treble ahead of the frames, so the tone stack can evaluate its coefficients for a
-  // stretch of frames in one pass.
-  constexpr int kAhead = StereoToneStackModel::kPrepareFrames;
-  Lanes2 bassAhead[kAhead];
-  Lanes2 trebleAhead[kAhead];
-  int ahead = 0;
-  int aheadEnd = 0;
   for (; i < nFrames; ++i) {
-    if (ahead == aheadEnd) {
-      ahead = 0;
-      aheadEnd = std::min(kAhead, nFrames - i);
-      for (int j = 0; j < aheadEnd; ++j) {
-        const double h1 = treble.step(s.treble);
-        const double d1 = bass.step(s.bass);
-        const double h2 = treble.step(s.treble);
-        const double d2 = bass.step(s.bass);
-        bassAhead[j] = Lanes2{d1, d2};
-        trebleAhead[j] = Lanes2{h1, h2};
-      }
-      mToneStack.prepare(quarter, quarter, bassAhead, half, trebleAhead, aheadEnd);
-    }
     if (toneMoves) {
       const double t1 = tone.step(s.tone);
       mPreTone.setup(0, s.fs, t1);
@@ -250,9 +230,11 @@ void Grindl::RunBlock(const BlockSettings& s, sample** inputs, sample** outputs,
     const Lanes2 x = mDcBlocker.step(conditioned);
     const Lanes2 clipped = ClipLanes<kModelIndex>(s.gain, x);
 
-    Lanes2 y =
-        mToneStack.step(clipped, quarter, quarter, bassAhead[ahead], half, trebleAhead[ahead]);
-    ++ahead;
+    const double h1 = treble.step(s.treble);
+    const double d1 = bass.step(s.bass);
+    const double h2 = treble.step(s.treble);
+    const double d2 = bass.step(s.bass);
+    Lanes2 y = mToneStack.step(clipped, quarter, quarter, Lanes2{d1, d2}, half, Lanes2{h1, h2});
     const LaneBits2 sane = Within(conditioned, kConditionedBound) & Within(y, kToneStackBound);
     if ((sane[0] & sane[1]) == 0) Recover(conditioned, y);
     if (outMoves) {
