@@ -75,7 +75,6 @@ void ToneStackModelT<T>::clear() noexcept {
   xPrev_ = aPrev_ = p1_ = p2_ = y1Prev_ = bPrev_ = T{};
   w1_ = w2_ = w3_ = w4_ = w5_ = w6_ = T{};
   yTPrev_ = ePrev_ = f1_ = f2_ = T{};
-  dropPrepared();
 }
 
 template <class T>
@@ -84,7 +83,6 @@ void ToneStackModelT<T>::clear(int lane) noexcept {
                        &p1_, &p2_, &y1Prev_, &bPrev_,  &w1_,    &w2_,    &w3_,
                        &w4_, &w5_, &w6_,     &yTPrev_, &ePrev_, &f1_,    &f2_};
   for (T* state : states) Lanes::set(*state, lane, 0.0);
-  dropPrepared();
 }
 
 template <class T>
@@ -185,62 +183,6 @@ void ToneStackModelT<T>::reduceMovedLanes(T sm, T sv) noexcept {
   rowsValid_ = true;
   // The tone coefficients were evaluated with the rows of the old keys.
   toneValid_ = false;
-}
-
-// The look-ahead runs the smoothing of step() on copies of the smoothed positions and the
-// evaluation of updateToneCoefficients(), so each prepared step holds exactly what step()
-// would compute for it; positions that repeat bit for bit reuse the previous coefficients.
-template <class T>
-void ToneStackModelT<T>::prepare(T pg, T pv, const T* pb, T pm, const T* pt, int n) noexcept {
-  n = std::clamp(n, 0, kPrepareFrames);
-  const T smoothNew = Lanes::splat(kSmoothNew);
-  const T smoothOld = Lanes::splat(kSmoothOld);
-  T sg = sg_;
-  T sv = sv_;
-  T sm = sm_;
-  T st = st_;
-  T q = q_;
-  // The coefficients of the previous step and the positions they hold for.
-  const T* lastA = toneA_;
-  const T* lastB = toneB_;
-  T lastQ = bassKey_;
-  T lastSt = trebleKey_;
-  bool lastValid = toneValid_;
-  for (int i = 0; i < n; ++i) {
-    PreparedStep& p = prepared_[i];
-    p.pb = pb[i];
-    p.pt = pt[i];
-    p.sg = sg = smoothNew * pg + smoothOld * sg;
-    p.sm = sm = smoothNew * pm + smoothOld * sm;
-    p.sv = sv = smoothNew * pv + smoothOld * sv;
-    p.st = st = smoothNew * pt[i] + smoothOld * st;
-    p.q = q = smoothNew * (Lanes::splat(1.0) - pb[i]) + smoothOld * q;
-    const auto rowsMoved = (Lanes::bitsOf(sm) ^ Lanes::bitsOf(midKey_)) |
-                           (Lanes::bitsOf(sv) ^ Lanes::bitsOf(volumeKey_));
-    if (!rowsValid_ || !Lanes::noBitSet(rowsMoved)) {
-      reduceMovedLanes(sm, sv);
-      lastValid = false;
-    }
-    // The rows are keyed by mid and volume, so with them unchanged only q and t can move.
-    const auto moved =
-        (Lanes::bitsOf(q) ^ Lanes::bitsOf(lastQ)) | (Lanes::bitsOf(st) ^ Lanes::bitsOf(lastSt));
-    if (lastValid && Lanes::noBitSet(moved)) {
-      for (int k = 1; k < kToneCoefficients; ++k) p.a[k] = lastA[k];
-      for (int k = 0; k < kToneCoefficients; ++k) p.b[k] = lastB[k];
-    } else {
-      finishToneLanes(q, st, sv, p.a, p.b);
-    }
-    lastA = p.a;
-    lastB = p.b;
-    lastQ = q;
-    lastSt = st;
-    lastValid = true;
-  }
-  preparedPg_ = pg;
-  preparedPv_ = pv;
-  preparedPm_ = pm;
-  preparedNext_ = 0;
-  preparedEnd_ = n;
 }
 
 template <class T>

@@ -15,13 +15,6 @@
 //            Needs a setup() first. Plain arithmetic, no allocation: audio thread.
 // A non-finite input or position enters the state and stays until clear(); finite() tells.
 //
-// prepare(...) looks ahead: given the positions of the next steps (bass and treble per step,
-// the others held) it runs their smoothing and tone-coefficient evaluation in one tight pass,
-// without touching the state, and the following step() calls with exactly those positions
-// take the results from there. Moving positions then cost far less than evaluating frame by
-// frame inside the filter loop, and the outputs are the same bits: a step with other
-// positions, clear(), a rate change or forgetToneCoefficients() drops what is left.
-//
 // ToneStackModelT<Lanes2> (StereoToneStackModel) runs two channels in its two lanes: one shared
 // record (both run at the same rate), per-lane smoothers, states and tone-coefficient caches,
 // and the recursions of both lanes in one instruction stream with the per-lane arithmetic of the
@@ -58,16 +51,11 @@ class ToneStackModelT {
   void clear() noexcept;
   void clear(int lane) noexcept;
   T step(T x, T pg, T pv, T pb, T pm, T pt) noexcept;
-
-  // Evaluates ahead for the next n (at most kPrepareFrames) steps: step i is expected with
-  // positions pg, pv, pb[i], pm, pt[i]. Replaces whatever was prepared before.
-  static constexpr int kPrepareFrames = 32;
-  void prepare(T pg, T pv, const T* pb, T pm, const T* pt, int n) noexcept;
   // True when a step with these positions would leave all five smoothed positions exactly as
   // they are and the tone coefficients are current for them; stepSettled(x) then gives exactly
   // what step(x, pg, pv, pb, pm, pt) gives, without the smoothing and the coefficient check.
   bool settled(T pg, T pv, T pb, T pm, T pt) const noexcept;
-  T stepSettled(T x) noexcept { return runSections(x, toneA_, toneB_); }
+  T stepSettled(T x) noexcept { return runSections(x); }
 
   // True while all 21 state values (of one lane, or of every lane) are finite.
   bool finite() const noexcept;
@@ -85,7 +73,6 @@ class ToneStackModelT {
   void forgetToneCoefficients() noexcept {
     toneValid_ = false;
     rowsValid_ = false;
-    dropPrepared();
   }
 
  private:
@@ -106,10 +93,8 @@ class ToneStackModelT {
   // The second stage at bass term q, treble t and volume sv from the current rows: A_k / A0
   // into a[1..6], sv * B_k / A0 into b[0..6].
   void finishToneLanes(T q, T t, T sv, T* a, T* b) const noexcept;
-  void dropPrepared() noexcept { preparedNext_ = preparedEnd_ = 0; }
-  // Steps 2 to 7 of a step: the sections in circuit order at the current positions, with the
-  // normalised tone coefficients A (A_k / A0, [0] unused) and B (sv * B_k / A0).
-  T runSections(T x, const T* A, const T* B) noexcept;
+  // Steps 2 to 7 of a step: the sections in circuit order at the current positions.
+  T runSections(T x) noexcept;
   void reduceMidVolume(double pm, double pv, MidVolumeReduced& out) const noexcept;
   static void finishTone(const MidVolumeReduced& reduced, double q, double pt, ToneStackLanes& a,
                          ToneStackLanes& b) noexcept;
@@ -172,21 +157,6 @@ class ToneStackModelT {
   T trebleKey_{};
   bool toneValid_ = false;  // toneA_ / toneB_ hold for the four keys and the current record
   bool rowsValid_ = false;  // the rows hold for midKey_ / volumeKey_ and the current record
-
-  // Look-ahead: per prepared step its positions, the smoothed positions after it and its tone
-  // coefficients; steps preparedNext_ .. preparedEnd_ - 1 are still to come.
-  struct PreparedStep {
-    T a[kToneCoefficients];
-    T b[kToneCoefficients];
-    T sg, sv, sm, st, q;
-    T pb, pt;
-  };
-  PreparedStep prepared_[kPrepareFrames];
-  T preparedPg_{};
-  T preparedPv_{};
-  T preparedPm_{};
-  int preparedNext_ = 0;
-  int preparedEnd_ = 0;
 };
 
 namespace tone_stack_sections {
@@ -251,7 +221,7 @@ inline T GainStage(T in, T k, T& s1, T& s2, T a1OverA0, T a2OverA0, T fs2OverA0)
 
 // Inline so that the per-sample loop that calls it can keep its values in registers.
 template <class T>
-inline T ToneStackModelT<T>::runSections(T x, const T* A, const T* B) noexcept {
+inline T ToneStackModelT<T>::runSections(T x) noexcept {
   using namespace tone_stack_sections;
   const T gainBase = Lanes::splat(kGainBase);
 
@@ -267,6 +237,8 @@ inline T ToneStackModelT<T>::runSections(T x, const T* A, const T* B) noexcept {
 
   // 5. Tone network.
   // The recursion with A_k / A0 and sv * B_k / A0, the newest state entering last.
+  const T* A = toneA_;
+  const T* B = toneB_;
   const T older = ((A[6] * w6_ + A[5] * w5_) + (A[4] * w4_ + A[3] * w3_)) + A[2] * w2_;
   const T w = (b - older) - A[1] * w1_;
   const T past =
@@ -312,38 +284,6 @@ inline void ToneStackModelT<T>::updateToneCoefficients() noexcept {
 
 template <class T>
 inline T ToneStackModelT<T>::step(T x, T pg, T pv, T pb, T pm, T pt) noexcept {
-  if (preparedNext_ != preparedEnd_) {
-    const PreparedStep& p = prepared_[preparedNext_];
-    const auto differs = (Lanes::bitsOf(pb) ^ Lanes::bitsOf(p.pb)) |
-                         (Lanes::bitsOf(pt) ^ Lanes::bitsOf(p.pt)) |
-                         (Lanes::bitsOf(pg) ^ Lanes::bitsOf(preparedPg_)) |
-                         (Lanes::bitsOf(pv) ^ Lanes::bitsOf(preparedPv_)) |
-                         (Lanes::bitsOf(pm) ^ Lanes::bitsOf(preparedPm_));
-    if (Lanes::noBitSet(differs)) {
-      ++preparedNext_;
-      sg_ = p.sg;
-      sv_ = p.sv;
-      sm_ = p.sm;
-      st_ = p.st;
-      q_ = p.q;
-      // The filter reads the prepared coefficients in place; the last prepared step leaves
-      // them as the current ones. The step was evaluated with the rows of its own mid and
-      // volume, which are the rows now held when the keys match.
-      toneValid_ = false;
-      if (preparedNext_ == preparedEnd_) {
-        for (int k = 1; k < kToneCoefficients; ++k) toneA_[k] = p.a[k];
-        for (int k = 0; k < kToneCoefficients; ++k) toneB_[k] = p.b[k];
-        bassKey_ = q_;
-        trebleKey_ = st_;
-        const auto rowsMoved = (Lanes::bitsOf(sm_) ^ Lanes::bitsOf(midKey_)) |
-                               (Lanes::bitsOf(sv_) ^ Lanes::bitsOf(volumeKey_));
-        toneValid_ = rowsValid_ && Lanes::noBitSet(rowsMoved);
-      }
-      return runSections(x, p.a, p.b);
-    }
-    dropPrepared();
-  }
-
   // 1. Position smoothing; the bass term is smoothed as its complement.
   const T smoothNew = Lanes::splat(tone_stack_sections::kSmoothNew);
   const T smoothOld = Lanes::splat(tone_stack_sections::kSmoothOld);
@@ -360,7 +300,7 @@ inline T ToneStackModelT<T>::step(T x, T pg, T pv, T pb, T pm, T pt) noexcept {
                      (Lanes::bitsOf(q_) ^ Lanes::bitsOf(bassKey_)) |
                      (Lanes::bitsOf(st_) ^ Lanes::bitsOf(trebleKey_));
   if (!toneValid_ || !Lanes::noBitSet(moved)) updateToneCoefficients();
-  return runSections(x, toneA_, toneB_);
+  return runSections(x);
 }
 
 using ToneStackModel = ToneStackModelT<double>;
