@@ -271,8 +271,10 @@ inline void ToneStackModelT<T>::finishToneLanes(T q, T t, T sv, T* a, T* b) cons
     b[k] = NumeratorAt(numeratorRows_[k], q, t) * volumeOverA0;
 }
 
+// Out of line: inlined into the plug-in's processing function it also lengthened the
+// knobs-at-rest loop there, which never calls it.
 template <class T>
-inline void ToneStackModelT<T>::updateToneCoefficients() noexcept {
+[[gnu::noinline]] void ToneStackModelT<T>::updateToneCoefficients() noexcept {
   const auto midVolumeMoved = (Lanes::bitsOf(sm_) ^ Lanes::bitsOf(midKey_)) |
                               (Lanes::bitsOf(sv_) ^ Lanes::bitsOf(volumeKey_));
   if (!rowsValid_ || !Lanes::noBitSet(midVolumeMoved)) reduceMovedLanes(sm_, sv_);
