@@ -134,7 +134,7 @@ template <class T>
 void ToneStackModelT<T>::finishTone(const MidVolumeReduced& reduced, double q, double pt,
                                     ToneStackLanes& a, ToneStackLanes& b) noexcept {
   // Lane k of each row is coefficient k: gather the rows of one coefficient and evaluate it
-  // with the arithmetic of finishToneLanes.
+  // with the nested arithmetic that finishToneLanes uses.
   for (int k = 0; k < kToneCoefficients; ++k) {
     double d[9];
     double n[6];

@@ -143,8 +143,9 @@ class ToneStackModelT {
   T f2_{};
 
   // Derived caches, not state (the record and the positions determine them): the first
-  // evaluation stage at each lane's mid and volume keys, rows side by side with one lane per
-  // channel; the tone coefficients at all four keys divided by A0 (the numerator also times
+  // evaluation stage at each lane's mid and volume keys, the rows of one coefficient side by
+  // side (one lane per channel), so evaluating a coefficient reads one short run of memory; the
+  // tone coefficients at all four keys divided by A0 (the numerator also times
   // the volume), as the recursion uses them; the keys are the smoothed positions (as bit
   // patterns) they were evaluated at.
   T denominatorRows_[kToneCoefficients][9] = {};
