@@ -109,6 +109,63 @@ void StereoPositionsHeld(benchmark::State& state) {
 }
 BENCHMARK(StereoPositionsHeld);
 
+// The two-lane model as the plug-in drives it, bass and treble moving every frame (a different
+// value in each lane), against the filter alone with the positions held (stepSettled): the
+// difference is the cost of evaluating the tone coefficients. Reports ns per stereo frame.
+
+struct StereoDrive {
+  std::vector<Lanes2> x, bass, treble;
+  StereoDrive() : x(kBlock), bass(kBlock), treble(kBlock) {
+    for (int n = 0; n < kBlock; ++n) {
+      const std::size_t i = static_cast<std::size_t>(n);
+      x[i] = Lanes2{0.7 * std::sin(0.013 * n), 0.7 * std::cos(0.011 * n)};
+      bass[i] = Lanes2{0.5 + 0.4 * std::sin(0.002 * n), 0.5 + 0.4 * std::sin(0.002 * n + 1e-3)};
+      treble[i] = Lanes2{0.5 + 0.4 * std::cos(0.003 * n), 0.5 + 0.4 * std::cos(0.003 * n + 1e-3)};
+    }
+  }
+};
+
+const Lanes2 kQuarter{0.25, 0.25};
+const Lanes2 kHalf{0.5, 0.5};
+
+// Mid and volume settled, as they are in the plug-in.
+StereoToneStackModel StereoModel() {
+  StereoToneStackModel model;
+  model.clear();
+  model.setup(48000.0);
+  for (int n = 0; n < 48000; ++n) model.step(Lanes2{}, kQuarter, kQuarter, kHalf, kHalf, kHalf);
+  return model;
+}
+
+void ReportFrames(benchmark::State& state) {
+  state.SetItemsProcessed(state.iterations() * kBlock);
+  state.counters["ns_per_frame"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * kBlock),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void StereoBassTrebleInStep(benchmark::State& state) {
+  StereoToneStackModel model = StereoModel();
+  const StereoDrive d;
+  for (auto _ : state) {
+    for (std::size_t n = 0; n < kBlock; ++n)
+      benchmark::DoNotOptimize(
+          model.step(d.x[n], kQuarter, kQuarter, d.bass[n], kHalf, d.treble[n]));
+  }
+  ReportFrames(state);
+}
+BENCHMARK(StereoBassTrebleInStep);
+
+void StereoFilterOnly(benchmark::State& state) {
+  StereoToneStackModel model = StereoModel();
+  const StereoDrive d;
+  for (auto _ : state) {
+    for (std::size_t n = 0; n < kBlock; ++n) benchmark::DoNotOptimize(model.stepSettled(d.x[n]));
+  }
+  ReportFrames(state);
+}
+BENCHMARK(StereoFilterOnly);
+
 void Setup(benchmark::State& state) {
   ToneStackModel model;
   double rate = 44100.0;

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr double kSmoothNew = 0.007000000000000006;  // 1 - 0.993 as stored
-constexpr double kSmoothOld = 0.993;
+using tone_stack_sections::kSmoothNew;
+using tone_stack_sections::kSmoothOld;
 
 constexpr double kHighPassCorner = 470.33999466970965;  // omega_c / 2, rad/s
 constexpr double kMinRate = 1.0;
@@ -27,14 +27,6 @@ inline ToneStackLanes quadratic(const ToneStackLanes& c0, const ToneStackLanes& 
                                 const ToneStackLanes& c2, double x) noexcept {
   ToneStackLanes out;
   for (int l = 0; l < kLanes; ++l) out.v[l] = (c2.v[l] * x + c1.v[l]) * x + c0.v[l];
-  return out;
-}
-
-// c1 * x + c0, lane by lane.
-inline ToneStackLanes linear(const ToneStackLanes& c0, const ToneStackLanes& c1,
-                             double x) noexcept {
-  ToneStackLanes out;
-  for (int l = 0; l < kLanes; ++l) out.v[l] = c1.v[l] * x + c0.v[l];
   return out;
 }
 
@@ -141,11 +133,17 @@ void ToneStackModelT<T>::reduceMidVolume(double pm, double pv,
 template <class T>
 void ToneStackModelT<T>::finishTone(const MidVolumeReduced& reduced, double q, double pt,
                                     ToneStackLanes& a, ToneStackLanes& b) noexcept {
-  const ToneStackLanes* d = reduced.denominator;
-  a = quadratic(quadratic(d[0], d[1], d[2], q), quadratic(d[3], d[4], d[5], q),
-                quadratic(d[6], d[7], d[8], q), pt);
-  const ToneStackLanes* n = reduced.numerator;
-  b = linear(quadratic(n[0], n[1], n[2], q), quadratic(n[3], n[4], n[5], q), pt);
+  // Lane k of each row is coefficient k: gather the rows of one coefficient and evaluate it
+  // with the nested arithmetic that finishToneLanes uses.
+  for (int k = 0; k < kToneCoefficients; ++k) {
+    double d[9];
+    double n[6];
+    for (int r = 0; r < 9; ++r) d[r] = reduced.denominator[r].v[k];
+    for (int r = 0; r < 6; ++r) n[r] = reduced.numerator[r].v[k];
+    a.v[k] = tone_stack_sections::DenominatorAt<double>(d, q, pt);
+    b.v[k] = tone_stack_sections::NumeratorAt<double>(n, q, pt);
+  }
+  a.v[kToneCoefficients] = b.v[kToneCoefficients] = 0.0;
 }
 
 template <class T>
@@ -165,64 +163,26 @@ typename ToneStackModelT<T>::ToneCoefficients ToneStackModelT<T>::toneCoefficien
 }
 
 template <class T>
-void ToneStackModelT<T>::updateToneCoefficients() noexcept {
+void ToneStackModelT<T>::reduceMovedLanes(T sm, T sv) noexcept {
   auto same = [](T a, T b, int lane) {
     return std::bit_cast<std::uint64_t>(Lanes::get(a, lane)) ==
            std::bit_cast<std::uint64_t>(Lanes::get(b, lane));
   };
   for (int lane = 0; lane < kLanes; ++lane) {
-    if (toneValid_ && same(sm_, midKey_, lane) && same(sv_, volumeKey_, lane)) continue;
+    if (rowsValid_ && same(sm, midKey_, lane) && same(sv, volumeKey_, lane)) continue;
     MidVolumeReduced reduced;
-    reduceMidVolume(Lanes::get(sm_, lane), Lanes::get(sv_, lane), reduced);
+    reduceMidVolume(Lanes::get(sm, lane), Lanes::get(sv, lane), reduced);
     for (int k = 0; k < kToneCoefficients; ++k) {
       for (int r = 0; r < 9; ++r)
-        Lanes::set(denominatorRows_[r][k], lane, reduced.denominator[r].v[k]);
-      for (int r = 0; r < 6; ++r) Lanes::set(numeratorRows_[r][k], lane, reduced.numerator[r].v[k]);
+        Lanes::set(denominatorRows_[k][r], lane, reduced.denominator[r].v[k]);
+      for (int r = 0; r < 6; ++r) Lanes::set(numeratorRows_[k][r], lane, reduced.numerator[r].v[k]);
     }
   }
-  // The second stage in every lane at once, with the arithmetic of finishTone.
-  const T q = q_;
-  const T pt = st_;
-  auto nested = [](T c0, T c1, T c2, T x) { return (c2 * x + c1) * x + c0; };
-  T a[kToneCoefficients];
-  T b[kToneCoefficients];
-  for (int k = 0; k < kToneCoefficients; ++k) {
-    const T(&d)[9][kToneCoefficients] = denominatorRows_;
-    a[k] = nested(nested(d[0][k], d[1][k], d[2][k], q), nested(d[3][k], d[4][k], d[5][k], q),
-                  nested(d[6][k], d[7][k], d[8][k], q), pt);
-    const T(&n)[6][kToneCoefficients] = numeratorRows_;
-    b[k] = nested(n[3][k], n[4][k], n[5][k], q) * pt + nested(n[0][k], n[1][k], n[2][k], q);
-  }
-  const T invA0 = Lanes::splat(1.0) / a[0];
-  const T volumeOverA0 = sv_ * invA0;
-  for (int k = 1; k < kToneCoefficients; ++k) toneA_[k] = a[k] * invA0;
-  for (int k = 0; k < kToneCoefficients; ++k) toneB_[k] = b[k] * volumeOverA0;
-  midKey_ = sm_;
-  volumeKey_ = sv_;
-  bassKey_ = q_;
-  trebleKey_ = st_;
-  toneValid_ = true;
-}
-
-template <class T>
-T ToneStackModelT<T>::step(T x, T pg, T pv, T pb, T pm, T pt) noexcept {
-  // 1. Position smoothing; the bass term is smoothed as its complement.
-  const T smoothNew = Lanes::splat(kSmoothNew);
-  const T smoothOld = Lanes::splat(kSmoothOld);
-  sg_ = smoothNew * pg + smoothOld * sg_;
-  sm_ = smoothNew * pm + smoothOld * sm_;
-  sv_ = smoothNew * pv + smoothOld * sv_;
-  st_ = smoothNew * pt + smoothOld * st_;
-  q_ = smoothNew * (Lanes::splat(1.0) - pb) + smoothOld * q_;
-
-  // The smoothers settle to fixed points, so with the knobs at rest the positions repeat bit
-  // for bit and the tone coefficients evaluated for them still hold.
-  const auto moved = (Lanes::bitsOf(sm_) ^ Lanes::bitsOf(midKey_)) |
-                     (Lanes::bitsOf(sv_) ^ Lanes::bitsOf(volumeKey_)) |
-                     (Lanes::bitsOf(q_) ^ Lanes::bitsOf(bassKey_)) |
-                     (Lanes::bitsOf(st_) ^ Lanes::bitsOf(trebleKey_));
-  if (!toneValid_ || !Lanes::noBitSet(moved)) updateToneCoefficients();
-  return runSections(x);
+  midKey_ = sm;
+  volumeKey_ = sv;
+  rowsValid_ = true;
+  // The tone coefficients were evaluated with the rows of the old keys.
+  toneValid_ = false;
 }
 
 template <class T>

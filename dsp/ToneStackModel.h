@@ -70,7 +70,10 @@ class ToneStackModelT {
 
   // Makes the next step() re-evaluate the tone coefficients even if the smoothed positions
   // have not moved (the normal path reuses them then; both give the same result).
-  void forgetToneCoefficients() noexcept { toneValid_ = false; }
+  void forgetToneCoefficients() noexcept {
+    toneValid_ = false;
+    rowsValid_ = false;
+  }
 
  private:
   // The tone coefficients at given mid and volume positions, still polynomial in q and pt:
@@ -81,8 +84,15 @@ class ToneStackModelT {
   };
 
   // Brings the normalised tone coefficients up to date with the smoothed positions: the first
-  // stage for the lanes whose mid or volume moved, the second stage for all lanes at once.
+  // stage for the lanes whose mid or volume moved (out of line: the plug-in holds both still),
+  // the second stage for all lanes at once.
   void updateToneCoefficients() noexcept;
+  // Brings the first-stage rows up to date for the lanes whose mid or volume differs from the
+  // rows' keys (every lane when the rows are invalid).
+  void reduceMovedLanes(T sm, T sv) noexcept;
+  // The second stage at bass term q, treble t and volume sv from the current rows: A_k / A0
+  // into a[1..6], sv * B_k / A0 into b[0..6].
+  void finishToneLanes(T q, T t, T sv, T* a, T* b) const noexcept;
   // Steps 2 to 7 of a step: the sections in circuit order at the current positions.
   T runSections(T x) noexcept;
   void reduceMidVolume(double pm, double pv, MidVolumeReduced& out) const noexcept;
@@ -133,27 +143,58 @@ class ToneStackModelT {
   T f2_{};
 
   // Derived caches, not state (the record and the positions determine them): the first
-  // evaluation stage at each lane's mid and volume keys, rows side by side with one lane per
-  // channel; the tone coefficients at all four keys divided by A0 (the numerator also times
+  // evaluation stage at each lane's mid and volume keys, the rows of one coefficient side by
+  // side (one lane per channel), so evaluating a coefficient reads one short run of memory; the
+  // tone coefficients at all four keys divided by A0 (the numerator also times
   // the volume), as the recursion uses them; the keys are the smoothed positions (as bit
   // patterns) they were evaluated at.
-  T denominatorRows_[9][kToneCoefficients] = {};
-  T numeratorRows_[6][kToneCoefficients] = {};
+  T denominatorRows_[kToneCoefficients][9] = {};
+  T numeratorRows_[kToneCoefficients][6] = {};
   T toneA_[kToneCoefficients] = {};  // A_k / A0; [0] unused
   T toneB_[kToneCoefficients] = {};  // sv * B_k / A0
   T midKey_{};
   T volumeKey_{};
   T bassKey_{};
   T trebleKey_{};
-  bool toneValid_ = false;  // false: every lane evaluates both stages at the next step
+  bool toneValid_ = false;  // toneA_ / toneB_ hold for the four keys and the current record
+  bool rowsValid_ = false;  // the rows hold for midKey_ / volumeKey_ and the current record
 };
 
 namespace tone_stack_sections {
+
+// Tone coefficients once mid and volume are fixed: polynomials in the bass term q and the
+// treble position t with factor rows indexed 3 * (power of t) + (power of q), evaluated in
+// nested form, q inside t (each step a product and a sum with the next factor).
+template <class V>
+inline V QuadraticIn(V x, V c0, V c1, V c2) noexcept {
+  return (c2 * x + c1) * x + c0;
+}
+
+// A denominator coefficient from its nine factors (powers 0..2 of q and of t).
+template <class V>
+inline V DenominatorAt(const V* d, V q, V t) noexcept {
+  const V t2 = QuadraticIn(q, d[6], d[7], d[8]);
+  const V t1 = QuadraticIn(q, d[3], d[4], d[5]);
+  const V t0 = QuadraticIn(q, d[0], d[1], d[2]);
+  return (t2 * t + t1) * t + t0;
+}
+
+// A numerator coefficient from its six factors (powers 0..2 of q, 0..1 of t).
+template <class V>
+inline V NumeratorAt(const V* n, V q, V t) noexcept {
+  const V t1 = QuadraticIn(q, n[3], n[4], n[5]);
+  const V t0 = QuadraticIn(q, n[0], n[1], n[2]);
+  return t1 * t + t0;
+}
 
 // Gain-stage numerator gain k = kGainBase + slope * sg, already scaled for K = 2 fs.
 inline constexpr double kGainBase = 8.68034563926398e-11;
 inline constexpr double kGain1Slope = 8.68034563926398e-09;
 inline constexpr double kGain2Slope = 2.8645140609571137e-09;
+
+// Position smoothing: new = kSmoothNew * position + kSmoothOld * old.
+inline constexpr double kSmoothNew = 0.007000000000000006;  // 1 - 0.993 as stored
+inline constexpr double kSmoothOld = 0.993;
 
 // Coupling high-pass (bilinear s / (s + wc)): out = (in - prevIn + (1 - g) * prevOut) / (1 + g),
 // computed as (in - prevIn) / (1 + g) + ((1 - g) / (1 + g)) * prevOut so that the previous
@@ -217,6 +258,52 @@ inline T ToneStackModelT<T>::runSections(T x) noexcept {
   // 7. Second gain stage.
   const T k2 = gainBase + Lanes::splat(kGain2Slope) * sg_;
   return GainStage(e, k2, f1_, f2_, a1OverA0_, a2OverA0_, fs2OverA0_);
+}
+
+template <class T>
+inline void ToneStackModelT<T>::finishToneLanes(T q, T t, T sv, T* a, T* b) const noexcept {
+  using namespace tone_stack_sections;
+  T den[kToneCoefficients];
+  for (int k = 0; k < kToneCoefficients; ++k) den[k] = DenominatorAt(denominatorRows_[k], q, t);
+  const T invA0 = Lanes::splat(1.0) / den[0];
+  const T volumeOverA0 = sv * invA0;
+  for (int k = 1; k < kToneCoefficients; ++k) a[k] = den[k] * invA0;
+  for (int k = 0; k < kToneCoefficients; ++k)
+    b[k] = NumeratorAt(numeratorRows_[k], q, t) * volumeOverA0;
+}
+
+// Out of line: inlined into the plug-in's processing function it also lengthened the
+// knobs-at-rest loop there, which never calls it.
+template <class T>
+[[gnu::noinline]] void ToneStackModelT<T>::updateToneCoefficients() noexcept {
+  const auto midVolumeMoved = (Lanes::bitsOf(sm_) ^ Lanes::bitsOf(midKey_)) |
+                              (Lanes::bitsOf(sv_) ^ Lanes::bitsOf(volumeKey_));
+  if (!rowsValid_ || !Lanes::noBitSet(midVolumeMoved)) reduceMovedLanes(sm_, sv_);
+  finishToneLanes(q_, st_, sv_, toneA_, toneB_);
+  bassKey_ = q_;
+  trebleKey_ = st_;
+  toneValid_ = true;
+}
+
+template <class T>
+inline T ToneStackModelT<T>::step(T x, T pg, T pv, T pb, T pm, T pt) noexcept {
+  // 1. Position smoothing; the bass term is smoothed as its complement.
+  const T smoothNew = Lanes::splat(tone_stack_sections::kSmoothNew);
+  const T smoothOld = Lanes::splat(tone_stack_sections::kSmoothOld);
+  sg_ = smoothNew * pg + smoothOld * sg_;
+  sm_ = smoothNew * pm + smoothOld * sm_;
+  sv_ = smoothNew * pv + smoothOld * sv_;
+  st_ = smoothNew * pt + smoothOld * st_;
+  q_ = smoothNew * (Lanes::splat(1.0) - pb) + smoothOld * q_;
+
+  // The smoothers settle to fixed points, so with the knobs at rest the positions repeat bit
+  // for bit and the tone coefficients evaluated for them still hold.
+  const auto moved = (Lanes::bitsOf(sm_) ^ Lanes::bitsOf(midKey_)) |
+                     (Lanes::bitsOf(sv_) ^ Lanes::bitsOf(volumeKey_)) |
+                     (Lanes::bitsOf(q_) ^ Lanes::bitsOf(bassKey_)) |
+                     (Lanes::bitsOf(st_) ^ Lanes::bitsOf(trebleKey_));
+  if (!toneValid_ || !Lanes::noBitSet(moved)) updateToneCoefficients();
+  return runSections(x);
 }
 
 using ToneStackModel = ToneStackModelT<double>;
