@@ -142,7 +142,7 @@ void AddLiveCommand(CLI::App& app) {
   CLI::App* live = app.add_subcommand(
       "live",
       "Play through the pedal in real time as a JACK client, with its window; adds no latency "
-      "beyond JACK's own period unless oversampling");
+      "beyond JACK's own period unless --oversample is given");
   live->add_option("--state", options->statePath,
                    "Saved settings: loaded when the file exists, written back whenever the "
                    "program ends (window closed, Ctrl-C, SIGTERM, server gone)")
@@ -152,8 +152,8 @@ void AddLiveCommand(CLI::App& app) {
       *live,
       "Run the clip stage at 2, 4 or 8 times the server's rate (1: not, the default), so that "
       "fewer of its harmonics fold back as noise: cleaner highs, KREVO above all, at a cost in "
-      "processing and " +
-          LatencyHelp() + ". Kept in the --state file; overrides the file's factor");
+      "processing and in latency (" +
+          LatencyHelp() + "). Kept in the --state file; overrides the file's factor");
   live->add_flag("--mono", options->mono, "One input and one output port instead of two each");
   live->add_flag("--connect", options->connect,
                  "Connect the first physical capture ports to the inputs and the outputs to the "
