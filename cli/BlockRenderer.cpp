@@ -13,7 +13,7 @@ BlockRenderer::BlockRenderer(IPlugProcessor& plug, int channels, int blockFrames
   }
 }
 
-void BlockRenderer::Process(float* interleaved, int frames, bool clipToUnit) {
+void BlockRenderer::Process(float* interleaved, int frames, bool clipToUnit, int skipFrames) {
   const auto n = static_cast<size_t>(mChannels);
   for (size_t i = 0; i < static_cast<size_t>(frames); ++i)
     for (size_t c = 0; c < n; ++c) mIn[c][i] = interleaved[i * n + c];
@@ -23,11 +23,13 @@ void BlockRenderer::Process(float* interleaved, int frames, bool clipToUnit) {
   for (size_t i = 0; i < static_cast<size_t>(frames); ++i) {
     for (size_t c = 0; c < n; ++c) {
       float v = mOut[c][i];
+      const bool kept = i >= static_cast<size_t>(skipFrames);
       if (clipToUnit && !(std::fabs(v) <= 1.0f)) {
-        ++mClipped;
+        if (kept) ++mClipped;
         v = std::isnan(v) ? 0.0f : std::copysign(1.0f, v);
       }
       interleaved[i * n + c] = v;
+      if (!kept) continue;
       const double magnitude = std::fabs(static_cast<double>(v));
       if (magnitude > mPeak) mPeak = magnitude;
       mSumOfSquares += magnitude * magnitude;

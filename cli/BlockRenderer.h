@@ -13,10 +13,12 @@ class BlockRenderer {
 
   // Processes `frames` interleaved frames (at most blockFrames) in place. With `clipToUnit`
   // (integer output formats) results are limited to -1..1 and the clipped samples counted.
-  void Process(float* interleaved, int frames, bool clipToUnit);
+  // The first `skipFrames` frames of the result will not be kept (a delay being taken off):
+  // they are left out of the counts and levels.
+  void Process(float* interleaved, int frames, bool clipToUnit, int skipFrames = 0);
 
   int64_t ClippedSamples() const { return mClipped; }
-  // Level of everything written so far: the largest magnitude and the sum of squares.
+  // Level of everything kept so far: the largest magnitude and the sum of squares.
   double Peak() const { return mPeak; }
   double SumOfSquares() const { return mSumOfSquares; }
   int BlockFrames() const { return mBlockFrames; }

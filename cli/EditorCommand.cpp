@@ -11,6 +11,7 @@
 
 #include "cli/Commands.h"
 #include "cli/FileUtil.h"
+#include "cli/OversampleOption.h"
 #include "cli/ParamOptions.h"
 #include "cli/StopRequests.h"
 #include "framework/graphics/IGraphics.h"
@@ -23,6 +24,7 @@ struct EditorOptions {
   std::string statePath;
   std::string screenshotPath;
   ParamOptions params;
+  OversampleOption oversample;
 };
 
 // Only PNG pictures are written, so other names (or none) are refused before anything opens.
@@ -49,13 +51,15 @@ void WriteScreenshot(Grindl& plug, const std::string& path) {
 
 void RunEditor(const EditorOptions& options) {
   options.params.Validate();
+  options.oversample.Validate();
   const std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
   if (!plug) throw CommandError("out of memory creating the plug-in");
 
   const bool hasState = !options.statePath.empty();
   if (hasState && std::filesystem::exists(options.statePath))
-    plug->RestoreState(ReadStateFile(options.statePath));
+    RestoreSettings(*plug, ReadStateFile(options.statePath));
   options.params.ApplyTo(*plug);
+  options.oversample.ApplyTo(*plug);
 
   if (!options.screenshotPath.empty()) {
     WriteScreenshot(*plug, options.screenshotPath);
@@ -73,11 +77,7 @@ void RunEditor(const EditorOptions& options) {
   stops.RunWindow(*plug->GetUI()->GetPlatform());
   plug->CloseWindow();
 
-  if (hasState) {
-    IByteChunk chunk;
-    plug->SerializeState(chunk);
-    WriteStateFile(options.statePath, chunk);
-  }
+  if (hasState) WriteStateFile(options.statePath, CaptureSettings(*plug));
 }
 
 }  // namespace
@@ -92,6 +92,9 @@ void AddEditorCommand(CLI::App& app) {
                    "or on Ctrl-C or SIGTERM (never over a file that holds anything but settings)")
       ->type_name("FILE");
   options->params.Register(*editor);
+  options->oversample.Register(*editor,
+                               "Oversampling factor to keep in the --state file: 1, 2, 4 or 8 "
+                               "(as for grindl render and live; the editor itself plays nothing)");
   editor
       ->add_option("--screenshot", options->screenshotPath,
                    "Render the editor to a PNG without a display, then exit")

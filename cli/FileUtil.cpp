@@ -117,11 +117,11 @@ std::string ReadHead(const std::string& path, const std::string& what) {
 
 }  // namespace
 
-IByteChunk ReadStateFile(const std::string& path) {
+SavedSettings ReadStateFile(const std::string& path) {
   const std::string what = "cannot read settings from";
   const SettingsParseResult parsed = ParseSettings(ReadHead(path, what));
   if (!parsed.ok) throw CommandError(what + " '" + path + "': " + parsed.error);
-  return parsed.chunk;
+  return {parsed.chunk, parsed.oversample};
 }
 
 void CheckStateFileWritable(const std::string& path) {
@@ -141,9 +141,9 @@ void CheckStateFileWritable(const std::string& path) {
     throw CommandError(what + " '" + path + "': " + std::strerror(errno));
 }
 
-void WriteStateFile(const std::string& path, const IByteChunk& chunk) {
+void WriteStateFile(const std::string& path, const SavedSettings& settings) {
   CheckStateFileWritable(path);
-  const std::string text = FormatSettings(chunk);
+  const std::string text = FormatSettings(settings.chunk, settings.oversample);
   const std::string temp = TempPathBeside(path);
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);

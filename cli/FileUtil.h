@@ -26,11 +26,17 @@ bool SameFile(const std::string& a, const std::string& b);
 // True when both paths name the same file, existing or not (through links and `..`).
 bool SamePath(const std::string& a, const std::string& b);
 
+// What a settings file holds: the plug-in's state chunk and the oversampling factor.
+struct SavedSettings {
+  IByteChunk chunk;
+  int oversample = 1;
+};
+
 // Settings files (cli/SettingsFile.h). Reading throws CommandError naming the file when it is
 // missing, unreadable, a folder, or neither the text form nor a raw state chunk.
-IByteChunk ReadStateFile(const std::string& path);
+SavedSettings ReadStateFile(const std::string& path);
 // Writes the text form; throws CommandError (writing nothing) when CheckStateFileWritable fails.
-void WriteStateFile(const std::string& path, const IByteChunk& chunk);
+void WriteStateFile(const std::string& path, const SavedSettings& settings);
 // Throws CommandError unless settings can be written at `path`: its folder exists, and the path
 // is new or already a settings file (never audio or anything else that would be lost).
 void CheckStateFileWritable(const std::string& path);

@@ -11,6 +11,7 @@
 
 #include "cli/Commands.h"
 #include "cli/FileUtil.h"
+#include "cli/OversampleOption.h"
 #include "cli/ParamOptions.h"
 #include "cli/StopRequests.h"
 #include "framework/graphics/IGraphics.h"
@@ -22,6 +23,7 @@ namespace {
 struct LiveOptions {
   std::string statePath;
   ParamOptions params;
+  OversampleOption oversample;
   bool mono = false;
   bool connect = false;
   bool noWindow = false;
@@ -48,12 +50,31 @@ std::unique_ptr<JackHost> OpenHost(Grindl& plug, const LiveOptions& options) {
   }
 }
 
+// What the startup line says about latency.
+std::string LatencyNote(const Grindl& plug) {
+  if (plug.GetOversampling() == 1) return "no latency added";
+  return "oversampling " + std::to_string(plug.GetOversampling()) + "x adds " +
+         std::to_string(plug.OversamplingLatency()) + " frames of latency, reported to JACK";
+}
+
+// The latency each factor adds, for the help: "4, 5 or 6 frames at 2x, 4x or 8x".
+std::string LatencyHelp() {
+  std::string frames, factors;
+  for (const int factor : {2, 4, 8}) {
+    const char* separator = factor == 2 ? "" : factor == 8 ? " or " : ", ";
+    frames += separator + std::to_string(Oversampler::latencyFrames(factor));
+    factors += separator + std::to_string(factor) + "x";
+  }
+  return frames + " frames at " + factors;
+}
+
 const char* SignalName(int signal) {
   return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "a signal";
 }
 
 void RunLive(const LiveOptions& options) {
   options.params.Validate();
+  options.oversample.Validate();
   // Before JACK or X start threads of their own, so that the signals come only to us.
   StopRequests stops;
 
@@ -61,14 +82,16 @@ void RunLive(const LiveOptions& options) {
   if (!plug) throw CommandError("out of memory creating the plug-in");
   const bool hasState = !options.statePath.empty();
   if (hasState && std::filesystem::exists(options.statePath))
-    plug->RestoreState(ReadStateFile(options.statePath));
+    RestoreSettings(*plug, ReadStateFile(options.statePath));
   options.params.ApplyTo(*plug);
+  options.oversample.ApplyTo(*plug);
   // Find out now, not after playing, if the state cannot be written back.
   if (hasState) std::remove(TempPathBeside(options.statePath).c_str());
 
   const std::unique_ptr<JackHost> host = OpenHost(*plug, options);
   host->SetShutdownHandler([](void* context) { static_cast<StopRequests*>(context)->Request(); },
                            &stops);
+  host->SetLatency(plug->OversamplingLatency());
   if (!options.noWindow && !plug->OpenWindow(nullptr))
     throw CommandError(
         "cannot open a window: no X display (is DISPLAY set?); --no-window runs without one");
@@ -80,8 +103,8 @@ void RunLive(const LiveOptions& options) {
 
   std::string ports;
   for (const std::string& port : host->PortNames()) ports += (ports.empty() ? "" : " ") + port;
-  std::printf("%s: %s, %.0f Hz, %d frames per period (no latency added)\n",
-              host->ClientName().c_str(), ports.c_str(), host->SampleRate(), host->Period());
+  std::printf("%s: %s, %.0f Hz, %d frames per period (%s)\n", host->ClientName().c_str(),
+              ports.c_str(), host->SampleRate(), host->Period(), LatencyNote(*plug).c_str());
   if (options.connect) {
     const std::vector<std::string> made = host->ConnectPhysicalPorts();
     for (const std::string& connection : made) std::printf("connected %s\n", connection.c_str());
@@ -99,11 +122,7 @@ void RunLive(const LiveOptions& options) {
   }
   host->Close();
 
-  if (hasState) {
-    IByteChunk chunk;
-    plug->SerializeState(chunk);
-    WriteStateFile(options.statePath, chunk);
-  }
+  if (hasState) WriteStateFile(options.statePath, CaptureSettings(*plug));
 
   const std::string why = host->ServerGone() ? "the server shut down"
                           : signal           ? SignalName(signal)
@@ -123,12 +142,18 @@ void AddLiveCommand(CLI::App& app) {
   CLI::App* live = app.add_subcommand(
       "live",
       "Play through the pedal in real time as a JACK client, with its window; adds no latency "
-      "beyond JACK's own period");
+      "beyond JACK's own period unless --oversample is given");
   live->add_option("--state", options->statePath,
                    "Saved settings: loaded when the file exists, written back whenever the "
                    "program ends (window closed, Ctrl-C, SIGTERM, server gone)")
       ->type_name("FILE");
   options->params.Register(*live);
+  options->oversample.Register(
+      *live,
+      "Run the clip stage at 2, 4 or 8 times the server's rate (1: not, the default), so that "
+      "fewer of its harmonics fold back as noise: cleaner highs, KREVO above all, at a cost in "
+      "processing and in latency (" +
+          LatencyHelp() + "). Kept in the --state file; overrides the file's factor");
   live->add_flag("--mono", options->mono, "One input and one output port instead of two each");
   live->add_flag("--connect", options->connect,
                  "Connect the first physical capture ports to the inputs and the outputs to the "
@@ -137,7 +162,10 @@ void AddLiveCommand(CLI::App& app) {
                  "Run without the window until SIGINT (Ctrl-C) or SIGTERM");
   live->add_option("--name", options->name, "JACK client name (default Grindl)")->type_name("NAME");
   live->footer(
-      "The pedal runs inside JACK's process callback: it adds no latency beyond JACK's own "
-      "period (frames per period / sample rate), and follows the server's rate and period.\n");
+      "The pedal runs inside JACK's process callback and follows the server's rate and period. "
+      "It adds no latency beyond JACK's own period (frames per period / sample rate), except "
+      "with --oversample: the oversampling filters delay the sound by " +
+      LatencyHelp() +
+      ", which the ports report to JACK so that other clients can make up for it.\n");
   live->callback([options] { RunLive(*options); });
 }

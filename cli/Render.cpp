@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "cli/BlockRenderer.h"
 #include "cli/Commands.h"
 #include "cli/FileUtil.h"
+#include "cli/OversampleOption.h"
 #include "cli/SoundFile.h"
 #include "plugin/Grindl.h"
 #include "plugin/GrindlLimits.h"
@@ -117,16 +119,17 @@ RenderReport RenderFile(const RenderSettings& settings) {
       throw CommandError("will not write settings over OUTPUT '" + save + "'", 2);
     CheckStateFileWritable(save);  // now, not after the whole render
   }
-  const std::optional<IByteChunk> state =
-      settings.statePath ? std::optional<IByteChunk>(ReadStateFile(*settings.statePath))
+  const std::optional<SavedSettings> state =
+      settings.statePath ? std::optional<SavedSettings>(ReadStateFile(*settings.statePath))
                          : std::nullopt;
 
   const std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
   if (!plug) throw CommandError("out of memory creating the plug-in");
   plug->SetSampleRate(inInfo.samplerate);
-  if (state) plug->RestoreState(*state);
+  if (state) RestoreSettings(*plug, *state);
   if (settings.configure) settings.configure(*plug);
   plug->OnReset();  // start on the settings, without a glide from the defaults
+  const int latency = plug->OversamplingLatency();
 
   const std::string temp = TempPathBeside(settings.output);
   TempFileGuard guard(temp);
@@ -148,18 +151,36 @@ RenderReport RenderFile(const RenderSettings& settings) {
   report.sampleRate = inInfo.samplerate;
   report.subtype = subtype;
 
+  // Output frames still to drop: the delay of the oversampling filters, so that the file lines up
+  // with its input.
+  int64_t skip = latency;
+  const auto processAndWrite = [&](int frames) {
+    const int drop = static_cast<int>(std::min<int64_t>(skip, frames));
+    skip -= drop;
+    renderer.Process(block.data(), frames, clip, drop);
+    const sf_count_t keep = frames - drop;
+    const float* kept =
+        block.data() + static_cast<size_t>(drop) * static_cast<size_t>(inInfo.channels);
+    if (keep > 0 && sf_writef_float(out.Get(), kept, keep) != keep)
+      throw CommandError("cannot write '" + settings.output + "': " + sf_strerror(out.Get()));
+  };
   const auto start = Clock::now();
   for (;;) {
     const sf_count_t got = sf_readf_float(in.Get(), block.data(), settings.blockFrames);
     if (got <= 0) break;
-    renderer.Process(block.data(), static_cast<int>(got), clip);
-    if (sf_writef_float(out.Get(), block.data(), got) != got)
-      throw CommandError("cannot write '" + settings.output + "': " + sf_strerror(out.Get()));
+    processAndWrite(static_cast<int>(got));
     report.frames += got;
     progress.Update(report.frames);
   }
   if (sf_error(in.Get()) != SF_ERR_NO_ERROR)
     throw CommandError("cannot read '" + settings.input + "': " + sf_strerror(in.Get()));
+  // Silence after the input brings out the last frames the filters still hold.
+  for (int left = latency; left > 0;) {
+    const int frames = std::min(left, settings.blockFrames);
+    std::fill(block.begin(), block.end(), 0.0f);
+    processAndWrite(frames);
+    left -= frames;
+  }
   report.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   progress.Update(report.frames, true);
   report.clippedSamples = renderer.ClippedSamples();
@@ -171,10 +192,6 @@ RenderReport RenderFile(const RenderSettings& settings) {
   CommitTempFile(temp, settings.output);
   guard.Release();
 
-  if (settings.saveStatePath) {
-    IByteChunk chunk;
-    plug->SerializeState(chunk);
-    WriteStateFile(*settings.saveStatePath, chunk);
-  }
+  if (settings.saveStatePath) WriteStateFile(*settings.saveStatePath, CaptureSettings(*plug));
   return report;
 }

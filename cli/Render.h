@@ -14,7 +14,7 @@ struct RenderSettings {
   std::string output;
   int blockFrames = 512;
   std::optional<std::string> format;         // --format name; default float where it fits
-  std::optional<std::string> statePath;      // chunk loaded before the options are applied
+  std::optional<std::string> statePath;      // settings loaded before the options are applied
   std::optional<std::string> saveStatePath;  // chunk of the settings used, written at the end
   std::function<void(Grindl&)> configure;    // applies parameter options after any state
   bool progress = false;                     // a progress bar on stderr
@@ -40,5 +40,7 @@ struct RenderReport {
 inline constexpr int kMaxBlockFrames = 1 << 20;
 
 // Throws CommandError with a one-line reason; on any failure nothing is left at `output`
-// (an existing file there stays as it was).
+// (an existing file there stays as it was). The output has the input's length and lines up with
+// it: the frames by which oversampling delays the sound are taken off its start, and as many
+// frames of silence are run through after the input to bring out its end.
 RenderReport RenderFile(const RenderSettings& settings);

@@ -13,6 +13,7 @@
 
 #include "cli/Commands.h"
 #include "cli/FileUtil.h"
+#include "cli/OversampleOption.h"
 #include "cli/ParamOptions.h"
 #include "cli/Render.h"
 #include "cli/SoundFile.h"
@@ -26,6 +27,7 @@ struct RenderOptions {
   std::string outDir;
   int jobs = 0;  // 0: one per core
   ParamOptions params;
+  OversampleOption oversample;
   bool quiet = false;
 };
 
@@ -59,7 +61,10 @@ void PrintReport(const RenderSettings& settings, const RenderReport& report, boo
 
 RenderSettings BaseSettings(const RenderOptions& options) {
   RenderSettings settings = options.settings;
-  settings.configure = [&options](Grindl& plug) { options.params.ApplyTo(plug); };
+  settings.configure = [&options](Grindl& plug) {
+    options.params.ApplyTo(plug);
+    options.oversample.ApplyTo(plug);
+  };
   return settings;
 }
 
@@ -132,6 +137,7 @@ void RunBatch(const RenderOptions& options) {
 
 void Run(const RenderOptions& options) {
   options.params.Validate();
+  options.oversample.Validate();
   if (options.outDir.empty())
     RunOne(options);
   else
@@ -151,6 +157,12 @@ void AddRenderCommand(CLI::App& app) {
       ->required()
       ->type_name("FILE");
   options->params.Register(*cmd);
+  options->oversample.Register(
+      *cmd,
+      "Run the clip stage at 2, 4 or 8 times the file's rate (1: not, the default), so that "
+      "fewer of its harmonics fold back as noise: cleaner highs, KREVO above all, at a cost in "
+      "speed. The output still lines up with the input and has its length: the few frames of "
+      "delay the filters add are taken off. Overrides the factor in a --state file");
   cmd->add_option("--block", options->settings.blockFrames,
                   "Frames per processing block, as a host would send them (default 512)");
   cmd->add_option("--format", options->settings.format,
@@ -159,7 +171,7 @@ void AddRenderCommand(CLI::App& app) {
       ->type_name("NAME");
   cmd->add_option("--state", options->settings.statePath,
                   "Load a settings file (or a 68-byte state chunk saved by a host) before the "
-                  "parameter options")
+                  "parameter options and --oversample")
       ->type_name("FILE");
   cmd->add_option("--save-state", options->settings.saveStatePath,
                   "Write the settings used to a settings file (a new file or an old settings "

@@ -15,8 +15,8 @@ namespace {
 constexpr int32_t kMaxEditorPixels = 32768;
 constexpr float kMaxEditorScale = 16.0f;
 
-enum EExtra { kWidth = kNumParams, kHeight, kScale, kNumSettings };
-constexpr std::array<const char*, 3> kExtraNames = {"Width", "Height", "Scale"};
+enum EExtra { kWidth = kNumParams, kHeight, kScale, kOversample, kNumSettings };
+constexpr std::array<const char*, 4> kExtraNames = {"Width", "Height", "Scale", "Oversample"};
 
 const char* SettingName(int idx) {
   return idx < kNumParams ? kParamTable[static_cast<size_t>(idx)].name
@@ -136,6 +136,7 @@ SettingsParseResult ParseText(std::string_view content) {
   for (int i = 0; i < kNumParams; ++i)
     v.params[static_cast<size_t>(i)] = kParamTable[static_cast<size_t>(i)].defaultValue;
   std::array<bool, kNumSettings> seen{};
+  int oversample = 1;
 
   int lineNumber = 0;
   while (!content.empty()) {
@@ -158,6 +159,12 @@ SettingsParseResult ParseText(std::string_view content) {
     seen[static_cast<size_t>(idx)] = true;
     const std::string bad = where + SettingName(idx) + " '" + std::string(text) + "': ";
 
+    if (idx == kOversample) {
+      const std::optional<int> factor = Number<int>(text);
+      if (!factor || !IsOversampleFactor(*factor)) return Fail(bad + "expected 1, 2, 4 or 8");
+      oversample = *factor;
+      continue;
+    }
     if (idx == kScale) {
       const std::optional<float> scale = Number<float>(text);
       if (!scale) return Fail(bad + "expected a number");
@@ -184,10 +191,15 @@ SettingsParseResult ParseText(std::string_view content) {
   SettingsParseResult result;
   result.ok = true;
   result.chunk = ToChunk(v);
+  result.oversample = oversample;
   return result;
 }
 
 }  // namespace
+
+bool IsOversampleFactor(int factor) {
+  return factor == 1 || factor == 2 || factor == 4 || factor == 8;
+}
 
 SettingsParseResult ParseSettings(std::string_view content) {
   if (content.size() > kMaxSettingsFileBytes) return Fail("too large to be Grindl settings");
@@ -198,11 +210,12 @@ SettingsParseResult ParseSettings(std::string_view content) {
               "\")");
 }
 
-std::string FormatSettings(const IByteChunk& chunk) {
+std::string FormatSettings(const IByteChunk& chunk, int oversample) {
   const Values v = FromChunk(chunk);
   std::string text = std::string(kSettingsHeader) + "\n";
   for (int i = 0; i < kNumParams; ++i)
     text += std::string(SettingName(i)) + " = " + Shortest(v.params[static_cast<size_t>(i)]) + "\n";
+  text += std::string(SettingName(kOversample)) + " = " + std::to_string(oversample) + "\n";
   text += std::string(SettingName(kWidth)) + " = " + std::to_string(v.width) + "\n";
   text += std::string(SettingName(kHeight)) + " = " + std::to_string(v.height) + "\n";
   text += std::string(SettingName(kScale)) + " = " + Shortest(v.scale) + "\n";

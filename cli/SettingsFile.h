@@ -9,6 +9,7 @@
 //   Treble = 2.5
 //   Out = 5
 //   Bypass = 1
+//   Oversample = 4
 //   Width = 409
 //   Height = 431
 //   Scale = 1.1
@@ -16,7 +17,9 @@
 // The first line is the header; every other line is `name = value` (names in any case, values in
 // the parameter's own units; Model also takes a model name), a blank line or a `#` comment. A
 // parameter left out keeps its default; Width, Height and Scale left out (or 0) mean that no editor
-// state is remembered. The raw 68-byte state chunk a host stores is accepted too.
+// state is remembered. Oversample is the clip stage's oversampling factor (1, 2, 4 or 8), which
+// is not part of the plug-in's state chunk; left out, it is 1. The raw 68-byte state chunk a host
+// stores is accepted too, and carries no factor (1).
 //
 // Pure functions of their input (no files, no plug-in instance), so a fuzzer can drive them.
 #pragma once
@@ -34,14 +37,18 @@ inline constexpr size_t kMaxSettingsFileBytes = 64 * 1024;
 
 struct SettingsParseResult {
   bool ok = false;
-  IByteChunk chunk;   // the state chunk, 68 bytes, when ok
-  std::string error;  // why not, when !ok: "line 3: ..." or a reason for the whole file
+  IByteChunk chunk;    // the state chunk, 68 bytes, when ok
+  int oversample = 1;  // the oversampling factor, when ok: 1, 2, 4 or 8
+  std::string error;   // why not, when !ok: "line 3: ..." or a reason for the whole file
 };
 
 // Reads a settings file's contents: the text form or a raw chunk whose values are all in range.
 SettingsParseResult ParseSettings(std::string_view content);
-// The text form of a state chunk (values a chunk lacks are written as 0).
-std::string FormatSettings(const IByteChunk& chunk);
+// The text form of a state chunk (values a chunk lacks are written as 0) and an oversampling
+// factor (1, 2, 4 or 8).
+std::string FormatSettings(const IByteChunk& chunk, int oversample = 1);
+// True for the oversampling factors there are: 1, 2, 4 and 8.
+bool IsOversampleFactor(int factor);
 // True when `content` is something ParseSettings reads: replacing such a file loses nothing that
 // was not settings.
 bool IsSettingsContent(std::string_view content);

@@ -1,5 +1,5 @@
 // Any bytes as a settings file: either refused with a reason, or read into a whole chunk whose
-// text form reads back into the very same bytes.
+// text form reads back into the very same bytes and oversampling factor.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -14,8 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (first.chunk.Size() != kStateChunkBytes || !IsSettingsContent(content)) std::abort();
-  const std::string text = FormatSettings(first.chunk);
+  const std::string text = FormatSettings(first.chunk, first.oversample);
   const SettingsParseResult again = ParseSettings(text);
-  if (!again.ok || !again.chunk.IsEqual(first.chunk)) std::abort();
+  if (!again.ok || !again.chunk.IsEqual(first.chunk) || again.oversample != first.oversample)
+    std::abort();
   return 0;
 }

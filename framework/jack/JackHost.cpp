@@ -73,7 +73,8 @@ JackHost::JackHost(IPlugProcessor& plug, const Settings& settings) : mPlug(plug)
     if (jack_set_process_callback(mClient, Process, this) != 0 ||
         jack_set_buffer_size_callback(mClient, OnBufferSize, this) != 0 ||
         jack_set_sample_rate_callback(mClient, OnSampleRate, this) != 0 ||
-        jack_set_xrun_callback(mClient, OnXrun, this) != 0)
+        jack_set_xrun_callback(mClient, OnXrun, this) != 0 ||
+        jack_set_latency_callback(mClient, OnLatency, this) != 0)
       throw JackHostError("cannot set the JACK callbacks of '" + mClientName + "'", false);
     jack_on_info_shutdown(mClient, OnShutdown, this);
   } catch (...) {
@@ -97,9 +98,15 @@ void JackHost::SetShutdownHandler(void (*handler)(void*), void* context) {
   mShutdownContext = context;
 }
 
+void JackHost::SetLatency(int frames) {
+  mLatency.store(std::max(frames, 0), std::memory_order_relaxed);
+  if (mClient && mActive) jack_recompute_total_latencies(mClient);
+}
+
 void JackHost::Activate() {
   if (!mClient || jack_activate(mClient) != 0)
     throw JackHostError("cannot activate the JACK client '" + mClientName + "'", false);
+  mActive = true;
 }
 
 std::vector<std::string> JackHost::ConnectPhysicalPorts() {
@@ -135,6 +142,7 @@ void JackHost::Close() {
   jack_client_close(mClient);
   gQuietJack.store(false, std::memory_order_relaxed);
   mClient = nullptr;
+  mActive = false;
 }
 
 std::vector<std::string> JackHost::PortNames() const {
@@ -211,6 +219,24 @@ int JackHost::OnSampleRate(jack_nframes_t rate, void* self) {
 int JackHost::OnXrun(void* self) {
   static_cast<JackHost*>(self)->mXruns.fetch_add(1, std::memory_order_relaxed);
   return 0;
+}
+
+// JACK's notification thread, whenever the graph's latencies are recomputed. Each channel is its
+// own path from in_N to out_N: what comes out is as late as what went in, plus our delay.
+// Capture latency flows with the signal (inputs to outputs), playback latency against it.
+void JackHost::OnLatency(jack_latency_callback_mode_t mode, void* self) {
+  JackHost& host = *static_cast<JackHost*>(self);
+  const auto ours = static_cast<jack_nframes_t>(host.mLatency.load(std::memory_order_relaxed));
+  const bool capture = mode == JackCaptureLatency;
+  for (size_t c = 0; c < static_cast<size_t>(host.mChannels); ++c) {
+    jack_port_t* from = capture ? host.mInputs[c] : host.mOutputs[c];
+    jack_port_t* to = capture ? host.mOutputs[c] : host.mInputs[c];
+    jack_latency_range_t range{};
+    jack_port_get_latency_range(from, mode, &range);
+    range.min += ours;
+    range.max += ours;
+    jack_port_set_latency_range(to, mode, &range);
+  }
 }
 
 // A JACK thread, once. Copies the reason without allocating, then tells the owner. The owner may

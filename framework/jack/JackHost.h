@@ -1,12 +1,14 @@
 // A JACK client that hosts one IPlugProcessor: its audio ports feed the processor's 32-bit host
 // path (ProcessBuffers) in JACK's process callback, so the plug-in runs exactly as under any
-// other host, with no latency beyond JACK's own period.
+// other host, with no latency beyond JACK's own period and the processor's own delay, which the
+// owner gives (SetLatency) and the host reports to JACK on its ports.
 //
 // Threads, per entry point:
 // - Open, Activate, ConnectPhysicalPorts, Close and the queries: the thread that owns the host
 //   (the program's main thread).
 // - Process: JACK's real-time process thread. No allocation, no lock, no I/O.
 // - OnBufferSize, OnSampleRate, OnXrun: JACK's notification thread. They only store atomics.
+// - OnLatency: JACK's notification thread. It reads an atomic and sets the ports' latencies.
 // - OnShutdown: whichever JACK thread notices the server going away. It stores atomics and calls
 //   the shutdown handler, which must be just as restrained (set a flag, write to a pipe).
 #pragma once
@@ -55,6 +57,12 @@ class JackHost {
 
   // Called once when the server shuts down or drops the client (see the thread notes above).
   void SetShutdownHandler(void (*handler)(void*), void* context);
+  // The whole frames by which the processor's output lags its input; JACK is told, so that other
+  // clients can compensate (each output's capture latency is its input's plus this, each input's
+  // playback latency its output's plus this). Owner's thread; a change after Activate makes JACK
+  // ask again.
+  void SetLatency(int frames);
+  int Latency() const { return mLatency.load(std::memory_order_relaxed); }
   // Starts the process callback. Throws JackHostError.
   void Activate();
   // Connects the first physical capture ports to our inputs and our outputs to the first
@@ -80,6 +88,7 @@ class JackHost {
   static int OnBufferSize(jack_nframes_t nFrames, void* self);
   static int OnSampleRate(jack_nframes_t rate, void* self);
   static int OnXrun(void* self);
+  static void OnLatency(jack_latency_callback_mode_t mode, void* self);
   static void OnShutdown(jack_status_t code, const char* reason, void* self);
   static void NoteShutdown(JackHost& host, const char* reason);
 
@@ -92,6 +101,8 @@ class JackHost {
 
   std::atomic<double> mPendingRate{0.0};  // a new rate for the processor; 0 when none
   std::atomic<int> mPeriod{0};
+  std::atomic<int> mLatency{0};
+  bool mActive = false;
   std::atomic<uint64_t> mXruns{0};
   std::atomic<uint64_t> mFrames{0};
   std::atomic<bool> mServerGone{false};

@@ -37,7 +37,31 @@ TEST(SettingsFile, WritesOneLinePerSettingInItsOwnUnits) {
       MakeChunk(409, 431, 1.1f, {3.0, 4.0, 7.25, 5.0, 2.5, 10.0, 0.0});
   EXPECT_EQ(FormatSettings(IByteChunk(chunk.data(), 68)),
             "Grindl settings\nGain = 3\nModel = 4\nTone = 7.25\nBass = 5\nTreble = 2.5\n"
-            "Out = 10\nBypass = 0\nWidth = 409\nHeight = 431\nScale = 1.1\n");
+            "Out = 10\nBypass = 0\nOversample = 1\nWidth = 409\nHeight = 431\nScale = 1.1\n");
+  EXPECT_NE(FormatSettings(IByteChunk(chunk.data(), 68), 8).find("\nOversample = 8\n"),
+            std::string::npos);
+}
+
+TEST(SettingsFile, OversampleFactorReadsBackAndDefaultsToOne) {
+  const std::vector<uint8_t> chunk = MakeChunk(0, 0, 0.0f, kDefaults);
+  for (const int factor : {1, 2, 4, 8}) {
+    const SettingsParseResult r =
+        ParseSettings(FormatSettings(IByteChunk(chunk.data(), 68), factor));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.oversample, factor);
+    EXPECT_EQ(Bytes(r.chunk), chunk);
+  }
+  // Files from before the line existed, hand-written ones, and a host's raw chunk: factor 1.
+  for (const std::string& content :
+       {std::string("Grindl settings\nGain = 1\n"), std::string(View(chunk))}) {
+    const SettingsParseResult r = ParseSettings(content);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.oversample, 1);
+  }
+  const SettingsParseResult lower = ParseSettings("Grindl settings\noversample = 2\n");
+  ASSERT_TRUE(lower.ok) << lower.error;
+  EXPECT_EQ(lower.oversample, 2);
+  EXPECT_EQ(Bytes(lower.chunk), chunk);
 }
 
 TEST(SettingsFile, TextAndRawChunksReadBackByteForByte) {
@@ -103,6 +127,11 @@ TEST(SettingsFile, RefusesAnythingElseAndSaysWhy) {
       {"Grindl settings\nBypass = 0x1\n", "expected a number"},
       {"Grindl settings\nWidth = 409.5\n", "Width '409.5': expected a whole number"},
       {"Grindl settings\nScale = -1\n", "Scale '-1': outside 0 to 16"},
+      {"Grindl settings\nOversample = 3\n", "line 2: Oversample '3': expected 1, 2, 4 or 8"},
+      {"Grindl settings\nOversample = 16\n", "Oversample '16': expected 1, 2, 4 or 8"},
+      {"Grindl settings\nOversample = 0\n", "Oversample '0': expected 1, 2, 4 or 8"},
+      {"Grindl settings\nOversample = 4.0\n", "Oversample '4.0': expected 1, 2, 4 or 8"},
+      {"Grindl settings\nOversample = 2\noversample = 2\n", "Oversample is given twice"},
       {"Grindl settings\n" + std::string(70000, '#'), "too large"},
   };
   for (const Case& c : cases) {

@@ -12,10 +12,13 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "plugin/Grindl.h"
 #include "tests/editor/Subprocess.h"
 #include "tests/live/JackTestSupport.h"
 
@@ -154,10 +157,11 @@ void WriteAfterSilence(const std::string& path, const Channels& signal, size_t s
 }
 
 // grindl render of `signal` after `silence` frames of silence, without the silence.
-Channels RenderAfterSilence(const TempDir& dir, const Channels& signal, size_t silence) {
+Channels RenderAfterSilence(const TempDir& dir, const Channels& signal, size_t silence,
+                            const std::vector<std::string>& options) {
   const std::string input = dir.File("padded.wav");
   WriteAfterSilence(input, signal, silence);
-  Channels out = Render(dir, input, kSettings);
+  Channels out = Render(dir, input, Concat(kSettings, options));
   for (std::vector<float>& channel : out)
     channel.erase(channel.begin(),
                   channel.begin() + static_cast<long>(std::min(silence, channel.size())));
@@ -167,10 +171,23 @@ Channels RenderAfterSilence(const TempDir& dir, const Channels& signal, size_t s
 struct MatchCase {
   int channels;
   int period;
+  int oversample;
 };
 
 void PrintTo(const MatchCase& c, std::ostream* os) {
-  *os << c.channels << " channels, period " << c.period;
+  *os << c.channels << " channels, period " << c.period << ", oversampling " << c.oversample;
+}
+
+// The frames by which the plug-in's output lags its input at an oversampling factor.
+int OversamplingLatency(int factor) {
+  const std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
+  plug->SetOversampling(factor);
+  return plug->OversamplingLatency();
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 class LiveMatchesRender : public testing::TestWithParam<MatchCase> {};
@@ -182,7 +199,8 @@ TEST_P(LiveMatchesRender, RegistersItsPortsAndSoundsExactlyLikeRender) {
   const std::string name = UniqueName("Grindl");
   std::vector<std::string> args{GRINDL_CLI, "live", "--no-window", "--name", name};
   if (param.channels == 1) args.push_back("--mono");
-  Program live(Concat(args, kSettings), {server.Env()});
+  const std::vector<std::string> oversample{"--oversample", std::to_string(param.oversample)};
+  Program live(Concat(Concat(args, kSettings), oversample), {server.Env()});
   ASSERT_TRUE(live.WaitForOutput("Ctrl-C stops")) << live.Output();
 
   // Its ports, and nothing connected to them until we do it.
@@ -207,7 +225,9 @@ TEST_P(LiveMatchesRender, RegistersItsPortsAndSoundsExactlyLikeRender) {
   ASSERT_TRUE(WaitUntil([&] { return recorder.Frames() >= kSettle; }, kTimeLimit));
   player.Play();
   ASSERT_TRUE(WaitUntil([&] { return player.Done(); }, kTimeLimit));
-  const size_t start = player.StartFrame() - recorder.StartFrame();
+  // Live output lags by the oversampling delay as well; render takes that delay off.
+  const size_t latency = static_cast<size_t>(OversamplingLatency(param.oversample));
+  const size_t start = player.StartFrame() - recorder.StartFrame() + latency;
   const size_t length = signal[0].size();
   const size_t latest = 4 * static_cast<size_t>(param.period);  // alignments tried
   ASSERT_TRUE(WaitUntil([&] { return recorder.Frames() >= start + latest + length; }, kTimeLimit));
@@ -217,8 +237,8 @@ TEST_P(LiveMatchesRender, RegistersItsPortsAndSoundsExactlyLikeRender) {
   EXPECT_NE(live.Output().find(" xruns"), std::string::npos) << live.Output();
 
   TempDir dir;
-  const Channels expected = RenderAfterSilence(dir, signal, 2 * kSettle);
-  ASSERT_EQ(RenderAfterSilence(dir, signal, kSettle), expected)
+  const Channels expected = RenderAfterSilence(dir, signal, 2 * kSettle, oversample);
+  ASSERT_EQ(RenderAfterSilence(dir, signal, kSettle, oversample), expected)
       << "the instance's state still depends on how long it ran on silence";
   ASSERT_EQ(expected.size(), signal.size());
   ASSERT_EQ(expected[0].size(), length);
@@ -236,11 +256,84 @@ TEST_P(LiveMatchesRender, RegistersItsPortsAndSoundsExactlyLikeRender) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, LiveMatchesRender,
-                         testing::Values(MatchCase{2, 256}, MatchCase{1, 256}, MatchCase{2, 1024}),
+                         testing::Values(MatchCase{2, 256, 1}, MatchCase{1, 256, 1},
+                                         MatchCase{2, 1024, 1}, MatchCase{2, 256, 4},
+                                         MatchCase{1, 64, 8}),
                          [](const testing::TestParamInfo<MatchCase>& layout) {
                            return std::string(layout.param.channels == 1 ? "Mono" : "Stereo") +
-                                  "Period" + std::to_string(layout.param.period);
+                                  "Period" + std::to_string(layout.param.period) +
+                                  (layout.param.oversample == 1
+                                       ? ""
+                                       : "Oversample" + std::to_string(layout.param.oversample));
                          });
+
+// A port's latency range (min, max) as other clients see it.
+using Range = std::pair<jack_nframes_t, jack_nframes_t>;
+Range LatencyOf(const TestClient& client, const std::string& port,
+                jack_latency_callback_mode_t mode) {
+  jack_latency_range_t range{};
+  if (jack_port_t* p = jack_port_by_name(client.Get(), port.c_str()))
+    jack_port_get_latency_range(p, mode, &range);
+  const jack_nframes_t min = range.min, max = range.max;  // the struct is packed
+  return {min, max};
+}
+
+Range Plus(Range range, int frames) {
+  return {range.first + static_cast<jack_nframes_t>(frames),
+          range.second + static_cast<jack_nframes_t>(frames)};
+}
+
+// Wired to the dummy driver's ports, each output is as late as the capture port before it plus
+// the oversampling delay, and each input as far ahead of the playback port after it; the startup
+// line says so, and the factor is kept in the --state file.
+TEST(LiveLatency, ReportsTheOversamplingDelayOnItsPorts) {
+  JackTestServer server(kRate, 256);
+  ASSERT_TRUE(server.Ready());
+  TestClient observer(server, UniqueName("observer"));
+  TempDir dir;
+  for (const int factor : {1, 2, 4, 8}) {
+    SCOPED_TRACE(factor);
+    const int latency = OversamplingLatency(factor);
+    if (factor > 1) {
+      EXPECT_GT(latency, 0);
+    }
+    const std::string name = UniqueName("Grindl");
+    const std::string state = dir.File("state.grindl");
+    Program live({GRINDL_CLI, "live", "--no-window", "--connect", "--name", name, "--state", state,
+                  "--oversample", std::to_string(factor)},
+                 {server.Env()});
+    ASSERT_TRUE(live.WaitForOutput("Ctrl-C stops")) << live.Output();
+    EXPECT_NE(live.Output().find(factor == 1 ? "(no latency added)"
+                                             : "(oversampling " + std::to_string(factor) +
+                                                   "x adds " + std::to_string(latency) +
+                                                   " frames of latency, reported to JACK)"),
+              std::string::npos)
+        << live.Output();
+    for (const std::string c : {"1", "2"}) {
+      const auto wanted = [&](const std::string& peer, jack_latency_callback_mode_t mode) {
+        return Plus(LatencyOf(observer, peer, mode), latency);
+      };
+      const std::string in = name + ":in_" + c, out = name + ":out_" + c;
+      const std::string capture = "system:capture_" + c, playback = "system:playback_" + c;
+      // Other clients see the new latencies once the server has recomputed them.
+      WaitUntil(
+          [&] {
+            return LatencyOf(observer, out, JackCaptureLatency) ==
+                       wanted(capture, JackCaptureLatency) &&
+                   LatencyOf(observer, in, JackPlaybackLatency) ==
+                       wanted(playback, JackPlaybackLatency);
+          },
+          10.0);
+      EXPECT_EQ(LatencyOf(observer, out, JackCaptureLatency), wanted(capture, JackCaptureLatency));
+      EXPECT_EQ(LatencyOf(observer, in, JackPlaybackLatency),
+                wanted(playback, JackPlaybackLatency));
+    }
+    EXPECT_EQ(live.Stop(SIGINT), 0);
+    EXPECT_NE(Slurp(state).find("\nOversample = " + std::to_string(factor) + "\n"),
+              std::string::npos)
+        << Slurp(state);
+  }
+}
 
 TEST(LiveConnect, WiresTheFirstPhysicalPortsBothWays) {
   JackTestServer server(kRate, 256);
@@ -365,6 +458,24 @@ TEST(EditorSignals, SigintAndSigtermSaveTheState) {
     ASSERT_FALSE(FindWindow(display.Env()).empty());
     EXPECT_EQ(editor.Stop(signal), 0) << signal;
     EXPECT_EQ(Render(dir, dir.File("signal.wav"), {"--state", state}), wanted) << signal;
+  }
+}
+
+// The editor keeps the factor a settings file holds, and --oversample changes it.
+TEST(EditorState, KeepsTheOversampleFactor) {
+  VirtualDisplay display;
+  ASSERT_FALSE(display.Env().empty()) << "Xvfb did not start (scripts/install-deps.sh installs it)";
+  TempDir dir;
+  const std::string state = dir.File("state.grindl");
+  std::ofstream(state) << "Grindl settings\nModel = KREVO\nOversample = 8\n";
+  for (const auto& [option, factor] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{}, "8"}, {{"--oversample", "2"}, "2"}}) {
+    Program editor(Concat({GRINDL_CLI, "editor", "--state", state}, option), {display.Env()});
+    ASSERT_FALSE(FindWindow(display.Env()).empty());
+    EXPECT_EQ(editor.Stop(SIGTERM), 0);
+    EXPECT_NE(Slurp(state).find("\nOversample = " + factor + "\n"), std::string::npos)
+        << Slurp(state);
+    EXPECT_NE(Slurp(state).find("\nModel = 4\n"), std::string::npos) << Slurp(state);
   }
 }
 

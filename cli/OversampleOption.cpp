@@ -1,0 +1,40 @@
+#include "cli/OversampleOption.h"
+
+#include <charconv>
+
+#include "cli/Commands.h"
+#include "cli/SettingsFile.h"
+#include "plugin/Grindl.h"
+
+void OversampleOption::Register(CLI::App& command, const std::string& help) {
+  command.add_option("--oversample", mText, help)->type_name("N");
+}
+
+int OversampleOption::Factor() const {
+  const std::string& text = *mText;
+  int factor = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), factor);
+  if (error != std::errc{} || end != text.data() + text.size() || !IsOversampleFactor(factor))
+    throw CommandError("--oversample '" + text + "': expected 1, 2, 4 or 8", 2);
+  return factor;
+}
+
+void OversampleOption::Validate() const {
+  if (mText) Factor();
+}
+
+void OversampleOption::ApplyTo(Grindl& plug) const {
+  if (mText) plug.SetOversampling(Factor());
+}
+
+SavedSettings CaptureSettings(const Grindl& plug) {
+  SavedSettings settings;
+  plug.SerializeState(settings.chunk);
+  settings.oversample = plug.GetOversampling();
+  return settings;
+}
+
+void RestoreSettings(Grindl& plug, const SavedSettings& settings) {
+  plug.RestoreState(settings.chunk);
+  plug.SetOversampling(settings.oversample);
+}
