@@ -15,8 +15,13 @@
 #include "dsp/ToneStackModel.h"
 #include "plugin/ClipModels.h"
 #include "plugin/Grindl.h"
+#include "tests/plugin/ChainHarness.h"
 
 namespace {
+
+using chain_harness::Noise;
+using chain_harness::RunBlocks;
+using chain_harness::Stereo;
 
 constexpr double kRate = 48000.0;
 
@@ -25,32 +30,6 @@ std::unique_ptr<Grindl> NewGrindl(double rate = kRate) {
   plug->SetSampleRate(rate);
   plug->OnReset();
   return plug;
-}
-
-std::vector<double> Noise(size_t n, unsigned seed, double level = 0.5) {
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<double> dist(-level, level);
-  std::vector<double> v(n);
-  for (double& s : v) s = dist(rng);
-  return v;
-}
-
-struct Stereo {
-  std::vector<double> left, right;
-};
-
-// Runs `frames` frames through ProcessBlock in blocks of `block`.
-Stereo RunBlocks(Grindl& plug, const Stereo& in, int block) {
-  Stereo out{std::vector<double>(in.left.size()), std::vector<double>(in.left.size())};
-  for (size_t start = 0; start < in.left.size(); start += static_cast<size_t>(block)) {
-    const int n =
-        static_cast<int>(std::min<size_t>(static_cast<size_t>(block), in.left.size() - start));
-    double* ins[] = {const_cast<double*>(in.left.data() + start),
-                     const_cast<double*>(in.right.data() + start)};
-    double* outs[] = {out.left.data() + start, out.right.data() + start};
-    plug.ProcessBlock(ins, outs, n);
-  }
-  return out;
 }
 
 // The chain written out frame by frame, straight from the components.

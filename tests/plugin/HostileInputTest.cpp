@@ -17,12 +17,15 @@
 #include "plugin/Grindl.h"
 #include "plugin/GrindlLimits.h"
 #include "tests/accuracy/PlainChain.h"
+#include "tests/plugin/ChainHarness.h"
 
 namespace {
 
-struct Stereo {
-  std::vector<double> left, right;
-};
+using chain_harness::Noise;
+using chain_harness::RmsDifference;
+using chain_harness::RunBlocks;
+using chain_harness::SameBits;
+using chain_harness::Stereo;
 
 std::unique_ptr<Grindl> NewGrindl(double rate) {
   std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
@@ -31,43 +34,10 @@ std::unique_ptr<Grindl> NewGrindl(double rate) {
   return plug;
 }
 
-std::vector<double> Noise(size_t n, unsigned seed, double level) {
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<double> dist(-level, level);
-  std::vector<double> v(n);
-  for (double& s : v) s = dist(rng);
-  return v;
-}
-
-Stereo RunBlocks(Grindl& plug, const Stereo& in, size_t block) {
-  Stereo out{std::vector<double>(in.left.size()), std::vector<double>(in.left.size())};
-  for (size_t start = 0; start < in.left.size(); start += block) {
-    const size_t n = std::min(block, in.left.size() - start);
-    double* ins[] = {const_cast<double*>(in.left.data() + start),
-                     const_cast<double*>(in.right.data() + start)};
-    double* outs[] = {out.left.data() + start, out.right.data() + start};
-    plug.ProcessBlock(ins, outs, static_cast<int>(n));
-  }
-  return out;
-}
-
 double Rms(const std::vector<double>& v, size_t from, size_t to) {
   double sum = 0.0;
   for (size_t i = from; i < to; ++i) sum += v[i] * v[i];
   return std::sqrt(sum / static_cast<double>(to - from));
-}
-
-double RmsDifference(const std::vector<double>& a, const std::vector<double>& b, size_t from,
-                     size_t to) {
-  double sum = 0.0;
-  for (size_t i = from; i < to; ++i) sum += (a[i] - b[i]) * (a[i] - b[i]);
-  return std::sqrt(sum / static_cast<double>(to - from));
-}
-
-bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::bit_cast<std::uint64_t>(a[i]) != std::bit_cast<std::uint64_t>(b[i])) return false;
-  return true;
 }
 
 constexpr double kRate = 48000.0;

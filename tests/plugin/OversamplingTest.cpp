@@ -12,14 +12,16 @@
 #include <vector>
 
 #include "plugin/Grindl.h"
+#include "tests/plugin/ChainHarness.h"
 
 namespace {
 
-constexpr double kRate = 48000.0;
+using chain_harness::Noise;
+using chain_harness::RmsDifference;
+using chain_harness::SameBits;
+using chain_harness::Stereo;
 
-struct Stereo {
-  std::vector<double> left, right;
-};
+constexpr double kRate = 48000.0;
 
 std::unique_ptr<Grindl> NewGrindl(int factor, int model, double gain) {
   std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
@@ -31,16 +33,8 @@ std::unique_ptr<Grindl> NewGrindl(int factor, int model, double gain) {
   return plug;
 }
 
-std::vector<double> Noise(size_t n, unsigned seed, double level = 0.5) {
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<double> dist(-level, level);
-  std::vector<double> v(n);
-  for (double& s : v) s = dist(rng);
-  return v;
-}
-
 // Blocks of `block` frames; Bass and Treble move at fixed frames, whatever the block size.
-Stereo RunBlocks(Grindl& plug, const Stereo& in, size_t block) {
+Stereo RunWithKnobMoves(Grindl& plug, const Stereo& in, size_t block) {
   Stereo out{std::vector<double>(in.left.size()), std::vector<double>(in.left.size())};
   for (size_t start = 0; start < in.left.size();) {
     size_t n = std::min(block, in.left.size() - start);
@@ -58,19 +52,6 @@ Stereo RunBlocks(Grindl& plug, const Stereo& in, size_t block) {
     start += n;
   }
   return out;
-}
-
-bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](double x, double y) {
-           return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
-         });
-}
-
-double RmsDifference(const std::vector<double>& a, const std::vector<double>& b, size_t from,
-                     size_t to, size_t shift = 0) {
-  double sum = 0.0;
-  for (size_t i = from; i < to; ++i) sum += (a[i + shift] - b[i]) * (a[i + shift] - b[i]);
-  return std::sqrt(sum / static_cast<double>(to - from));
 }
 
 }  // namespace
@@ -95,10 +76,10 @@ TEST(Oversampling, OutputDoesNotDependOnTheBlockSizeAtAnyFactor) {
   for (int factor : {2, 4, 8}) {
     for (int model : {kTavik, kKrevo}) {
       auto whole = NewGrindl(factor, model, 7.0);
-      const Stereo first = RunBlocks(*whole, in, size_t{9000});
+      const Stereo first = RunWithKnobMoves(*whole, in, size_t{9000});
       for (size_t block : {size_t{1}, size_t{17}, size_t{512}}) {
         auto plug = NewGrindl(factor, model, 7.0);
-        const Stereo out = RunBlocks(*plug, in, block);
+        const Stereo out = RunWithKnobMoves(*plug, in, block);
         EXPECT_TRUE(SameBits(out.left, first.left) && SameBits(out.right, first.right))
             << "factor " << factor << ", model " << model << ", block " << block;
       }
@@ -127,10 +108,10 @@ TEST(Oversampling, TheReportedLatencyLinesTheOutputUpWithFactorOne) {
   for (size_t i = 0; i < note.size(); ++i)
     note[i] = 0.05 * std::sin(2.0 * M_PI * 110.0 * i / kRate);
   const Stereo in{note, note};
-  const Stereo plain = RunBlocks(*NewGrindl(1, kTavik, 1.0), in, 512);
+  const Stereo plain = RunWithKnobMoves(*NewGrindl(1, kTavik, 1.0), in, 512);
   for (int factor : {2, 4, 8}) {
     auto plug = NewGrindl(factor, kTavik, 1.0);
-    const Stereo over = RunBlocks(*plug, in, 512);
+    const Stereo over = RunWithKnobMoves(*plug, in, 512);
     size_t best = 0;
     double bestDifference = HUGE_VAL;
     for (size_t shift = 0; shift <= 12; ++shift) {
