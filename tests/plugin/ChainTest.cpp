@@ -185,19 +185,26 @@ TEST(GrindlChain, ZeroFramesWritesNothing) {
   EXPECT_EQ(out[0], 123.0);
 }
 
+// With the clip stage at the host's rate and oversampled.
 TEST(GrindlChain, MonoInstanceUsesTheFirstOutputOnly) {
-  auto mono = NewGrindl();
-  auto stereo = NewGrindl();
-  const std::vector<double> signal = Noise(1500, 11);
-  const std::vector<double> silence(signal.size(), 0.0);
-  std::vector<double> monoOut(signal.size()), stereoL(signal.size()), stereoR(signal.size());
-  const double* monoIn[] = {signal.data()};
-  double* monoOuts[] = {monoOut.data()};
-  mono->ProcessBuffers(monoIn, 1, monoOuts, 1, static_cast<int>(signal.size()));
-  const double* stereoIn[] = {signal.data(), silence.data()};
-  double* stereoOuts[] = {stereoL.data(), stereoR.data()};
-  stereo->ProcessBuffers(stereoIn, 2, stereoOuts, 2, static_cast<int>(signal.size()));
-  EXPECT_EQ(monoOut, stereoL);
+  for (const int factor : {1, 8}) {
+    auto mono = NewGrindl();
+    auto stereo = NewGrindl();
+    for (Grindl* plug : {mono.get(), stereo.get()}) {
+      plug->SetParameterValueInUnits(kModel, kMossel);
+      plug->SetOversampling(factor);
+    }
+    const std::vector<double> signal = Noise(3000, 11);
+    const std::vector<double> silence(signal.size(), 0.0);
+    std::vector<double> monoOut(signal.size()), stereoL(signal.size()), stereoR(signal.size());
+    const double* monoIn[] = {signal.data()};
+    double* monoOuts[] = {monoOut.data()};
+    mono->ProcessBuffers(monoIn, 1, monoOuts, 1, static_cast<int>(signal.size()));
+    const double* stereoIn[] = {signal.data(), silence.data()};
+    double* stereoOuts[] = {stereoL.data(), stereoR.data()};
+    stereo->ProcessBuffers(stereoIn, 2, stereoOuts, 2, static_cast<int>(signal.size()));
+    EXPECT_TRUE(chain_harness::SameBits(monoOut, stereoL)) << "factor " << factor;
+  }
 }
 
 TEST(GrindlChain, AsymmetricModelsTakeTheSignOfZero) {

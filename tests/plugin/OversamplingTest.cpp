@@ -1,5 +1,5 @@
-// The clip stage oversampled inside the whole chain: the factor handover, block-size and
-// mono/stereo independence, the reported latency, and recovery from broken input.
+// The clip stage oversampled inside the whole chain: the factor handover, block-size
+// independence, the reported latency, and recovery from broken input.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -85,20 +85,6 @@ TEST(Oversampling, OutputDoesNotDependOnTheBlockSizeAtAnyFactor) {
       }
     }
   }
-}
-
-TEST(Oversampling, MonoIsTheStereoLeftChannel) {
-  auto mono = NewGrindl(8, kMossel, 6.0);
-  auto stereo = NewGrindl(8, kMossel, 6.0);
-  const std::vector<double> signal = Noise(3000, 11), silence(signal.size(), 0.0);
-  std::vector<double> monoOut(signal.size()), stereoL(signal.size()), stereoR(signal.size());
-  const double* monoIn[] = {signal.data()};
-  double* monoOuts[] = {monoOut.data()};
-  mono->ProcessBuffers(monoIn, 1, monoOuts, 1, static_cast<int>(signal.size()));
-  const double* stereoIn[] = {signal.data(), silence.data()};
-  double* stereoOuts[] = {stereoL.data(), stereoR.data()};
-  stereo->ProcessBuffers(stereoIn, 2, stereoOuts, 2, static_cast<int>(signal.size()));
-  EXPECT_TRUE(SameBits(monoOut, stereoL));
 }
 
 // A low note played gently is nearly the same at every factor, only later by the reported
