@@ -52,14 +52,9 @@ void WriteScreenshot(Grindl& plug, const std::string& path) {
 void RunEditor(const EditorOptions& options) {
   options.params.Validate();
   options.oversample.Validate();
-  const std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
-  if (!plug) throw CommandError("out of memory creating the plug-in");
-
+  const std::unique_ptr<Grindl> plug =
+      MakePlugWithSettings(options.statePath, options.params, options.oversample);
   const bool hasState = !options.statePath.empty();
-  if (hasState && std::filesystem::exists(options.statePath))
-    RestoreSettings(*plug, ReadStateFile(options.statePath));
-  options.params.ApplyTo(*plug);
-  options.oversample.ApplyTo(*plug);
 
   if (!options.screenshotPath.empty()) {
     WriteScreenshot(*plug, options.screenshotPath);

@@ -5,7 +5,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -62,7 +61,7 @@ std::string LatencyHelp() {
   std::string frames, factors;
   for (const int factor : {2, 4, 8}) {
     const char* separator = factor == 2 ? "" : factor == 8 ? " or " : ", ";
-    frames += separator + std::to_string(Oversampler::latencyFrames(factor));
+    frames += separator + std::to_string(OversampledClipLatencyFrames(factor));
     factors += separator + std::to_string(factor) + "x";
   }
   return frames + " frames at " + factors;
@@ -78,15 +77,11 @@ void RunLive(const LiveOptions& options) {
   // Before JACK or X start threads of their own, so that the signals come only to us.
   StopRequests stops;
 
-  const std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
-  if (!plug) throw CommandError("out of memory creating the plug-in");
+  const std::unique_ptr<Grindl> plug =
+      MakePlugWithSettings(options.statePath, options.params, options.oversample);
   const bool hasState = !options.statePath.empty();
-  if (hasState && std::filesystem::exists(options.statePath))
-    RestoreSettings(*plug, ReadStateFile(options.statePath));
-  options.params.ApplyTo(*plug);
-  options.oversample.ApplyTo(*plug);
   // Find out now, not after playing, if the state cannot be written back.
-  if (hasState) std::remove(TempPathBeside(options.statePath).c_str());
+  if (hasState) CheckStateFileWritable(options.statePath);
 
   const std::unique_ptr<JackHost> host = OpenHost(*plug, options);
   host->SetShutdownHandler([](void* context) { static_cast<StopRequests*>(context)->Request(); },

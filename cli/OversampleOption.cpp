@@ -1,8 +1,10 @@
 #include "cli/OversampleOption.h"
 
 #include <charconv>
+#include <filesystem>
 
 #include "cli/Commands.h"
+#include "cli/ParamOptions.h"
 #include "cli/SettingsFile.h"
 #include "plugin/Grindl.h"
 
@@ -37,4 +39,16 @@ SavedSettings CaptureSettings(const Grindl& plug) {
 void RestoreSettings(Grindl& plug, const SavedSettings& settings) {
   plug.RestoreState(settings.chunk);
   plug.SetOversampling(settings.oversample);
+}
+
+std::unique_ptr<Grindl> MakePlugWithSettings(const std::string& statePath,
+                                             const ParamOptions& params,
+                                             const OversampleOption& oversample) {
+  std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
+  if (!plug) throw CommandError("out of memory creating the plug-in");
+  if (!statePath.empty() && std::filesystem::exists(statePath))
+    RestoreSettings(*plug, ReadStateFile(statePath));
+  params.ApplyTo(*plug);
+  oversample.ApplyTo(*plug);
+  return plug;
 }

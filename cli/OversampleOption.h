@@ -3,12 +3,14 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "cli/FileUtil.h"
 
 class Grindl;
+class ParamOptions;
 
 class OversampleOption {
  public:
@@ -28,3 +30,9 @@ class OversampleOption {
 // The settings a settings file holds, taken from the plug-in and given back to it.
 SavedSettings CaptureSettings(const Grindl& plug);
 void RestoreSettings(Grindl& plug, const SavedSettings& settings);
+
+// A new plug-in with the settings file's settings (when `statePath` names a file that exists),
+// then the command line's parameter options and --oversample on top of them.
+std::unique_ptr<Grindl> MakePlugWithSettings(const std::string& statePath,
+                                             const ParamOptions& params,
+                                             const OversampleOption& oversample);

@@ -311,7 +311,7 @@ bool Grindl::Recover(Lanes2 conditioned, Lanes2& y) noexcept {
 }
 
 void Grindl::SetOversampling(int factor) {
-  Store(mOversampleRequest, factor >= 8 ? 8 : factor >= 4 ? 4 : factor >= 2 ? 2 : 1);
+  Store(mOversampleRequest, Oversampler::supportedFactor(factor));
 }
 
 bool Grindl::SerializeState(IByteChunk& chunk) const {
