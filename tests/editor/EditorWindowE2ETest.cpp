@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/TempDir.h"
 #include "cli/SettingsFile.h"
 #include "tests/editor/Subprocess.h"
 
@@ -25,22 +26,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double kTimeLimit = 15.0;  // seconds for any one step
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "grindl-editor-XXXXXX").string();
-    mPath = mkdtemp(pattern.data()) ? pattern : "";
-  }
-  ~TempDir() {
-    std::error_code error;
-    if (!mPath.empty()) fs::remove_all(mPath, error);
-  }
-  std::string File(const char* name) const { return (fs::path(mPath) / name).string(); }
-
- private:
-  std::string mPath;
-};
 
 std::vector<unsigned char> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -89,7 +74,7 @@ TEST(EditorWindow, DragBassUpCloseAndTheStateFileHoldsTheSound) {
   ASSERT_FALSE(display.Name().empty())
       << "Xvfb did not start (scripts/install-deps.sh installs it)";
   const std::vector<std::string> env{"DISPLAY=" + display.Name()};
-  TempDir dir;
+  TempDir dir("grindl-editor");
   const std::string state = dir.File("sound.grindl");
 
   const Spawned editor = Spawn({GRINDL_CLI, "editor", "--state", state}, env);
@@ -145,7 +130,7 @@ TEST(EditorWindow, DragBassUpCloseAndTheStateFileHoldsTheSound) {
 }
 
 TEST(EditorScreenshot, RendersWithoutADisplayHonouringStateAndOptions) {
-  TempDir dir;
+  TempDir dir("grindl-editor");
   const std::vector<std::string> noDisplay{"DISPLAY="};
   const std::string shot = dir.File("panel.png");
   ASSERT_EQ(RunProgram({GRINDL_CLI, "editor", "--screenshot", shot}, noDisplay, kTimeLimit), 0);
@@ -169,7 +154,7 @@ TEST(EditorScreenshot, RendersWithoutADisplayHonouringStateAndOptions) {
 }
 
 TEST(EditorWindow, WithoutADisplayTheCommandSaysSo) {
-  TempDir dir;
+  TempDir dir("grindl-editor");
   const std::string state = dir.File("never.grindl");
   EXPECT_EQ(RunProgram({GRINDL_CLI, "editor", "--state", state}, {"DISPLAY="}, kTimeLimit), 1);
   EXPECT_FALSE(fs::exists(state));

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempDir.h"
 #include "plugin/Grindl.h"
 #include "tests/editor/Subprocess.h"
 #include "tests/live/JackTestSupport.h"
@@ -28,22 +29,6 @@ namespace {
 
 constexpr double kTimeLimit = 20.0;  // seconds for any one step
 constexpr int kRate = 48000;
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "grindl-live-XXXXXX").string();
-    mPath = mkdtemp(pattern.data()) ? pattern : "";
-  }
-  ~TempDir() {
-    std::error_code error;
-    if (!mPath.empty()) fs::remove_all(mPath, error);
-  }
-  std::string File(const char* name) const { return (fs::path(mPath) / name).string(); }
-
- private:
-  std::string mPath;
-};
 
 void WriteWav(const std::string& path, const Channels& signal) {
   SF_INFO info{};
@@ -236,7 +221,7 @@ TEST_P(LiveMatchesRender, RegistersItsPortsAndSoundsExactlyLikeRender) {
   EXPECT_NE(live.Output().find("stopped (SIGTERM): "), std::string::npos) << live.Output();
   EXPECT_NE(live.Output().find(" xruns"), std::string::npos) << live.Output();
 
-  TempDir dir;
+  TempDir dir("grindl-live");
   const Channels expected = RenderAfterSilence(dir, signal, 2 * kSettle, oversample);
   ASSERT_EQ(RenderAfterSilence(dir, signal, kSettle, oversample), expected)
       << "the instance's state still depends on how long it ran on silence";
@@ -290,7 +275,7 @@ TEST(LiveLatency, ReportsTheOversamplingDelayOnItsPorts) {
   JackTestServer server(kRate, 256);
   ASSERT_TRUE(server.Ready());
   TestClient observer(server, UniqueName("observer"));
-  TempDir dir;
+  TempDir dir("grindl-live");
   for (const int factor : {1, 2, 4, 8}) {
     SCOPED_TRACE(factor);
     const int latency = OversamplingLatency(factor);
@@ -372,7 +357,7 @@ TEST(LiveConnect, WiresTheFirstPhysicalPortsBothWays) {
 TEST(LiveState, SavedWhenStoppedBySigtermOrSigint) {
   JackTestServer server(kRate, 256);
   ASSERT_TRUE(server.Ready());
-  TempDir dir;
+  TempDir dir("grindl-live");
   WriteWav(dir.File("signal.wav"), TestSignal(2, 4000, kRate));
   const std::vector<std::string> sound{"--model", "KREVO", "--bass", "9", "--out", "3.5"};
   const Channels wanted = Render(dir, dir.File("signal.wav"), sound);
@@ -394,7 +379,7 @@ TEST(LiveState, SavedWhenStoppedBySigtermOrSigint) {
 TEST(LiveState, SavedWhenTheServerShutsDown) {
   JackTestServer server(kRate, 256);
   ASSERT_TRUE(server.Ready());
-  TempDir dir;
+  TempDir dir("grindl-live");
   const std::string state = dir.File("sound.grindl");
   Program live({"sh", "-c", "exec \"$0\" \"$@\" 2>&1", GRINDL_CLI, "live", "--no-window", "--state",
                 state, "--gain", "7.5"},
@@ -419,7 +404,7 @@ TEST(LiveWindow, AFootswitchClickIsKeptWhenTheWindowClosesOrOnSigterm) {
   ASSERT_TRUE(server.Ready());
   VirtualDisplay display;
   ASSERT_FALSE(display.Env().empty()) << "Xvfb did not start (scripts/install-deps.sh installs it)";
-  TempDir dir;
+  TempDir dir("grindl-live");
   WriteWav(dir.File("signal.wav"), TestSignal(2, 3000, kRate));
   const Channels bypassed = Render(dir, dir.File("signal.wav"), {"--bypass", "0"});
   for (const bool closeWindow : {true, false}) {
@@ -448,7 +433,7 @@ TEST(LiveWindow, AFootswitchClickIsKeptWhenTheWindowClosesOrOnSigterm) {
 TEST(EditorSignals, SigintAndSigtermSaveTheState) {
   VirtualDisplay display;
   ASSERT_FALSE(display.Env().empty()) << "Xvfb did not start (scripts/install-deps.sh installs it)";
-  TempDir dir;
+  TempDir dir("grindl-live");
   WriteWav(dir.File("signal.wav"), TestSignal(1, 3000, kRate));
   const Channels wanted = Render(dir, dir.File("signal.wav"), {"--gain", "3", "--model", "2"});
   for (const int signal : {SIGINT, SIGTERM}) {
@@ -465,7 +450,7 @@ TEST(EditorSignals, SigintAndSigtermSaveTheState) {
 TEST(EditorState, KeepsTheOversampleFactor) {
   VirtualDisplay display;
   ASSERT_FALSE(display.Env().empty()) << "Xvfb did not start (scripts/install-deps.sh installs it)";
-  TempDir dir;
+  TempDir dir("grindl-live");
   const std::string state = dir.File("state.grindl");
   std::ofstream(state) << "Grindl settings\nModel = KREVO\nOversample = 8\n";
   for (const auto& [option, factor] : std::vector<std::pair<std::vector<std::string>, std::string>>{

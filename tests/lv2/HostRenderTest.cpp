@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempDir.h"
 #include "host/lv2/GrindlLv2Uris.h"
 #include "plugin/Grindl.h"
 #include "plugin/GrindlPresets.h"
@@ -24,22 +25,6 @@ namespace {
 
 constexpr double kTimeLimit = 60.0;  // seconds for any one render
 constexpr int kRate = 48000;
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "grindl-lv2-XXXXXX").string();
-    mPath = mkdtemp(pattern.data()) ? pattern : "";
-  }
-  ~TempDir() {
-    std::error_code error;
-    if (!mPath.empty()) fs::remove_all(mPath, error);
-  }
-  std::string File(const std::string& name) const { return (fs::path(mPath) / name).string(); }
-
- private:
-  std::string mPath;
-};
 
 // Two seconds of a plucked-string-like test signal, a different pitch per channel, as float WAV.
 void WriteInput(const std::string& path, int channels) {
@@ -102,7 +87,7 @@ class HostRenderTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(HostRenderTest, Lv2applyAndLv2fileEqualGrindlRender) {
   const Case& c = GetParam();
-  TempDir dir;
+  TempDir dir("grindl-lv2");
   const std::string input = dir.File("in.wav");
   WriteInput(input, c.channels);
   const char* uri = c.channels == 2 ? grindl_lv2::kStereoUri : grindl_lv2::kMonoUri;
@@ -147,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
 // values from the table.
 TEST(HostRenderPresets, Lv2fileLoadsAPresetByItsLabel) {
   const PresetRow& preset = kPresets[1];
-  TempDir dir;
+  TempDir dir("grindl-lv2");
   const std::string input = dir.File("in.wav");
   WriteInput(input, 2);
   ASSERT_EQ(RunProgram({"lv2file", "-i", input, "-o", dir.File("lv2file.wav"), "-P", preset.name,
@@ -205,7 +190,7 @@ std::vector<float> DirectRender(const Audio& input,
 // at 4x, and differ from the plain chain.
 TEST(HostRenderOversampling, HostsRenderAtFourTimes) {
   for (int channels : {2, 1}) {
-    TempDir dir;
+    TempDir dir("grindl-lv2");
     const std::string input = dir.File("in.wav");
     WriteInput(input, channels);
     const char* uri = channels == 2 ? grindl_lv2::kStereoUri : grindl_lv2::kMonoUri;

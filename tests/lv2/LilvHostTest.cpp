@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/UridMap.h"
 #include "host/lv2/GrindlLv2Uris.h"
 #include "plugin/Grindl.h"
 #include "plugin/GrindlPresets.h"
@@ -37,27 +38,6 @@ namespace {
 using namespace grindl_lv2;
 
 // The host's URID map: URIs numbered in order of first use.
-class UridMap {
- public:
-  UridMap() : mFeatureData{this, &UridMap::Map}, mFeature{LV2_URID__map, &mFeatureData} {}
-  const LV2_Feature* Feature() const { return &mFeature; }
-  LV2_URID_Map* Data() { return &mFeatureData; }
-  LV2_URID Get(const char* uri) { return Map(this, uri); }
-
- private:
-  static LV2_URID Map(LV2_URID_Map_Handle handle, const char* uri) {
-    auto& ids = static_cast<UridMap*>(handle)->mIds;
-    const auto found = ids.find(uri);
-    if (found != ids.end()) return found->second;
-    const auto id = static_cast<LV2_URID>(ids.size() + 1);
-    ids.emplace(uri, id);
-    return id;
-  }
-  std::map<std::string, LV2_URID> mIds;
-  LV2_URID_Map mFeatureData;
-  LV2_Feature mFeature;
-};
-
 class World {
  public:
   World() : mWorld(lilv_world_new()) {

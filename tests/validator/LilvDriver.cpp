@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/UridMap.h"
 #include "host/lv2/GrindlLv2Uris.h"
 #include "plugin/GrindlParams.h"
 #include "tests/validator/PluginDriver.h"
@@ -43,28 +44,6 @@ float PortValue(int idx, double normalized) {
 }
 
 // The host's URID map: URIs numbered in order of first use.
-class UridMap {
- public:
-  UridMap() : mData{this, &UridMap::Map}, mFeature{LV2_URID__map, &mData} {}
-  UridMap(const UridMap&) = delete;
-  UridMap& operator=(const UridMap&) = delete;
-  const LV2_Feature* Feature() const { return &mFeature; }
-  LV2_URID Get(const char* uri) { return Map(this, uri); }
-
- private:
-  static LV2_URID Map(LV2_URID_Map_Handle handle, const char* uri) {
-    auto& ids = static_cast<UridMap*>(handle)->mIds;
-    const auto found = ids.find(uri);
-    if (found != ids.end()) return found->second;
-    const auto id = static_cast<LV2_URID>(ids.size() + 1);
-    ids.emplace(uri, id);
-    return id;
-  }
-  std::map<std::string, LV2_URID> mIds;
-  LV2_URID_Map mData;
-  LV2_Feature mFeature;
-};
-
 class LilvPluginInstance final : public PluginInstance {
  public:
   // Keeps the world (and so the loaded module) alive as long as the instance.
