@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git ccache
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   libsndfile1-dev libcairo2-dev libfreetype-dev libx11-dev
   python3 python3-sympy fonts-roboto-unhinted
