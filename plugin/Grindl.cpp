@@ -116,8 +116,8 @@ inline LaneBits2 Within(Lanes2 v, double bound) noexcept {
 void Grindl::ProcessBlock(sample** inputs, sample** outputs, int nFrames) {
   const FlushDenormals flush;
   const double fs = GetSampleRate();
-  if (!(fs >= kMinSafeSampleRateHz)) {
-    // Below the lowest rate the filters are proven stable at: the pedal is out of circuit.
+  if (!IsSupportedSampleRate(fs)) {
+    // Outside the rates the filters are proven right at: the pedal is out of circuit.
     for (int c = 0; c < 2; ++c)
       for (int i = 0; i < nFrames; ++i) outputs[c][i] = inputs[c][i];
     return;

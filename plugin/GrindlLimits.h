@@ -14,6 +14,22 @@
 // in tests/plugin/HostileInputTest.cpp.
 inline constexpr double kMinSafeSampleRateHz = 1000.0;
 
+// The highest sample rate at which the processing is known to be right. Above it the plug-in
+// passes its input through unprocessed, `grindl render` refuses the file and the LV2 plug-in
+// refuses to be instantiated, as below the lowest. Far above it the rounded coefficients stop
+// describing the filters, so from about 2 MHz the output falls to exact zeros, decays away or
+// gains several dB. 768 kHz is the highest rate in real use (interfaces offer up to it), and at
+// it every recursion is stable, hostile input stays bounded and a sine comes through (above
+// 192 kHz the output section keeps its 192 kHz coefficients, which makes it duller): proven by
+// the stability check, the hostile renders and the level comparison in
+// tests/plugin/HostileInputTest.cpp.
+inline constexpr double kMaxSafeSampleRateHz = 768000.0;
+
+// True for the rates the processing is proven right at (false for NaN).
+constexpr bool IsSupportedSampleRate(double rateHz) {
+  return rateHz >= kMinSafeSampleRateHz && rateHz <= kMaxSafeSampleRateHz;
+}
+
 // Largest magnitude a pre-tone output can have on audio the pedal is meant to survive. The
 // filter's gain summed over its whole impulse response (the most any input can be amplified)
 // is at most about 31 at every rate and tone setting (30.7 at 768 kHz, 29.7 at 48 kHz), with

@@ -36,7 +36,9 @@ int ReservedFramesFor(const LV2HostOptions& options) {
 
 std::unique_ptr<IPlugLV2> IPlugLV2::Create(const LV2PlugDescription& description, double sampleRate,
                                            const LV2_Feature* const* features) {
-  if (!std::isfinite(sampleRate) || sampleRate < description.minSampleRate) return nullptr;
+  if (!std::isfinite(sampleRate) || sampleRate < description.minSampleRate ||
+      sampleRate > description.maxSampleRate)
+    return nullptr;
   const int reserved = ReservedFramesFor(ReadLV2HostOptions(features));
   try {
     LV2PlugInstance instance = description.factory();

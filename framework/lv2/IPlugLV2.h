@@ -43,14 +43,16 @@ struct LV2ControlOutput {
   float (*read)(const IPlugAPIBase& plug);
 };
 
-// One plug-in of a bundle: its URI, how to make one, its audio channels, the lowest sample
-// rate it accepts (instantiation fails below it) and its control ports beyond the parameters.
+// One plug-in of a bundle: its URI, how to make one, its audio channels, the lowest and highest
+// sample rates it accepts (instantiation fails outside them) and its control ports beyond the
+// parameters.
 struct LV2PlugDescription {
   const char* uri;
   LV2PlugFactory factory;
   int nAudioInputs;
   int nAudioOutputs;
   double minSampleRate;
+  double maxSampleRate;
   std::span<const LV2ControlInput> controlInputs = {};
   std::span<const LV2ControlOutput> controlOutputs = {};
 };

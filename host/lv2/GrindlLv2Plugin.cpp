@@ -36,10 +36,12 @@ constexpr LV2ControlInput kControlInputs[] = {
     {static_cast<float>(grindl_lv2::kOversampleChoices[0].factor), ApplyOversampling}};
 constexpr LV2ControlOutput kControlOutputs[] = {{ReadLatency}};
 
-const LV2PlugDescription kStereo{grindl_lv2::kStereoUri, MakeGrindl,     2, 2, kMinSafeSampleRateHz,
-                                 kControlInputs,         kControlOutputs};
-const LV2PlugDescription kMono{grindl_lv2::kMonoUri, MakeGrindl,     1, 1, kMinSafeSampleRateHz,
-                               kControlInputs,       kControlOutputs};
+const LV2PlugDescription kStereo{
+    grindl_lv2::kStereoUri, MakeGrindl,     2, 2, kMinSafeSampleRateHz, kMaxSafeSampleRateHz,
+    kControlInputs,         kControlOutputs};
+const LV2PlugDescription kMono{
+    grindl_lv2::kMonoUri, MakeGrindl,     1, 1, kMinSafeSampleRateHz, kMaxSafeSampleRateHz,
+    kControlInputs,       kControlOutputs};
 const IPlugLV2Descriptor kStereoDescriptor = MakeLV2Descriptor(kStereo);
 const IPlugLV2Descriptor kMonoDescriptor = MakeLV2Descriptor(kMono);
 

@@ -30,6 +30,7 @@
 #include "tests/support/UridMap.h"
 #include "host/lv2/GrindlLv2Uris.h"
 #include "plugin/Grindl.h"
+#include "plugin/GrindlLimits.h"
 #include "plugin/GrindlPresets.h"
 #include "tests/support/CountingAllocator.h"
 
@@ -628,6 +629,28 @@ TEST(LilvHostPresets, EveryPresetLoadsAndSounds) {
       EXPECT_TRUE(out == Reference(in, 44100.0, preset.values)) << preset.name;
     }
   }
+}
+
+// A host asking for a rate the processing is not proven right at gets no instance, above the
+// range as below it; the range's ends themselves are taken.
+TEST(LilvHostRates, InstantiationOutsideTheSupportedRatesFails) {
+  struct RateCase {
+    double rate;
+    bool taken;
+  } rateCases[] = {
+      {kMinSafeSampleRateHz, true},
+      {kMaxSafeSampleRateHz, true},
+      {kMinSafeSampleRateHz * 0.999, false},
+      {kMaxSafeSampleRateHz * 1.001, false},
+      {2304000.0, false},
+      {5644800.0, false},
+      {1e300, false},
+  };
+  for (const char* uri : {kStereoUri, kMonoUri})
+    for (const RateCase& c : rateCases) {
+      const Host host(uri, c.rate, 512);
+      EXPECT_EQ(host.Ok(), c.taken) << uri << " at " << c.rate << " Hz";
+    }
 }
 
 }  // namespace

@@ -249,14 +249,15 @@ std::vector<double> RatesFromTheBoundUp(double highest) {
 // moves poles onto or past the unit circle: at 100 Hz and below some positions the host can
 // reach give an unstable recursion, at 200 Hz the largest reflection coefficient is still
 // 1 - 3e-8, at the lowest safe rate 1 - 7e-7. Here, for every rate from the lowest safe one up
-// to 192 kHz (where the tone stack's rate stops rising), every pole of every recursion, at
-// every position the plug-in can feed the tone network, lies inside the unit circle.
+// to the highest supported one (the tone stack's own rate stops rising at 192 kHz), every pole
+// of every recursion, at every position the plug-in can feed the tone network, lies inside the
+// unit circle.
 // One exception, at the top: the pre-tone filter's pole near DC (0.0001 Hz) lies within 4e-9
 // of z = 1 above 176 kHz, closer than its coefficients' rounding, so there it may sit on the
 // circle; the numerator's zero at DC keeps it nearly unexcited, and the range check on the
 // conditioned signal (kConditionedBound) clears the filter long before such a drift matters.
 TEST(HostileInput, EveryRecursionIsStableFromTheLowestSafeRateUp) {
-  for (double rate : RatesFromTheBoundUp(192000.0)) {
+  for (double rate : RatesFromTheBoundUp(kMaxSafeSampleRateHz)) {
     const long double worst = WorstReflection(rate, rate <= 96000.0);
     EXPECT_LT(worst, 1.0L) << rate << " Hz";
   }
@@ -264,17 +265,48 @@ TEST(HostileInput, EveryRecursionIsStableFromTheLowestSafeRateUp) {
 
 // Hostile audio and knobs at rates near and above the bound: finite, bounded output.
 TEST(HostileInput, OutputStaysFiniteAndBoundedAtEverySafeRate) {
-  for (double rate : RatesFromTheBoundUp(768000.0)) {
+  for (double rate : RatesFromTheBoundUp(kMaxSafeSampleRateHz)) {
     if (rate > kMinSafeSampleRateHz * 3.0 && rate < 8000.0) continue;  // the sweep's middle
     EXPECT_LE(HostileRender(rate, 60000, 3), kMaxOutputPeak) << rate << " Hz";
   }
 }
 
-// Below the lowest safe rate the pedal is out of circuit: every sample leaves as it came, bit
-// for bit, whatever the rate (including the nonsense ones a host or a file header can give).
-TEST(HostileInput, BelowTheLowestSafeRateAudioPassesThrough) {
+// Bounded is not enough at the top: the sound must still come through. A 440 Hz sine at 0.3
+// through the default settings, its settled peak level compared with 48 kHz: up to 192 kHz,
+// where the output section runs at the true rate, within 0.5 dB; above it the output section
+// keeps its 192 kHz coefficients (its model takes no higher rate), which takes up to 9.3 dB off
+// at 768 kHz, but never more than 12 dB and never adds 0.5 dB. Far above the highest supported
+// rate the rounded coefficients fail outright: at 5.6448 MHz this sine comes out louder than at
+// 48 kHz.
+TEST(HostileInput, AtEverySupportedRateASineComesThrough) {
+  const auto settledPeak = [](double rate) {
+    auto plug = NewGrindl(rate);
+    const size_t frames = static_cast<size_t>(rate);  // one second; the last quarter is measured
+    std::vector<double> sine(frames);
+    for (size_t i = 0; i < frames; ++i)
+      sine[i] = 0.3 * std::sin(2.0 * M_PI * 440.0 * static_cast<double>(i) / rate);
+    const Stereo out = RunBlocks(*plug, Stereo{sine, sine}, 512);
+    double peak = 0.0;
+    for (size_t i = frames * 3 / 4; i < frames; ++i) peak = std::max(peak, std::fabs(out.left[i]));
+    return peak;
+  };
+  const double reference = settledPeak(48000.0);
+  ASSERT_GT(reference, 0.1);
+  for (const double rate : {8000.0, 96000.0, 192000.0, 384000.0, kMaxSafeSampleRateHz}) {
+    const double db = 20.0 * std::log10(settledPeak(rate) / reference);
+    EXPECT_LT(db, 0.5) << rate << " Hz";
+    EXPECT_GT(db, rate <= 192000.0 ? -0.5 : -12.0) << rate << " Hz";
+  }
+}
+
+// Below the lowest safe rate and above the highest the pedal is out of circuit: every sample
+// leaves as it came, bit for bit, whatever the rate (including the nonsense ones a host or a
+// file header can give).
+TEST(HostileInput, OutsideTheSupportedRatesAudioPassesThrough) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  for (double rate : {kMinSafeSampleRateHz * 0.999, 200.0, 12.0, 1.0, 0.5, 0.0, -48000.0, nan}) {
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double rate : {kMinSafeSampleRateHz * 0.999, 200.0, 12.0, 1.0, 0.5, 0.0, -48000.0, nan,
+                      kMaxSafeSampleRateHz * 1.001, 2304000.0, 5644800.0, 1e300, inf}) {
     auto plug = NewGrindl(rate);
     Stereo in{Noise(3000, 1, 100.0), Noise(3000, 2, 1.0)};
     in.left[10] = nan;
