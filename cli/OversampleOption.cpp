@@ -46,7 +46,10 @@ std::unique_ptr<Grindl> MakePlugWithSettings(const std::string& statePath,
                                              const OversampleOption& oversample) {
   std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
   if (!plug) throw CommandError("out of memory creating the plug-in");
-  if (!statePath.empty() && std::filesystem::exists(statePath))
+  // Anything but a plain "not there" (a folder that may not be searched, say) is for
+  // ReadStateFile to report.
+  std::error_code error;
+  if (!statePath.empty() && (std::filesystem::exists(statePath, error) || error))
     RestoreSettings(*plug, ReadStateFile(statePath));
   params.ApplyTo(*plug);
   oversample.ApplyTo(*plug);

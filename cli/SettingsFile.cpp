@@ -34,6 +34,33 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
+// Text from a file as a message can show it: control bytes (a NUL would end the message) and
+// bytes above 126 as \xNN.
+std::string Shown(std::string_view text) {
+  std::string shown;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 32 && byte < 127) {
+      shown += c;
+      continue;
+    }
+    constexpr char kHex[] = "0123456789abcdef";
+    shown += "\\x";
+    shown += kHex[byte >> 4];
+    shown += kHex[byte & 15];
+  }
+  return shown;
+}
+
+// A UTF-8 byte-order mark, which some editors put at the start of a text file.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::string_view WithoutByteOrderMark(std::string_view content) {
+  if (content.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+    content.remove_prefix(kByteOrderMark.size());
+  return content;
+}
+
 std::string_view Trim(std::string_view text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
   while (!text.empty() && blank(text.front())) text.remove_prefix(1);
@@ -53,7 +80,8 @@ std::optional<T> Number(std::string_view text) {
 template <class T>
 std::string Shortest(T value) {
   char text[64];
-  const auto result = std::to_chars(text, text + sizeof text, value);
+  // + 0 turns a negative zero into 0: "-0" means nothing to a reader.
+  const auto result = std::to_chars(text, text + sizeof text, value + T(0));
   return std::string(text, result.ptr);
 }
 
@@ -112,6 +140,10 @@ SettingsParseResult Fail(std::string error) {
 }
 
 SettingsParseResult ParseRawChunk(std::string_view content) {
+  // Every value of an all-zero chunk is in range, but no host saves one (Bypass 0 with Drive,
+  // Tone and Out at 0 is not a sound); 68 zero bytes are an empty or wiped file.
+  if (content.find_first_not_of('\0') == std::string_view::npos)
+    return Fail("not Grindl settings, nor a saved state chunk (68 bytes, all zero)");
   const Values v = FromChunk(IByteChunk(content.data(), static_cast<int>(content.size())));
   std::string problem = SizeProblem(v.width);
   if (problem.empty()) problem = SizeProblem(v.height);
@@ -153,11 +185,11 @@ SettingsParseResult ParseText(std::string_view content) {
     const std::string_view text = Trim(line.substr(equals + 1));
     int idx = 0;
     while (idx < kNumSettings && !SameName(name, SettingName(idx))) ++idx;
-    if (idx == kNumSettings) return Fail(where + "unknown setting '" + std::string(name) + "'");
+    if (idx == kNumSettings) return Fail(where + "unknown setting '" + Shown(name) + "'");
     if (seen[static_cast<size_t>(idx)])
       return Fail(where + std::string(SettingName(idx)) + " is given twice");
     seen[static_cast<size_t>(idx)] = true;
-    const std::string bad = where + SettingName(idx) + " '" + std::string(text) + "': ";
+    const std::string bad = where + SettingName(idx) + " '" + Shown(text) + "': ";
 
     if (idx == kOversample) {
       const std::optional<int> factor = Number<int>(text);
@@ -203,7 +235,8 @@ bool IsOversampleFactor(int factor) {
 
 SettingsParseResult ParseSettings(std::string_view content) {
   if (content.size() > kMaxSettingsFileBytes) return Fail("too large to be Grindl settings");
-  if (StartsWithHeader(content)) return ParseText(content);
+  if (StartsWithHeader(WithoutByteOrderMark(content)))
+    return ParseText(WithoutByteOrderMark(content));
   if (content.size() == static_cast<size_t>(kStateChunkBytes)) return ParseRawChunk(content);
   if (content.empty()) return Fail("empty, not Grindl settings");
   return Fail("not Grindl settings (the first line must read \"" + std::string(kSettingsHeader) +
@@ -225,6 +258,7 @@ std::string FormatSettings(const IByteChunk& chunk, int oversample) {
 bool IsSettingsContent(std::string_view content) {
   // A hand-edited file with a mistake in it is still a settings file: replacing it loses nothing
   // else.
-  return (content.size() <= kMaxSettingsFileBytes && StartsWithHeader(content)) ||
+  return (content.size() <= kMaxSettingsFileBytes &&
+          StartsWithHeader(WithoutByteOrderMark(content))) ||
          ParseSettings(content).ok;
 }

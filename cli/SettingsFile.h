@@ -18,8 +18,11 @@
 // the parameter's own units; Model also takes a model name), a blank line or a `#` comment. A
 // parameter left out keeps its default; Width, Height and Scale left out (or 0) mean that no editor
 // state is remembered. Oversample is the clip stage's oversampling factor (1, 2, 4 or 8), which
-// is not part of the plug-in's state chunk; left out, it is 1. The raw 68-byte state chunk a host
-// stores is accepted too, and carries no factor (1).
+// is not part of the plug-in's state chunk; left out, it is 1. A UTF-8 byte-order mark before the
+// header is allowed. The raw 68-byte state chunk a host stores is accepted too, and carries no
+// factor (1): a chunk counts as settings only when every value in it is in range and it is not
+// all zero bytes (what an empty or wiped file holds, never a host's saved state). Values are
+// written in their shortest exact form, a zero always as 0 (never -0).
 //
 // Pure functions of their input (no files, no plug-in instance), so a fuzzer can drive them.
 #pragma once

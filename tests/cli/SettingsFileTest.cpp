@@ -145,3 +145,33 @@ TEST(SettingsFile, RefusesAnythingElseAndSaysWhy) {
   EXPECT_FALSE(IsSettingsContent(View(wav68)));
   EXPECT_FALSE(IsSettingsContent(""));
 }
+
+// What editors and wiped files leave: a byte-order mark before the header is read past, a NUL
+// inside a line is shown (not the end of the message), a negative zero is written as 0, and 68
+// zero bytes are no state chunk.
+TEST(SettingsFile, ByteOrderMarksNulBytesNegativeZerosAndZeroChunks) {
+  const SettingsParseResult bom = ParseSettings("\xEF\xBB\xBFGrindl settings\nGain = 2\n");
+  ASSERT_TRUE(bom.ok) << bom.error;
+  EXPECT_NE(FormatSettings(bom.chunk).find("\nGain = 2\n"), std::string::npos);
+  EXPECT_TRUE(IsSettingsContent("\xEF\xBB\xBFGrindl settings\n"));
+
+  const SettingsParseResult nul =
+      ParseSettings(std::string_view("Grindl settings\nTone = 1\0\x7f\n", 27));
+  EXPECT_FALSE(nul.ok);
+  EXPECT_EQ(nul.error, "line 2: Tone '1\\x00\\x7f': expected a number");
+
+  const SettingsParseResult zero = ParseSettings("Grindl settings\nGain = -0\nModel = -0\n");
+  ASSERT_TRUE(zero.ok) << zero.error;
+  const std::string text = FormatSettings(zero.chunk);
+  EXPECT_NE(text.find("\nGain = 0\nModel = 0\n"), std::string::npos) << text;
+  const std::vector<uint8_t> negative = MakeChunk(0, 0, -0.0f, {-0.0, -0.0, 7, 5, 7, 5, 1});
+  EXPECT_EQ(FormatSettings(IByteChunk(negative.data(), 68)).find("-0"), std::string::npos);
+
+  const std::string zeros(68, '\0');
+  EXPECT_FALSE(ParseSettings(zeros).ok);
+  EXPECT_FALSE(IsSettingsContent(zeros));
+  std::vector<uint8_t> almost(68, 0);
+  almost[12 + 6 * 8 + 7] = 0x3f;  // 1.0 as a little-endian double: 00 .. 00 f0 3f
+  almost[12 + 6 * 8 + 6] = 0xf0;  // so every value is 0 but Bypass, which is 1
+  EXPECT_TRUE(ParseSettings(View(almost)).ok);
+}
