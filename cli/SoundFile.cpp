@@ -1,12 +1,19 @@
 #include "cli/SoundFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <fstream>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "cli/Commands.h"
+#include "cli/SettingsFile.h"
 
 namespace {
 
@@ -37,12 +44,132 @@ std::string Lower(std::string text) {
   return text;
 }
 
+// Where the audio of a RIFF WAVE file starts, when its data chunk's size field is 0 or
+// 0xFFFFFFFF and bytes follow the chunk's header: the byte offset, else 0. Only regular files are
+// looked into (reading a pipe would take the audio away).
+int64_t UnknownLengthDataOffset(const std::string& path) {
+  struct stat s {};
+  if (stat(path.c_str(), &s) != 0 || !S_ISREG(s.st_mode)) return 0;
+  std::ifstream in(path, std::ios::binary);
+  const auto u32 = [](const char* b) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(b[0])) |
+           static_cast<uint32_t>(static_cast<unsigned char>(b[1])) << 8 |
+           static_cast<uint32_t>(static_cast<unsigned char>(b[2])) << 16 |
+           static_cast<uint32_t>(static_cast<unsigned char>(b[3])) << 24;
+  };
+  char head[12];
+  if (!in.read(head, sizeof head) || std::memcmp(head, "RIFF", 4) != 0 ||
+      std::memcmp(head + 8, "WAVE", 4) != 0)
+    return 0;
+  int64_t offset = 12;
+  char chunk[8];
+  while (offset + 8 <= s.st_size && in.seekg(offset) && in.read(chunk, sizeof chunk)) {
+    const uint32_t size = u32(chunk + 4);
+    if (std::memcmp(chunk, "data", 4) == 0)
+      return (size == 0 || size == 0xFFFFFFFFu) && offset + 8 < s.st_size ? offset + 8 : 0;
+    offset += 8 + static_cast<int64_t>(size) + (size & 1);
+  }
+  return 0;
+}
+
+}  // namespace
+
+// The bytes of a file from an offset to its end, as libsndfile's virtual I/O sees a whole file.
+struct OffsetSource {
+  int fd = -1;
+  sf_count_t offset = 0;
+  sf_count_t length = 0;
+  sf_count_t position = 0;
+  ~OffsetSource() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+namespace {
+
+OffsetSource& Source(void* data) {
+  return *static_cast<OffsetSource*>(data);
+}
+
+SF_VIRTUAL_IO OffsetSourceIo() {
+  SF_VIRTUAL_IO io{};
+  io.get_filelen = [](void* data) { return Source(data).length; };
+  io.seek = [](sf_count_t offset, int whence, void* data) {
+    OffsetSource& s = Source(data);
+    const sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? s.position : s.length;
+    s.position = std::clamp<sf_count_t>(base + offset, 0, s.length);
+    return s.position;
+  };
+  io.read = [](void* ptr, sf_count_t count, void* data) -> sf_count_t {
+    OffsetSource& s = Source(data);
+    const ssize_t got =
+        pread(s.fd, ptr, static_cast<size_t>(std::min(count, s.length - s.position)),
+              static_cast<off_t>(s.offset + s.position));
+    if (got <= 0) return 0;
+    s.position += got;
+    return got;
+  };
+  io.write = [](const void*, sf_count_t, void*) -> sf_count_t { return 0; };
+  io.tell = [](void* data) { return Source(data).position; };
+  return io;
+}
+
+// Opens a WAV file's audio from `offset` to the end of the file as raw samples of the format
+// libsndfile found in its header. nullptr when that fails.
+SNDFILE* OpenToTheEnd(const std::string& path, int64_t offset, SF_INFO* info,
+                      std::unique_ptr<OffsetSource>* source) {
+  auto opened = std::make_unique<OffsetSource>();
+  opened->fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat s {};
+  if (opened->fd < 0 || fstat(opened->fd, &s) != 0 || s.st_size <= offset) return nullptr;
+  opened->offset = offset;
+  opened->length = s.st_size - offset;
+  SF_INFO raw{};
+  raw.format = SF_FORMAT_RAW | (info->format & SF_FORMAT_SUBMASK) | SF_ENDIAN_LITTLE;
+  raw.channels = info->channels;
+  raw.samplerate = info->samplerate;
+  static SF_VIRTUAL_IO io = OffsetSourceIo();
+  SNDFILE* file = sf_open_virtual(&io, SFM_READ, &raw, opened.get());
+  if (!file) return nullptr;
+  raw.format = info->format;
+  *info = raw;
+  *source = std::move(opened);
+  return file;
+}
+
+// True when the file at `path` is one of our settings files (people do give one as INPUT).
+bool IsSettingsFile(const std::string& path) {
+  struct stat s {};
+  if (stat(path.c_str(), &s) != 0 || !S_ISREG(s.st_mode)) return false;
+  std::ifstream in(path, std::ios::binary);
+  std::string content(kMaxSettingsFileBytes + 1, '\0');
+  in.read(content.data(), static_cast<std::streamsize>(content.size()));
+  content.resize(static_cast<size_t>(in.gcount()));
+  return IsSettingsContent(content);
+}
+
 }  // namespace
 
 SoundFile SoundFile::OpenRead(const std::string& path) {
   SoundFile file;
   file.mFile = sf_open(path.c_str(), SFM_READ, &file.mInfo);
+  if (file.mFile) {
+    if (const int64_t offset = UnknownLengthDataOffset(path); offset > 0) {
+      SF_INFO info = file.mInfo;
+      if (SNDFILE* whole = OpenToTheEnd(path, offset, &info, &file.mSource)) {
+        sf_close(file.mFile);
+        file.mFile = whole;
+        file.mInfo = info;
+        file.mLengthUnknown = true;
+      }
+    }
+  }
   if (!file.mFile) {
+    if (IsSettingsFile(path))
+      throw CommandError("cannot read '" + path +
+                         "': it is a Grindl settings file, not audio; to render with it: grindl "
+                         "render --state '" +
+                         path + "' INPUT OUTPUT");
     std::error_code error;
     std::string reason = sf_strerror(nullptr);
     // libsndfile's own words for a header that names no rate or channel count mean nothing to a
@@ -67,6 +194,7 @@ SoundFile SoundFile::OpenWrite(const std::string& path, const SF_INFO& info,
 
 int64_t SoundFile::AnnouncedFrames() const {
   if (!mFile) return 0;
+  if (mLengthUnknown) return mInfo.frames;
   // libsndfile notes a data chunk longer than the file in its log: "data : 4000 (should be 1600)".
   char log[8192] = {};
   sf_command(mFile, SFC_GET_LOG_INFO, log, sizeof log);
@@ -79,11 +207,25 @@ int64_t SoundFile::AnnouncedFrames() const {
   return mInfo.frames;
 }
 
+SoundFile::SoundFile(SoundFile&& other) noexcept
+    : mFile(other.mFile),
+      mInfo(other.mInfo),
+      mLengthUnknown(other.mLengthUnknown),
+      mSource(std::move(other.mSource)) {
+  other.mFile = nullptr;
+}
+
+SoundFile::~SoundFile() {
+  Close();
+}
+
 SoundFile& SoundFile::operator=(SoundFile&& other) noexcept {
   if (this != &other) {
     Close();
     mFile = other.mFile;
     mInfo = other.mInfo;
+    mLengthUnknown = other.mLengthUnknown;
+    mSource = std::move(other.mSource);
     other.mFile = nullptr;
   }
   return *this;
@@ -91,16 +233,23 @@ SoundFile& SoundFile::operator=(SoundFile&& other) noexcept {
 
 void SoundFile::Finish(const std::string& shownName) {
   if (!mFile) return;
+  errno = 0;
   sf_write_sync(mFile);
   const int error = sf_close(mFile);
   mFile = nullptr;
   if (error != 0)
-    throw CommandError("cannot finish '" + shownName + "': " + sf_error_number(error));
+    throw CommandError("cannot finish '" + shownName +
+                       "': " + (errno != 0 ? std::strerror(errno) : sf_error_number(error)));
+}
+
+std::string WriteFailure(SNDFILE* file) {
+  return errno != 0 ? std::strerror(errno) : sf_strerror(file);
 }
 
 void SoundFile::Close() {
   if (mFile) sf_close(mFile);
   mFile = nullptr;
+  mSource.reset();
 }
 
 int MajorFormatForPath(const std::string& path) {

@@ -4,7 +4,10 @@
 #include <sndfile.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+struct OffsetSource;
 
 class SoundFile {
  public:
@@ -14,19 +17,21 @@ class SoundFile {
   // Creates `path` with the given format; throws CommandError when libsndfile refuses.
   static SoundFile OpenWrite(const std::string& path, const SF_INFO& info,
                              const std::string& shownName);
-  SoundFile(SoundFile&& other) noexcept : mFile(other.mFile), mInfo(other.mInfo) {
-    other.mFile = nullptr;
-  }
+  SoundFile(SoundFile&& other) noexcept;
   SoundFile& operator=(SoundFile&& other) noexcept;
   SoundFile(const SoundFile&) = delete;
   SoundFile& operator=(const SoundFile&) = delete;
-  ~SoundFile() { Close(); }
+  ~SoundFile();
 
   SNDFILE* Get() const { return mFile; }
   const SF_INFO& Info() const { return mInfo; }
   // The frames the file's header announces. libsndfile counts only the frames present
   // (Info().frames), so a file cut off mid-data announces more.
   int64_t AnnouncedFrames() const;
+  // True for a WAV file whose header gives its audio's length as 0 or as the "unknown" marker
+  // 0xFFFFFFFF (what a recording that was never finished leaves) while audio follows it: such a
+  // file is read to its end, and Info().frames is what is there.
+  bool LengthUnknown() const { return mLengthUnknown; }
   // Closes and reports a failure to finish the file (for writes); throws CommandError.
   void Finish(const std::string& shownName);
   void Close();
@@ -34,7 +39,14 @@ class SoundFile {
  private:
   SNDFILE* mFile = nullptr;
   SF_INFO mInfo{};
+  bool mLengthUnknown = false;
+  std::unique_ptr<OffsetSource> mSource;  // what mFile reads through, for such a WAV
 };
+
+// Why writing to `file` failed, right after a call that failed: the system's reason when there
+// is one (errno, which the caller cleared before the call: "No space left on device", "File too
+// large"), else libsndfile's.
+std::string WriteFailure(SNDFILE* file);
 
 // The major format for an output path's extension (.wav, .flac, ...); throws CommandError.
 int MajorFormatForPath(const std::string& path);
