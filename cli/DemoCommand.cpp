@@ -1,12 +1,14 @@
 // grindl demo [DIR]: a synthesised riff through each of the five models.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/Commands.h"
 #include "cli/FileUtil.h"
@@ -43,8 +45,9 @@ void WriteInput(const std::string& path, const std::vector<float>& riff) {
   try {
     SoundFile file = SoundFile::OpenWrite(temp, info, path);
     const auto frames = static_cast<sf_count_t>(riff.size());
+    errno = 0;
     if (sf_writef_float(file.Get(), riff.data(), frames) != frames)
-      throw CommandError("cannot write '" + path + "'");
+      throw CommandError("cannot write '" + path + "': " + WriteFailure(file.Get()));
     file.Finish(path);
   } catch (...) {
     DiscardTempFile(temp);
@@ -53,16 +56,53 @@ void WriteInput(const std::string& path, const std::vector<float>& riff) {
   CommitTempFile(temp, path);
 }
 
+// What a failed demo takes away again: the folders it created, or else the files it added
+// (files it replaced are left as they now are; the old ones are gone).
+class DemoCleanup {
+ public:
+  // Before the folder is created: remembers the outermost folder of it that does not exist yet.
+  explicit DemoCleanup(const std::filesystem::path& folder) {
+    std::error_code error;
+    for (std::filesystem::path p = folder; !p.empty() && !std::filesystem::exists(p, error);
+         p = p.parent_path()) {
+      mCreated = p;
+      if (p == p.parent_path()) break;
+    }
+  }
+  // Before `file` is written: remembers it when it is new.
+  void Adding(const std::string& file) {
+    std::error_code error;
+    if (mCreated.empty() && !std::filesystem::exists(std::filesystem::symlink_status(file, error)))
+      mAdded.push_back(file);
+  }
+  void Done() { mDone = true; }
+  ~DemoCleanup() {
+    if (mDone) return;
+    std::error_code error;
+    if (!mCreated.empty()) std::filesystem::remove_all(mCreated, error);
+    for (const std::string& file : mAdded) std::filesystem::remove(file, error);
+  }
+  DemoCleanup(const DemoCleanup&) = delete;
+  DemoCleanup& operator=(const DemoCleanup&) = delete;
+
+ private:
+  std::filesystem::path mCreated;
+  std::vector<std::string> mAdded;
+  bool mDone = false;
+};
+
 void Run(const DemoOptions& options) {
   std::error_code error;
   if (std::filesystem::exists(options.folder, error) &&
       !std::filesystem::is_directory(options.folder, error))
     throw CommandError("cannot write the demo into '" + options.folder +
                        "': it is a file, not a folder");
+  DemoCleanup cleanup(options.folder);
   std::filesystem::create_directories(options.folder, error);
   if (error) throw CommandError("cannot create '" + options.folder + "': " + error.message());
 
   const std::string input = (std::filesystem::path(options.folder) / "input.wav").string();
+  cleanup.Adding(input);
   WriteInput(input, SynthesizeRiff(kDemoSampleRate));
   if (!options.quiet)
     std::printf("riff: %s (mono, %d Hz); drive %.1f\n\n%-11s %-26s %9s %9s %10s\n", input.c_str(),
@@ -79,11 +119,13 @@ void Run(const DemoOptions& options) {
       plug.SetParameterValueInUnits(kGain, options.gain);
       plug.SetParameterValueInUnits(kModel, model);
     };
+    cleanup.Adding(settings.output);
     const RenderReport report = RenderFile(settings);
     if (!options.quiet)
       std::printf("%-11s %-26s %9.1f %9.1f %9.0fx\n", name.c_str(), settings.output.c_str(),
                   Dbfs(report.peak), Dbfs(report.rms), report.RealTimeFactor());
   }
+  cleanup.Done();
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // grindl editor: the pedal's editor in a window, bound to a live plug-in instance. With --state
 // the saved state is loaded from FILE (when it exists) and written back when the window closes;
-// --screenshot renders the editor offscreen to a PNG instead and needs no display. SIGINT and
-// SIGTERM close the window the ordinary way, so the state is saved then too.
+// --screenshot renders the editor offscreen to a PNG instead and needs no display. SIGINT,
+// SIGTERM and SIGHUP close the window the ordinary way, so the state is saved then too, and so it
+// is when the X display goes away.
 #include <cairo.h>
 
 #include <cstdio>
@@ -29,11 +30,8 @@ struct EditorOptions {
 
 // Only PNG pictures are written, so other names (or none) are refused before anything opens.
 std::string ScreenshotNameProblem(const std::string& path) {
-  std::string ext = std::filesystem::path(path).extension().string();
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (path.empty()) return "needs a file name";
-  if (ext != ".png") return "'" + path + "': only PNG is written; name a .png file";
-  return "";
+  const std::string problem = PngNameProblem(path);
+  return problem.empty() || path.empty() ? problem : "'" + path + "': " + problem;
 }
 
 void WriteScreenshot(Grindl& plug, const std::string& path) {
@@ -41,6 +39,7 @@ void WriteScreenshot(Grindl& plug, const std::string& path) {
     throw CommandError("cannot create the editor offscreen");
   const std::shared_ptr<cairo_surface_t> image = RenderEditorImage(*plug.GetUI());
   plug.CloseWindow();
+  CheckPngDestination(path);
   const std::string temp = TempPathBeside(path);
   if (!WriteImagePng(image.get(), temp)) {
     DiscardTempFile(temp);
@@ -65,6 +64,9 @@ void RunEditor(const EditorOptions& options) {
   if (hasState) CheckStateFileWritable(options.statePath);
 
   StopRequests stops;
+  if (hasState)
+    StopRequests::SaveOnLostDisplay(
+        [&options, &plug] { WriteStateFile(options.statePath, CaptureSettings(*plug)); });
   if (!plug->OpenWindow(nullptr))
     throw CommandError(
         "cannot open a window: no X display (is DISPLAY set?); "

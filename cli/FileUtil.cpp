@@ -3,6 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <limits.h>
+
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -46,11 +50,42 @@ std::string ResolveDestination(const std::string& destination) {
   return destination;
 }
 
+namespace {
+
+// What a destination is that must not be replaced, or "" when it is a regular file or nothing.
+std::string NotReplaceable(const std::string& destination) {
+  struct stat s {};
+  if (stat(destination.c_str(), &s) != 0)
+    // Not there, or a path that the write itself will report on better.
+    return errno == ENOENT || errno == EACCES || errno == ENOTDIR ? "" : std::strerror(errno);
+  if (S_ISREG(s.st_mode)) return "";
+  if (S_ISDIR(s.st_mode)) return "it is a folder";
+  if (S_ISCHR(s.st_mode) || S_ISBLK(s.st_mode)) return "it is a device, not a regular file";
+  if (S_ISFIFO(s.st_mode)) return "it is a FIFO (named pipe), not a regular file";
+  return "it is not a regular file";
+}
+
+// A temporary file's name for `name`: hidden, with six random characters, and never longer than
+// the system allows a name to be (the destination's own name is shortened for it if need be).
+std::string TempName(const std::string& name) {
+  constexpr size_t kSuffix = 8;  // "." in front, ".XXXXXX" behind
+  const size_t longest = static_cast<size_t>(NAME_MAX) - kSuffix;
+  return "." + name.substr(0, std::min(name.size(), longest)) + ".XXXXXX";
+}
+
+}  // namespace
+
+void CheckOutputTarget(const std::string& destination) {
+  if (const std::string problem = NotReplaceable(destination); !problem.empty())
+    throw CommandError("will not write '" + destination + "': " + problem);
+}
+
 std::string TempPathBeside(const std::string& destination) {
   ProcessUmask();
+  CheckOutputTarget(destination);
   const fs::path dest(ResolveDestination(destination));
   const fs::path folder = dest.has_parent_path() ? dest.parent_path() : fs::path(".");
-  std::string pattern = (folder / ("." + dest.filename().string() + ".XXXXXX")).string();
+  std::string pattern = (folder / TempName(dest.filename().string())).string();
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   const int fd = mkstemp(buffer.data());
@@ -69,6 +104,11 @@ void DiscardTempFile(const std::string& temp) {
 
 void CommitTempFile(const std::string& temp, const std::string& destination) {
   const std::string target = ResolveDestination(destination);
+  // What the destination was may have changed while the file was being written.
+  if (const std::string problem = NotReplaceable(destination); !problem.empty()) {
+    DiscardTempFile(temp);
+    throw CommandError("will not write '" + destination + "': " + problem);
+  }
   struct stat old {};
   const mode_t mode = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)
                           ? (old.st_mode & 07777)
@@ -95,6 +135,29 @@ bool SamePath(const std::string& a, const std::string& b) {
   return !error && ca == cb;
 }
 
+std::string PngNameProblem(const std::string& path) {
+  if (path.empty()) return "needs a file name";
+  std::error_code error;
+  if (fs::is_directory(path, error)) return "it is a folder";
+  std::string ext = fs::path(path).extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ext != ".png") return "only PNG is written; name a .png file";
+  return "";
+}
+
+void CheckPngDestination(const std::string& path) {
+  if (const std::string problem = PngNameProblem(path); !problem.empty())
+    throw CommandError("cannot write '" + path + "': " + problem, 2);
+  CheckOutputTarget(path);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return;  // nothing there (or nothing readable, which the write will report)
+  static constexpr char kSignature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
+  char head[8] = {};
+  in.read(head, sizeof head);
+  if (in.gcount() != sizeof head || std::memcmp(head, kSignature, sizeof head) != 0)
+    throw CommandError("will not write over '" + path + "': it is not a PNG picture");
+}
+
 namespace {
 
 // The start of a file, at most one byte more than a settings file may hold. Throws CommandError
@@ -102,6 +165,9 @@ namespace {
 std::string ReadHead(const std::string& path, const std::string& what) {
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
+  // A folder that may not be searched hides whether the file is there: say so, not "no such".
+  if (error && error != std::errc::no_such_file_or_directory)
+    throw CommandError(what + " '" + path + "': " + std::strerror(error.value()));
   if (!fs::exists(status)) throw CommandError(what + " '" + path + "': no such file");
   if (fs::is_directory(status)) throw CommandError(what + " '" + path + "': it is a folder");
   if (!fs::is_regular_file(status))

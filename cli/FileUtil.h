@@ -3,7 +3,10 @@
 // old one. A destination that is a symbolic link is written through to the file it names (the
 // temporary file sits beside that file, so the rename stays atomic). The finished file keeps the
 // mode of the file it replaces; a new one gets the mode the umask allows (0666 less the umask).
-// Temporary files are removed when the tool is interrupted (cli/InterruptCleanup.h).
+// Only a regular file (or nothing) is ever replaced: a destination that is, or links to, a
+// folder, a device, a FIFO or a socket is refused before anything is written, and checked again
+// just before the rename. Temporary files are removed when the tool is interrupted
+// (cli/InterruptCleanup.h).
 #pragma once
 
 #include <string>
@@ -13,6 +16,9 @@
 // The file that writing `destination` must replace: the destination itself, or the end of the
 // chain of symbolic links it starts (which need not exist yet).
 std::string ResolveDestination(const std::string& destination);
+// Throws CommandError naming the destination unless writing it would create a new file or
+// replace a regular one (through any links).
+void CheckOutputTarget(const std::string& destination);
 // A new, empty file in the resolved destination's folder, removed if the tool is interrupted.
 std::string TempPathBeside(const std::string& destination);
 // Gives temp its final mode and renames it over the resolved destination; throws CommandError
@@ -25,6 +31,13 @@ bool SameFile(const std::string& a, const std::string& b);
 
 // True when both paths name the same file, existing or not (through links and `..`).
 bool SamePath(const std::string& a, const std::string& b);
+
+// Why `path` cannot name a PNG picture to write ("needs a file name", "it is a folder", "only PNG
+// is written; name a .png file"), or "" when it can.
+std::string PngNameProblem(const std::string& path);
+// Throws CommandError unless `path` names a new file, or a PNG picture that may be replaced: a
+// picture is never written over anything else (audio, text, ...).
+void CheckPngDestination(const std::string& path);
 
 // What a settings file holds: the plug-in's state chunk and the oversampling factor.
 struct SavedSettings {

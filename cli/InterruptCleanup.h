@@ -3,8 +3,13 @@
 // While at least one temporary file is registered, a handler is installed for those signals: it
 // removes every registered file (unlink is async-signal-safe), puts back the handler that was
 // there before and raises the signal again, so the process ends as it would have (the shell
-// reports 128 + the signal's number) or the earlier handler runs. With no file registered the
-// earlier handlers are in place. Register and Unregister may be called from any thread.
+// reports 128 + the signal's number) or the earlier handler runs. A signal that was ignored when
+// the handler would be installed (nohup, a script's background job) stays ignored: the user asked
+// for the work to go on through it. While files are registered SIGXFSZ is ignored too, so that
+// a file size limit (ulimit -f) makes the write fail with EFBIG and the ordinary error handling
+// removes the file, instead of killing the process and leaving it. With no file registered the
+// earlier dispositions are in place. There is no limit on how many files can be registered at
+// once. Register and Unregister may be called from any thread.
 #pragma once
 
 #include <string>

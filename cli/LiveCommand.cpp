@@ -1,7 +1,7 @@
 // grindl live: the pedal in real time as a JACK client (jackd, or PipeWire's JACK layer), with
 // the editor's window bound to the running instance. Settings come from --state FILE and the
 // parameter options and, with --state, are written back whenever the program ends: the window
-// closing, SIGINT, SIGTERM or the server shutting down.
+// closing, SIGINT, SIGTERM, SIGHUP, the X display going away or the server shutting down.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +16,7 @@
 #include "framework/graphics/IGraphics.h"
 #include "framework/jack/JackHost.h"
 #include "plugin/Grindl.h"
+#include "plugin/GrindlLimits.h"
 
 namespace {
 
@@ -68,7 +69,26 @@ std::string LatencyHelp() {
 }
 
 const char* SignalName(int signal) {
-  return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "a signal";
+  switch (signal) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGHUP:
+      return "SIGHUP";
+    default:
+      return "a signal";
+  }
+}
+
+// Outside the rates the processing is proven right at, the plug-in passes its input through
+// unprocessed: the user hears the dry sound and must know why.
+void WarnAboutUnsupportedRate(double rateHz) {
+  if (IsSupportedSampleRate(rateHz)) return;
+  std::fprintf(stderr,
+               "grindl: warning: the JACK server runs at %.0f Hz, outside the %g to %g Hz the "
+               "pedal works at: the sound passes through unprocessed\n",
+               rateHz, kMinSafeSampleRateHz, kMaxSafeSampleRateHz);
 }
 
 void RunLive(const LiveOptions& options) {
@@ -87,6 +107,12 @@ void RunLive(const LiveOptions& options) {
   host->SetShutdownHandler([](void* context) { static_cast<StopRequests*>(context)->Request(); },
                            &stops);
   host->SetLatency(plug->OversamplingLatency());
+  WarnAboutUnsupportedRate(host->SampleRate());
+  if (hasState)
+    StopRequests::SaveOnLostDisplay([&options, &plug] {
+      WriteStateFile(options.statePath, CaptureSettings(*plug));
+      std::printf("stopped (X display lost); settings saved to %s\n", options.statePath.c_str());
+    });
   if (!options.noWindow && !plug->OpenWindow(nullptr))
     throw CommandError(
         "cannot open a window: no X display (is DISPLAY set?); --no-window runs without one");

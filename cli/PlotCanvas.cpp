@@ -154,9 +154,10 @@ void PlotCanvas::Legend(const PlotPanel& panel,
 
 void PlotCanvas::WritePng(const std::string& path) const {
   cairo_surface_flush(mSurface.get());
+  CheckPngDestination(path);
   const std::string temp = TempPathBeside(path);
   if (cairo_surface_write_to_png(mSurface.get(), temp.c_str()) != CAIRO_STATUS_SUCCESS) {
-    std::remove(temp.c_str());
+    DiscardTempFile(temp);
     throw CommandError("cannot write '" + path + "'");
   }
   chmod(temp.c_str(), 0644);  // the temporary file was made private; a picture is not

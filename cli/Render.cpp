@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "cli/BlockRenderer.h"
 #include "cli/Commands.h"
 #include "cli/FileUtil.h"
+#include "cli/OutputContainer.h"
 #include "cli/OversampleOption.h"
 #include "cli/SoundFile.h"
 #include "plugin/Grindl.h"
@@ -100,17 +102,20 @@ RenderReport RenderFile(const RenderSettings& settings) {
   if (inInfo.channels != 1 && inInfo.channels != 2)
     throw CommandError("'" + settings.input + "' has " + std::to_string(inInfo.channels) +
                        " channels; only mono and stereo files can be rendered");
-  if (inInfo.samplerate < kMinSafeSampleRateHz) {
+  if (!IsSupportedSampleRate(inInfo.samplerate)) {
+    const bool low = inInfo.samplerate < kMinSafeSampleRateHz;
     char message[160];
-    std::snprintf(message, sizeof message, "': it is at %d Hz; the pedal needs at least %g Hz",
-                  inInfo.samplerate, kMinSafeSampleRateHz);
+    std::snprintf(message, sizeof message, "': it is at %d Hz; the pedal needs %s %g Hz",
+                  inInfo.samplerate, low ? "at least" : "at most",
+                  low ? kMinSafeSampleRateHz : kMaxSafeSampleRateHz);
     throw CommandError("cannot render '" + settings.input + message);
   }
   if (SameFile(settings.input, settings.output))
     throw CommandError("OUTPUT '" + settings.output + "' is the same file as INPUT");
+  CheckOutputTarget(settings.output);
 
-  const int major = MajorFormatForPath(settings.output);
-  const int subtype = ChooseSubtype(settings, major, inInfo);
+  const int asked = MajorFormatForPath(settings.output);
+  const int subtype = ChooseSubtype(settings, asked, inInfo);
   if (settings.saveStatePath) {
     const std::string& save = *settings.saveStatePath;
     if (SamePath(save, settings.input))
@@ -131,6 +136,15 @@ RenderReport RenderFile(const RenderSettings& settings) {
   plug->OnReset();  // start on the settings, without a glide from the defaults
   const int latency = plug->OversamplingLatency();
 
+  // The output has the length of the input that is there; a pipe's is not known ahead.
+  const int64_t announced = in.AnnouncedFrames();
+  const bool knownLength = inInfo.frames >= 0 && inInfo.frames < SF_COUNT_MAX;
+  const ContainerPlan container =
+      PlanContainer(asked, subtype, inInfo.channels, knownLength ? inInfo.frames + latency : -1);
+  if (!container.problem.empty())
+    throw CommandError("cannot write '" + settings.output + "': " + container.problem);
+  const int major = container.major;
+
   const std::string temp = TempPathBeside(settings.output);
   TempFileGuard guard(temp);
   SF_INFO outInfo{};
@@ -147,7 +161,9 @@ RenderReport RenderFile(const RenderSettings& settings) {
   ProgressBar progress(settings.progress, inInfo.frames, inInfo.samplerate);
   RenderReport report;
   report.channels = inInfo.channels;
-  report.announcedFrames = in.AnnouncedFrames();
+  report.announcedFrames = announced;
+  report.lengthUnknown = in.LengthUnknown();
+  report.container = major;
   report.sampleRate = inInfo.samplerate;
   report.subtype = subtype;
 
@@ -161,8 +177,9 @@ RenderReport RenderFile(const RenderSettings& settings) {
     const sf_count_t keep = frames - drop;
     const float* kept =
         block.data() + static_cast<size_t>(drop) * static_cast<size_t>(inInfo.channels);
+    errno = 0;
     if (keep > 0 && sf_writef_float(out.Get(), kept, keep) != keep)
-      throw CommandError("cannot write '" + settings.output + "': " + sf_strerror(out.Get()));
+      throw CommandError("cannot write '" + settings.output + "': " + WriteFailure(out.Get()));
   };
   const auto start = Clock::now();
   for (;;) {

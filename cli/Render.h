@@ -23,6 +23,8 @@ struct RenderSettings {
 struct RenderReport {
   int64_t frames = 0;
   int64_t announcedFrames = 0;  // what the input's header promised (more when it was cut off)
+  bool lengthUnknown = false;   // the header gave no length, so the input was read to its end
+  int container = 0;            // the output's major format (RF64 for a WAV too large for WAV)
   int channels = 0;
   int sampleRate = 0;
   int subtype = 0;

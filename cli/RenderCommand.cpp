@@ -1,5 +1,6 @@
 // grindl render INPUT OUTPUT [options]: the pedal on an audio file.
 // grindl render IN... --out-dir DIR [--jobs N]: the same on many files, several at once.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -7,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
-#include <set>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -24,7 +25,7 @@ namespace {
 struct RenderOptions {
   RenderSettings settings;
   std::vector<std::string> files;  // INPUT OUTPUT, or the inputs with --out-dir
-  std::string outDir;
+  std::optional<std::string> outDir;
   int jobs = 0;  // 0: one per core
   ParamOptions params;
   OversampleOption oversample;
@@ -44,11 +45,21 @@ void PrintReport(const RenderSettings& settings, const RenderReport& report, boo
                 report.RealTimeFactor());
     std::fflush(stdout);
   }
-  if (report.frames < report.announcedFrames)
+  if (report.lengthUnknown)
+    std::fprintf(stderr,
+                 "grindl: warning: '%s' does not say how long it is (as an unfinished recording "
+                 "leaves it): read to the end of the file, %lld frames\n",
+                 settings.input.c_str(), static_cast<long long>(report.frames));
+  else if (report.frames < report.announcedFrames)
     std::fprintf(stderr,
                  "grindl: warning: '%s' ends early: read %lld of the %lld frames it announces\n",
                  settings.input.c_str(), static_cast<long long>(report.frames),
                  static_cast<long long>(report.announcedFrames));
+  if (report.container == SF_FORMAT_RF64 && MajorFormatForPath(settings.output) != SF_FORMAT_RF64)
+    std::fprintf(stderr,
+                 "grindl: note: '%s' is larger than a WAV file can hold (4 GiB), so it is "
+                 "written as RF64 (a WAV with 64-bit sizes)\n",
+                 settings.output.c_str());
   if (report.clippedSamples > 0) {
     if (batch)
       std::fprintf(stderr, "grindl: '%s': %lld samples clipped at full scale\n",
@@ -80,28 +91,73 @@ void RunOne(const RenderOptions& options) {
   PrintReport(settings, RenderFile(settings), options.quiet, false);
 }
 
+struct Job {
+  std::string input, output;
+};
+
+// The file a path names for comparing: device and inode when it exists (through links), else
+// its resolved, normalised path.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::string path;
+  bool operator==(const FileIdentity& other) const {
+    return path.empty() ? device == other.device && inode == other.inode && other.path.empty()
+                        : path == other.path;
+  }
+};
+
+FileIdentity IdentityOf(const std::string& file) {
+  struct stat s {};
+  if (stat(file.c_str(), &s) == 0) return {s.st_dev, s.st_ino, ""};
+  std::error_code error;
+  const std::filesystem::path resolved =
+      std::filesystem::weakly_canonical(ResolveDestination(file), error);
+  return {0, 0, error ? ResolveDestination(file) : resolved.string()};
+}
+
+// Each input's output, DIR/<its file name>, checked before any work: the plan is refused (naming
+// both files) when an output is the same file as any input, or two inputs go to one output, or
+// an output may not be replaced. Inputs that cannot be read are left for their job to report.
+std::vector<Job> PlanBatch(const std::vector<std::string>& inputs, const std::string& outDir) {
+  std::vector<Job> work;
+  std::vector<FileIdentity> inputIds;
+  for (const std::string& input : inputs) {
+    work.push_back(
+        {input,
+         (std::filesystem::path(outDir) / std::filesystem::path(input).filename()).string()});
+    inputIds.push_back(IdentityOf(input));
+  }
+  std::vector<FileIdentity> outputIds;
+  for (const Job& job : work) {
+    const FileIdentity id = IdentityOf(job.output);
+    for (size_t i = 0; i < inputs.size(); ++i)
+      if (id == inputIds[i])
+        throw CommandError("will not render '" + job.input + "' to '" + job.output +
+                           "': that is the input '" + inputs[i] + "'; nothing was rendered");
+    for (size_t j = 0; j < outputIds.size(); ++j)
+      if (id == outputIds[j])
+        throw CommandError("'" + work[j].input + "' and '" + job.input + "' would both go to '" +
+                           job.output + "'; nothing was rendered");
+    outputIds.push_back(id);
+    CheckOutputTarget(job.output);
+  }
+  return work;
+}
+
 // Each input to DIR/<its file name>, on `--jobs` threads. A file that fails is reported and the
 // others go on; the command fails when any did.
 void RunBatch(const RenderOptions& options) {
   if (options.settings.saveStatePath)
     throw CLI::ValidationError("--save-state works with one INPUT OUTPUT, not with --out-dir");
   if (options.jobs < 0) throw CLI::ValidationError("--jobs: expected 1 or more (0: one per core)");
+  const std::string& outDir = *options.outDir;
+  const std::vector<Job> work = PlanBatch(options.files, outDir);
   std::error_code error;
-  std::filesystem::create_directories(options.outDir, error);
-  if (!std::filesystem::is_directory(options.outDir))
-    throw CommandError("cannot write into '" + options.outDir +
+  std::filesystem::create_directories(outDir, error);
+  if (!std::filesystem::is_directory(outDir))
+    throw CommandError("cannot write into '" + outDir +
                        "': " + (error ? error.message() : "it is a file, not a folder"));
-
-  struct Job {
-    std::string input, output, clash;
-  };
-  std::vector<Job> work;
-  std::set<std::string> outputs;
-  for (const std::string& input : options.files) {
-    const std::string output =
-        (std::filesystem::path(options.outDir) / std::filesystem::path(input).filename()).string();
-    work.push_back({input, output, outputs.insert(output).second ? "" : output});
-  }
 
   const RenderSettings base = BaseSettings(options);
   std::atomic<size_t> next{0};
@@ -109,9 +165,6 @@ void RunBatch(const RenderOptions& options) {
   const auto worker = [&] {
     for (size_t i = next++; i < work.size(); i = next++) {
       try {
-        if (!work[i].clash.empty())
-          throw CommandError("cannot render '" + work[i].input + "': another input also goes to '" +
-                             work[i].clash + "'");
         RenderSettings settings = base;
         settings.input = work[i].input;
         settings.output = work[i].output;
@@ -138,7 +191,10 @@ void RunBatch(const RenderOptions& options) {
 void Run(const RenderOptions& options) {
   options.params.Validate();
   options.oversample.Validate();
-  if (options.outDir.empty())
+  // An empty name is what an unset shell variable gives: never a reason to render elsewhere.
+  if (options.outDir && options.outDir->empty())
+    throw CLI::ValidationError("--out-dir: needs a folder name (an empty one was given)");
+  if (!options.outDir)
     RunOne(options);
   else
     RunBatch(options);

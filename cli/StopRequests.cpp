@@ -6,9 +6,12 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <thread>
 
@@ -25,7 +28,28 @@ sigset_t StopSignalSet() {
   sigemptyset(&set);
   sigaddset(&set, SIGINT);
   sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGHUP);
   return set;
+}
+
+std::function<void()> gSaveOnLostDisplay;
+std::atomic<bool> gDisplayLost{false};
+
+// Xlib's handler for a broken connection, which must not return.
+int SaveAndExit(Display*) {
+  if (gDisplayLost.exchange(true)) {
+    for (;;) pause();  // another thread is saving and will end the program
+  }
+  std::fflush(stdout);
+  try {
+    if (gSaveOnLostDisplay) gSaveOnLostDisplay();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "grindl: error: %s\n", e.what());
+  }
+  std::fprintf(stderr, "grindl: error: lost the connection to the X display\n");
+  std::fflush(stdout);
+  std::fflush(stderr);
+  _exit(1);
 }
 
 void CloseFd(int& fd) {
@@ -52,13 +76,13 @@ void RequestWindowClose(Display* display, Window window) {
 StopRequests::StopRequests() {
   const sigset_t set = StopSignalSet();
   if (pthread_sigmask(SIG_BLOCK, &set, &mOldMask) != 0)
-    throw CommandError("cannot block SIGINT and SIGTERM");
+    throw CommandError("cannot block SIGINT, SIGTERM and SIGHUP");
   mSignalFd = signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
   if (mSignalFd < 0 || pipe2(mRequestPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
     const std::string reason = std::strerror(errno);
     CloseFd(mSignalFd);
     pthread_sigmask(SIG_SETMASK, &mOldMask, nullptr);
-    throw CommandError("cannot watch for SIGINT and SIGTERM: " + reason);
+    throw CommandError("cannot watch for SIGINT, SIGTERM and SIGHUP: " + reason);
   }
 }
 
@@ -104,6 +128,11 @@ int StopRequests::Wait() {
   int signal = 0;
   WaitOn(-1, &signal);
   return signal;
+}
+
+void StopRequests::SaveOnLostDisplay(std::function<void()> save) {
+  gSaveOnLostDisplay = std::move(save);
+  XSetIOErrorHandler(SaveAndExit);
 }
 
 int StopRequests::RunWindow(IPlatformWindow& window) {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -354,26 +355,29 @@ TEST(LiveConnect, WiresTheFirstPhysicalPortsBothWays) {
   }
 }
 
-TEST(LiveState, SavedWhenStoppedBySigtermOrSigint) {
+TEST(LiveState, SavedWhenStoppedBySigtermSigintOrSighup) {
   JackTestServer server(kRate, 256);
   ASSERT_TRUE(server.Ready());
   TempDir dir("grindl-live");
   WriteWav(dir.File("signal.wav"), TestSignal(2, 4000, kRate));
   const std::vector<std::string> sound{"--model", "KREVO", "--bass", "9", "--out", "3.5"};
   const Channels wanted = Render(dir, dir.File("signal.wav"), sound);
-  for (const int signal : {SIGTERM, SIGINT}) {
-    const std::string state = dir.File(signal == SIGTERM ? "term.grindl" : "int.grindl");
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    const std::string state = dir.File("signal-" + std::to_string(signal) + ".grindl");
     Program live(Concat({GRINDL_CLI, "live", "--no-window", "--state", state, "--name",
                          UniqueName("Grindl")},
                         sound),
                  {server.Env()});
     ASSERT_TRUE(live.WaitForOutput("Ctrl-C stops")) << live.Output();
     EXPECT_EQ(live.Stop(signal), 0);
+    EXPECT_NE(live.Output().find(std::string("stopped (SIG") + sigabbrev_np(signal)),
+              std::string::npos)
+        << live.Output();
     ASSERT_TRUE(fs::exists(state)) << signal;
     EXPECT_EQ(Render(dir, dir.File("signal.wav"), {"--state", state}), wanted) << signal;
   }
   // Only the state files: no temporary left beside them.
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.File("")), fs::directory_iterator{}), 4);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.File("")), fs::directory_iterator{}), 5);
 }
 
 TEST(LiveState, SavedWhenTheServerShutsDown) {
@@ -429,20 +433,49 @@ TEST(LiveWindow, AFootswitchClickIsKeptWhenTheWindowClosesOrOnSigterm) {
   }
 }
 
-// Ctrl-C (or SIGTERM) in `grindl editor --state` saves like closing the window does.
-TEST(EditorSignals, SigintAndSigtermSaveTheState) {
+// Ctrl-C, SIGTERM or SIGHUP (the terminal closed) in `grindl editor --state` saves like closing
+// the window does.
+TEST(EditorSignals, SigintSigtermAndSighupSaveTheState) {
   VirtualDisplay display;
   ASSERT_FALSE(display.Env().empty()) << "Xvfb did not start (scripts/install-deps.sh installs it)";
   TempDir dir("grindl-live");
   WriteWav(dir.File("signal.wav"), TestSignal(1, 3000, kRate));
   const Channels wanted = Render(dir, dir.File("signal.wav"), {"--gain", "3", "--model", "2"});
-  for (const int signal : {SIGINT, SIGTERM}) {
-    const std::string state = dir.File(signal == SIGINT ? "int.grindl" : "term.grindl");
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    const std::string state = dir.File("signal-" + std::to_string(signal) + ".grindl");
     Program editor({GRINDL_CLI, "editor", "--state", state, "--gain", "3", "--model", "2"},
                    {display.Env()});
     ASSERT_FALSE(FindWindow(display.Env()).empty());
     EXPECT_EQ(editor.Stop(signal), 0) << signal;
     EXPECT_EQ(Render(dir, dir.File("signal.wav"), {"--state", state}), wanted) << signal;
+  }
+}
+
+// The X server going away (the session ended, the ssh connection with X forwarding dropped)
+// while the window is open: the settings are saved, and the program ends with status 1.
+TEST(LostDisplay, EditorAndLiveSaveTheirSettings) {
+  JackTestServer server(kRate, 256);
+  ASSERT_TRUE(server.Ready());
+  TempDir dir("grindl-live");
+  WriteWav(dir.File("signal.wav"), TestSignal(1, 3000, kRate));
+  const std::vector<std::string> sound{"--gain", "3", "--model", "2"};
+  const Channels wanted = Render(dir, dir.File("signal.wav"), sound);
+  for (const std::string command : {"editor", "live"}) {
+    SCOPED_TRACE(command);
+    auto display = std::make_unique<VirtualDisplay>();
+    ASSERT_FALSE(display->Env().empty());
+    const std::string state = dir.File(command + ".grindl");
+    std::vector<std::string> args{"sh",      "-c", "exec \"$0\" \"$@\" 2>&1", GRINDL_CLI, command,
+                                  "--state", state};
+    if (command == "live") args.insert(args.end(), {"--name", UniqueName("Grindl")});
+    Program program(Concat(args, sound), {server.Env(), display->Env()});
+    ASSERT_FALSE(FindWindow(display->Env()).empty());
+    display.reset();
+    EXPECT_EQ(program.Stop(0), 1);
+    EXPECT_NE(program.Output().find("grindl: error: lost the connection to the X display"),
+              std::string::npos)
+        << program.Output();
+    EXPECT_EQ(Render(dir, dir.File("signal.wav"), {"--state", state}), wanted);
   }
 }
 
@@ -473,6 +506,28 @@ TEST(LiveErrors, NoServerIsOneClearLineAndExitStatus1) {
   EXPECT_EQ(output.rfind("grindl: error: no JACK server", 0), 0u) << output;
   EXPECT_NE(output.find("start one"), std::string::npos) << output;
   EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+}
+
+// A server running at a rate the pedal does not work at: live runs (the server's rate is not
+// the user's to change from here) and says, in one line, that the sound passes through
+// unprocessed.
+TEST(LiveErrors, AServerRateOutsideTheSupportedRangeIsNamed) {
+  for (const int rate : {800, 1536000}) {
+    SCOPED_TRACE(rate);
+    JackTestServer server(rate, 1024);
+    ASSERT_TRUE(server.Ready());
+    Program live({"sh", "-c", "exec \"$0\" \"$@\" 2>&1", GRINDL_CLI, "live", "--no-window",
+                  "--name", UniqueName("Grindl")},
+                 {server.Env()});
+    ASSERT_TRUE(live.WaitForOutput("Ctrl-C stops")) << live.Output();
+    EXPECT_EQ(live.Stop(SIGTERM), 0);
+    EXPECT_NE(
+        live.Output().find("grindl: warning: the JACK server runs at " + std::to_string(rate) +
+                           " Hz, outside the 1000 to 768000 Hz the pedal works at: the "
+                           "sound passes through unprocessed\n"),
+        std::string::npos)
+        << live.Output();
+  }
 }
 
 TEST(LiveErrors, NoDisplayForTheWindowPointsToNoWindow) {
