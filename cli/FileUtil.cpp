@@ -149,6 +149,8 @@ void CheckPngDestination(const std::string& path) {
   if (const std::string problem = PngNameProblem(path); !problem.empty())
     throw CommandError("cannot write '" + path + "': " + problem, 2);
   CheckOutputTarget(path);
+  struct stat s {};
+  if (stat(path.c_str(), &s) != 0 || !S_ISREG(s.st_mode)) return;  // never open a FIFO to look
   std::ifstream in(path, std::ios::binary);
   if (!in) return;  // nothing there (or nothing readable, which the write will report)
   static constexpr char kSignature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
