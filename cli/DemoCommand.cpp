@@ -47,7 +47,7 @@ void WriteInput(const std::string& path, const std::vector<float>& riff) {
     const auto frames = static_cast<sf_count_t>(riff.size());
     errno = 0;
     if (sf_writef_float(file.Get(), riff.data(), frames) != frames)
-      throw CommandError("cannot write '" + path + "': " + WriteFailure(file.Get()));
+      throw CommandError("cannot write '" + path + "': " + WriteFailure(file.Get(), temp));
     file.Finish(path);
   } catch (...) {
     DiscardTempFile(temp);

@@ -179,7 +179,7 @@ RenderReport RenderFile(const RenderSettings& settings) {
         block.data() + static_cast<size_t>(drop) * static_cast<size_t>(inInfo.channels);
     errno = 0;
     if (keep > 0 && sf_writef_float(out.Get(), kept, keep) != keep)
-      throw CommandError("cannot write '" + settings.output + "': " + WriteFailure(out.Get()));
+      throw CommandError("cannot write '" + settings.output + "': " + WriteFailure(out.Get(), temp));
   };
   const auto start = Clock::now();
   for (;;) {

@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <string_view>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -242,8 +244,20 @@ void SoundFile::Finish(const std::string& shownName) {
                        "': " + (errno != 0 ? std::strerror(errno) : sf_error_number(error)));
 }
 
-std::string WriteFailure(SNDFILE* file) {
-  return errno != 0 ? std::strerror(errno) : sf_strerror(file);
+std::string WriteFailure(SNDFILE* file, const std::string& path) {
+  if (errno != 0) return std::strerror(errno);
+  std::string text = sf_strerror(file);
+  constexpr std::string_view kSystem = "System error : ";
+  if (text.rfind(kSystem, 0) == 0) {
+    text.erase(0, kSystem.size());
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    return text;
+  }
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  struct statvfs space {};
+  if (statvfs(folder.empty() ? "." : folder.c_str(), &space) == 0 && space.f_bavail == 0)
+    return std::strerror(ENOSPC);
+  return text;
 }
 
 void SoundFile::Close() {

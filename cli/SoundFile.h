@@ -43,10 +43,11 @@ class SoundFile {
   std::unique_ptr<OffsetSource> mSource;  // what mFile reads through, for such a WAV
 };
 
-// Why writing to `file` failed, right after a call that failed: the system's reason when there
-// is one (errno, which the caller cleared before the call: "No space left on device", "File too
-// large"), else libsndfile's.
-std::string WriteFailure(SNDFILE* file);
+// Why writing to `file` (at `path`) failed, right after a call that failed: the system's reason
+// ("No space left on device", "File too large") from errno, which the caller cleared before the
+// call, or from libsndfile's own report of it, or from the file system when libsndfile lost it
+// (its text then speaks of a bug in itself); else libsndfile's reason.
+std::string WriteFailure(SNDFILE* file, const std::string& path);
 
 // The major format for an output path's extension (.wav, .flac, ...); throws CommandError.
 int MajorFormatForPath(const std::string& path);

@@ -63,3 +63,22 @@ TEST(GrindlFileMessages, TheLongestValidOutputNameRenders) {
     EXPECT_EQ(ReadAudio(dir.Path(name)).samples.size(), 300u);
   }
 }
+
+// A full disk (a small tmpfs of the test's own, where mounting one is allowed) is reported in
+// the system's words, and nothing is left on it.
+TEST(GrindlFileMessages, AFullDiskIsSaidSo) {
+  Scratch dir;
+  std::filesystem::create_directory(dir.Path("full"));
+  if (std::system(("mount -t tmpfs -o size=64k tmpfs '" + dir.Path("full") + "' 2>/dev/null")
+                      .c_str()) != 0)
+    GTEST_SKIP() << "cannot mount a tmpfs here";
+  WriteAudio(dir.Path("in.wav"), Tone(2, 48000, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 96000));
+  for (const char* output : {"full/out.wav", "full/out.flac", "full/out.aiff"}) {
+    const ToolResult r = dir.RunHere(std::string("render -q in.wav ") + output);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, std::string("grindl: error: cannot write '") + output +
+                         "': No space left on device\n");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path("full"))) << output;
+  }
+  std::system(("umount '" + dir.Path("full") + "'").c_str());
+}
