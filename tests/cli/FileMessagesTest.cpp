@@ -69,8 +69,8 @@ TEST(GrindlFileMessages, TheLongestValidOutputNameRenders) {
 TEST(GrindlFileMessages, AFullDiskIsSaidSo) {
   Scratch dir;
   std::filesystem::create_directory(dir.Path("full"));
-  if (std::system(("mount -t tmpfs -o size=64k tmpfs '" + dir.Path("full") + "' 2>/dev/null")
-                      .c_str()) != 0)
+  if (std::system(
+          ("mount -t tmpfs -o size=64k tmpfs '" + dir.Path("full") + "' 2>/dev/null").c_str()) != 0)
     GTEST_SKIP() << "cannot mount a tmpfs here";
   WriteAudio(dir.Path("in.wav"), Tone(2, 48000, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 96000));
   for (const char* output : {"full/out.wav", "full/out.flac", "full/out.aiff"}) {

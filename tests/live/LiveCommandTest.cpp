@@ -512,9 +512,10 @@ TEST(LiveErrors, NoServerIsOneClearLineAndExitStatus1) {
 // the user's to change from here) and says, in one line, that the sound passes through
 // unprocessed.
 TEST(LiveErrors, AServerRateOutsideTheSupportedRangeIsNamed) {
-  for (const int rate : {800, 1536000}) {
+  // Periods of about 0.1 s and 0.7 ms: short enough to start fast, long enough to be cheap.
+  for (const auto& [rate, period] : {std::pair{800, 64}, std::pair{1536000, 1024}}) {
     SCOPED_TRACE(rate);
-    JackTestServer server(rate, 1024);
+    JackTestServer server(rate, period);
     ASSERT_TRUE(server.Ready());
     Program live({"sh", "-c", "exec \"$0\" \"$@\" 2>&1", GRINDL_CLI, "live", "--no-window",
                   "--name", UniqueName("Grindl")},
