@@ -25,8 +25,8 @@ TEST(GrindlMessages, OneLineNamingTheFile) {
       {"render --state folder in.wav out.wav",
        {1, "cannot read settings from 'folder': it is a folder", "folder"}},
       {"describe Grindl.so", {1, "cannot load module 'Grindl.so': no such file", "Grindl.so"}},
-      {"editor --screenshot ''", {2, "--screenshot: needs a file name"}},
-      {"editor --screenshot x.jpg", {2, "--screenshot: 'x.jpg': only PNG is written", "x.jpg"}},
+      {"editor --screenshot ''", {2, "--screenshot: needs a file name", "", true}},
+      {"editor --screenshot x.jpg", {2, "--screenshot: 'x.jpg': only PNG is written", "x.jpg", true}},
       {"demo in.wav", {1, "cannot write the demo into 'in.wav': it is a file, not a folder",
                        "in.wav"}},
   };

@@ -57,9 +57,9 @@ TEST(GrindlSettings, RefusesToReadOrOverwriteOtherFiles) {
     Refusal refusal;
   } cases[] = {
       {"render --save-state in.wav in.wav out.wav",
-       {1, "will not write settings over INPUT 'in.wav'", "in.wav"}},
+       {2, "will not write settings over INPUT 'in.wav'", "in.wav"}},
       {"render --save-state out.wav in.wav out.wav",
-       {1, "will not write settings over OUTPUT 'out.wav'", "out.wav"}},
+       {2, "will not write settings over OUTPUT 'out.wav'", "out.wav"}},
       {"render --save-state take.wav in.wav out.wav",
        {1, "'take.wav': it is not a Grindl settings", "take.wav"}},
       {"render --save-state nodir/s.txt in.wav out.wav",

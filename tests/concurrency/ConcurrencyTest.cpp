@@ -24,6 +24,8 @@ constexpr int kFrames = 256;
 constexpr int kLeastBlocks = 300;  // the audio runs at least this long
 constexpr int kDraws = 5;          // editor rounds: tick and draw
 constexpr int kHostRounds = 20;    // host rounds: parameters, factor, save and restore
+constexpr int kHostOverlaps = 3;   // host rounds that must overlap the processing
+constexpr int kMostHostRounds = 100000;
 
 TEST(Concurrency, HostEditorAndAudioThreadsShareOneInstance) {
   std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
@@ -32,10 +34,12 @@ TEST(Concurrency, HostEditorAndAudioThreadsShareOneInstance) {
   plug->OnReset();
 
   // All three start together, and the audio keeps running until the other two are through, so
-  // that their work overlaps the processing. A round overlapped it when the audio thread finished
-  // a block while the round ran.
+  // that their work overlaps the processing. A round overlapped it when the audio thread was
+  // inside a block as the round began or ended, or finished one while it ran. The host's rounds
+  // are short: it goes on (within a bound) until a few of them have overlapped.
   std::barrier start(3);
   std::atomic<long> audioBlocks{0};
+  std::atomic<bool> audioInBlock{false};
   std::atomic<bool> editorDone{false};
   std::atomic<bool> hostDone{false};
   int drawsDuringAudio = 0;
@@ -50,9 +54,10 @@ TEST(Concurrency, HostEditorAndAudioThreadsShareOneInstance) {
       IGraphics& g = *plug->GetUI();
       for (int round = 0; round < kDraws; ++round) {
         const long before = audioBlocks.load();
+        const bool inBlock = audioInBlock.load();
         g.OnTick();
         RenderEditorImage(g);
-        if (audioBlocks.load() > before) ++drawsDuringAudio;
+        if (inBlock || audioInBlock.load() || audioBlocks.load() > before) ++drawsDuringAudio;
       }
       plug->CloseWindow();
     }
@@ -63,14 +68,17 @@ TEST(Concurrency, HostEditorAndAudioThreadsShareOneInstance) {
     start.arrive_and_wait();
     std::mt19937 rng(1);
     std::uniform_real_distribution<double> position(0.0, 1.0);
-    for (int round = 0; round < kHostRounds; ++round) {
+    for (int round = 0; round < kHostRounds || (hostRoundsDuringAudio < kHostOverlaps &&
+                                                 round < kMostHostRounds);
+         ++round) {
       const long before = audioBlocks.load();
+      const bool inBlock = audioInBlock.load();
       for (int idx = 0; idx < kNumParams; ++idx) plug->SetParameterValue(idx, position(rng), kHost);
       plug->SetOversampling(1 << (round % 4));
       IByteChunk state;
       plug->SerializeState(state);
       plug->RestoreState(state);
-      if (audioBlocks.load() > before) ++hostRoundsDuringAudio;
+      if (inBlock || audioInBlock.load() || audioBlocks.load() > before) ++hostRoundsDuringAudio;
     }
     hostDone = true;
   });
@@ -86,7 +94,9 @@ TEST(Concurrency, HostEditorAndAudioThreadsShareOneInstance) {
             0.5f * std::sin(0.01f * static_cast<float>((block % 10000) * kFrames + i));
         inR[static_cast<size_t>(i)] = -inL[static_cast<size_t>(i)];
       }
+      audioInBlock = true;
       plug->ProcessBuffers(in, 2, out, 2, kFrames);
+      audioInBlock = false;
       for (int i = 0; i < kFrames; ++i)
         finite = finite && std::isfinite(outL[static_cast<size_t>(i)]) &&
                  std::isfinite(outR[static_cast<size_t>(i)]);
