@@ -80,7 +80,7 @@ TEST(GrindlRender, IntegerOutputClipsAndSaysHowOften) {
   ASSERT_GT(overs, 0) << "these settings must go beyond full scale";
   EXPECT_NE(asPcm.err.find("grindl: " + std::to_string(overs) + " samples clipped at full scale\n"),
             std::string::npos)
-      << asPcm.err;
+      << "expected " << overs << " samples clipped; the tool says: " << asPcm.err;
 }
 
 TEST(GrindlRender, SavedStateRecallsTheSettings) {
