@@ -13,6 +13,7 @@
 #include "plugin/ClipModels.h"
 #include "plugin/Grindl.h"
 #include "plugin/OnePoleSmoother.h"
+#include "tests/support/ReferenceChain.h"
 
 namespace plain {
 
@@ -158,60 +159,7 @@ class ToneStack {
   double yTPrev_ = 0.0, ePrev_ = 0.0, f1_ = 0.0, f2_ = 0.0;
 };
 
-// Both channels frame by frame, in the documented order: Tone smoother and pre-tone set-up per
-// channel, conditioning, clipping with the unsmoothed Gain, Treble then Bass smoother and the
-// tone stack per channel, then the Out smoother per channel (or the dry input when switched
-// out). Block() is the per-block tone-stack set-up.
-class Chain {
- public:
-  explicit Chain(double rateHz) : fs_(rateHz) {
-    for (auto& s : smoothers_) {
-      s.a = std::exp(-0.02617993877991494);
-      s.b = 1.0 - s.a;
-    }
-  }
-  void SetTargets(const Grindl::Targets& t) { targets_ = t; }
-  void Reset() {
-    smoothers_[kOut].snap(targets_.out);
-    smoothers_[kTone].snap(targets_.tone);
-    smoothers_[kBass].snap(targets_.bass);
-    smoothers_[kTreble].snap(targets_.treble);
-  }
-  void Block() {
-    toneStack_[0].setup(fs_);
-    toneStack_[1].setup(fs_);
-  }
-  void Frame(double inL, double inR, double& outL, double& outR) {
-    for (auto& s : smoothers_) s.refresh(fs_);
-    pre_[0].setup(fs_, smoothers_[kTone].step(targets_.tone));
-    pre_[1].setup(fs_, smoothers_[kTone].step(targets_.tone));
-    const double xL = dc_[0].step(pre_[0].step(inL));
-    const double xR = dc_[1].step(pre_[1].step(inR));
-    const double cL = ClipSample(targets_.model, targets_.gain, xL);
-    const double cR = ClipSample(targets_.model, targets_.gain, xR);
-    const double h1 = smoothers_[kTreble].step(targets_.treble);
-    const double d1 = smoothers_[kBass].step(targets_.bass);
-    const double yL = toneStack_[0].step(cL, 0.25, 0.25, d1, 0.5, h1);
-    const double h2 = smoothers_[kTreble].step(targets_.treble);
-    const double d2 = smoothers_[kBass].step(targets_.bass);
-    const double yR = toneStack_[1].step(cR, 0.25, 0.25, d2, 0.5, h2);
-    if (targets_.bypass) {
-      outL = smoothers_[kOut].step(targets_.out) * yL;
-      outR = smoothers_[kOut].step(targets_.out) * yR;
-    } else {
-      outL = inL;
-      outR = inR;
-    }
-  }
-
- private:
-  enum { kTone, kBass, kTreble, kOut, kCount };
-  double fs_;
-  OnePoleSmoother smoothers_[kCount];
-  Grindl::Targets targets_{};
-  PreTone pre_[2];
-  DcBlock dc_[2];
-  ToneStack toneStack_[2];
-};
+// The chain over the plain components.
+using Chain = ReferenceChain<PreTone, DcBlock, ToneStack>;
 
 }  // namespace plain

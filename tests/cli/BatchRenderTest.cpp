@@ -48,10 +48,11 @@ TEST(GrindlBatchRender, EveryGoodFileIsRenderedAndFailuresAreCounted) {
 
 TEST(GrindlBatchRender, UsageErrors) {
   Scratch dir;
-  for (const char* bad : {"render a.wav b.wav c.wav", "render --out-dir o --save-state s a.wav",
-                          "render --out-dir o --jobs -1 a.wav"}) {
-    const ToolResult r = dir.RunHere(bad);
-    EXPECT_EQ(r.status, 2) << bad;
-    EXPECT_EQ(r.err.find("grindl: error: "), 0u) << r.err;
-  }
+  WriteAudio(dir.Path("a.wav"), Tone(1, 48000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 100));
+  const std::pair<const char*, Refusal> cases[] = {
+      {"render a.wav b.wav c.wav", {2, "--out-dir", "", true}},
+      {"render --out-dir o --save-state s a.wav", {2, "--save-state", "", true}},
+      {"render --out-dir o --jobs -1 a.wav", {2, "--jobs", "", true}},
+  };
+  for (const auto& [args, refusal] : cases) EXPECT_TRUE(dir.Refuses(args, refusal));
 }

@@ -10,12 +10,11 @@ TEST(GrindlCommandLine, HelpAndUsageErrors) {
     EXPECT_NE(help.out.find(sub), std::string::npos) << sub;
   EXPECT_EQ(dir.Run("render --help").status, 0);
 
-  for (const char* bad : {"bogus", "info --nope", "", "render onlyone.wav"}) {
-    const ToolResult r = dir.Run(bad);
-    EXPECT_EQ(r.status, 2) << bad;
-    EXPECT_EQ(r.err.find("grindl: error: "), 0u) << bad << ": " << r.err;
-    EXPECT_NE(r.err.find("Usage: grindl"), std::string::npos) << r.err;
-  }
+  const std::pair<const char*, const char*> bad[] = {{"bogus", "unknown subcommand 'bogus'"},
+                                                     {"info --nope", "--nope"},
+                                                     {"", "subcommand"},
+                                                     {"render onlyone.wav", "OUTPUT"}};
+  for (const auto& [args, says] : bad) EXPECT_TRUE(dir.Refuses(args, {2, says, "", true}));
 }
 
 TEST(GrindlCommandLine, InfoListsTheParameters) {

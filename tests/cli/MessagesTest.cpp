@@ -1,8 +1,6 @@
 // Each kind of bad input gets one line that names the file and says what is wrong with it.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "tests/cli/ToolRunner.h"
 
 namespace {
@@ -18,34 +16,29 @@ void Patch(const std::string& path, long offset, const std::string& bytes) {
 TEST(GrindlMessages, OneLineNamingTheFile) {
   struct Case {
     const char* args;
-    int status;
-    const char* says;
+    Refusal refusal;
   } cases[] = {
-      {"render zero.wav out.wav", 1,
-       "cannot read 'zero.wav': its header is damaged (no sample rate or channel count)"},
-      {"render folder out.wav", 1, "cannot read 'folder': it is a folder"},
-      {"render --state folder in.wav out.wav", 1,
-       "cannot read settings from 'folder': it is a folder"},
-      {"describe Grindl.so", 1, "cannot load module 'Grindl.so': no such file"},
-      {"editor --screenshot ''", 2, "--screenshot: needs a file name"},
-      {"editor --screenshot x.jpg", 2, "--screenshot: 'x.jpg': only PNG is written"},
-      {"demo in.wav", 1, "cannot write the demo into 'in.wav': it is a file, not a folder"},
+      {"render zero.wav out.wav",
+       {1, "cannot read 'zero.wav': its header is damaged (no sample rate or channel count)",
+        "zero.wav"}},
+      {"render folder out.wav", {1, "cannot read 'folder': it is a folder", "folder"}},
+      {"render --state folder in.wav out.wav",
+       {1, "cannot read settings from 'folder': it is a folder", "folder"}},
+      {"describe Grindl.so", {1, "cannot load module 'Grindl.so': no such file", "Grindl.so"}},
+      {"editor --screenshot ''", {2, "--screenshot: needs a file name", "", true}},
+      {"editor --screenshot x.jpg", {2, "--screenshot: 'x.jpg': only PNG is written", "x.jpg", true}},
+      {"demo in.wav", {1, "cannot write the demo into 'in.wav': it is a file, not a folder",
+                       "in.wav"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.args);
     Scratch dir;
     WriteAudio(dir.Path("in.wav"), Tone(1, 48000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 100));
     WriteAudio(dir.Path("zero.wav"), Tone(1, 48000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 100));
     Patch(dir.Path("zero.wav"), 24, std::string(4, '\0'));  // the fmt chunk's sample rate
     std::filesystem::create_directory(dir.Path("folder"));
-    const auto before = dir.Files();
-    const ToolResult r = dir.RunHere(c.args, "DISPLAY= ");
-    EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.err.find(std::string("grindl: error: ") + c.says), 0u) << r.err;
-    if (c.status == 1) {
-      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-    }
-    EXPECT_EQ(dir.Files(), before);
+    Refusal refusal = c.refusal;
+    refusal.says = "grindl: error: " + refusal.says;  // the whole line from its start
+    EXPECT_TRUE(dir.Refuses(c.args, refusal, "DISPLAY= "));
   }
 }
 

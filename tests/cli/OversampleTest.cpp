@@ -155,12 +155,11 @@ TEST(GrindlOversample, SettingsFilesKeepTheFactorAndTheOptionOverridesIt) {
   EXPECT_NE(Slurp(dir.Path("s.txt")).find("\nOversample = 8\n"), std::string::npos);
 
   std::ofstream(dir.Path("bad.txt")) << "Grindl settings\nModel = KREVO\nOversample = 3\n";
-  const ToolResult bad = dir.RunHere("render -q --state bad.txt in.wav o2.wav");
-  EXPECT_EQ(bad.status, 1);
-  EXPECT_EQ(bad.err,
-            "grindl: error: cannot read settings from 'bad.txt': line 3: Oversample '3': "
-            "expected 1, 2, 4 or 8\n");
-  EXPECT_FALSE(std::filesystem::exists(dir.Path("o2.wav")));
+  EXPECT_TRUE(dir.Refuses("render -q --state bad.txt in.wav o2.wav",
+                          {1,
+                           "grindl: error: cannot read settings from 'bad.txt': line 3: "
+                           "Oversample '3': expected 1, 2, 4 or 8\n",
+                           "bad.txt"}));
 }
 
 TEST(GrindlOversample, OtherFactorsAreRefusedInOneLine) {
@@ -169,12 +168,10 @@ TEST(GrindlOversample, OtherFactorsAreRefusedInOneLine) {
   for (const char* value : {"3", "0", "16", "-2", "x", "4.0", "''"}) {
     for (const char* command : {"render in.wav out.wav", "render --out-dir d in.wav",
                                 "live --no-window", "editor --screenshot e.png"}) {
-      const std::string args = std::string(command) + " --oversample " + value;
-      SCOPED_TRACE(args);
-      const ToolResult r = dir.RunHere(args);
-      EXPECT_EQ(r.status, 2);
       const std::string shown = std::string(value) == "''" ? "" : value;
-      EXPECT_EQ(r.err, "grindl: error: --oversample '" + shown + "': expected 1, 2, 4 or 8\n");
+      EXPECT_TRUE(dir.Refuses(
+          std::string(command) + " --oversample " + value,
+          {2, "grindl: error: --oversample '" + shown + "': expected 1, 2, 4 or 8\n"}));
     }
   }
   EXPECT_EQ(dir.Files(), std::vector<std::string>{"in.wav"});

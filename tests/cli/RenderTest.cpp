@@ -1,3 +1,5 @@
+// grindl render on real sound files: the samples the plug-in class gives, for every block size,
+// clipping in integer formats, settings files, and refusals that leave the output alone.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,38 +8,7 @@
 #include "plugin/Grindl.h"
 #include "plugin/GrindlLimits.h"
 #include "tests/cli/ToolRunner.h"
-
-namespace {
-
-// What the tool must produce: the file's samples through a fresh instance in 512-frame blocks
-// of 32-bit host buffers, with the given settings applied before the reset.
-std::vector<float> Expected(const Audio& in, double gain, int model) {
-  std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
-  plug->SetSampleRate(in.rate);
-  plug->SetParameterValueInUnits(kGain, gain);
-  plug->SetParameterValueInUnits(kModel, model);
-  plug->OnReset();
-  const size_t frames = in.samples.size() / static_cast<size_t>(in.channels);
-  std::vector<float> out(in.samples.size());
-  std::vector<std::vector<float>> ins(in.channels, std::vector<float>(512)), outs = ins;
-  for (size_t start = 0; start < frames; start += 512) {
-    const size_t n = std::min<size_t>(512, frames - start);
-    std::vector<const float*> inPtrs;
-    std::vector<float*> outPtrs;
-    for (int c = 0; c < in.channels; ++c) {
-      for (size_t i = 0; i < n; ++i) ins[c][i] = in.samples[(start + i) * in.channels + c];
-      inPtrs.push_back(ins[c].data());
-      outPtrs.push_back(outs[c].data());
-    }
-    plug->ProcessBuffers(inPtrs.data(), in.channels, outPtrs.data(), in.channels,
-                         static_cast<int>(n));
-    for (int c = 0; c < in.channels; ++c)
-      for (size_t i = 0; i < n; ++i) out[(start + i) * in.channels + c] = outs[c][i];
-  }
-  return out;
-}
-
-}  // namespace
+#include "tests/support/DirectRender.h"
 
 TEST(GrindlRender, RoundTripsThroughWavAndFlac) {
   struct Case {
@@ -60,7 +31,9 @@ TEST(GrindlRender, RoundTripsThroughWavAndFlac) {
     EXPECT_EQ(out.channels, c.channels);
     EXPECT_EQ(out.rate, c.rate);
     EXPECT_EQ(out.format & SF_FORMAT_SUBMASK, c.outSubtype) << c.out;
-    const std::vector<float> expected = Expected(ReadAudio(dir.Path(c.in)), 4.0, kMossel);
+    const Audio read = ReadAudio(dir.Path(c.in));
+    const std::vector<float> expected = direct_render::RenderInterleaved(
+        read.samples, read.channels, read.rate, direct_render::With({{kGain, 4.0}, {kModel, kMossel}}));
     ASSERT_EQ(out.samples.size(), expected.size());
     const float tolerance = c.outSubtype == SF_FORMAT_FLOAT ? 0.0f : 1.0f / 32768.0f;
     for (size_t i = 0; i < expected.size(); ++i)
@@ -78,6 +51,8 @@ TEST(GrindlRender, BlockSizeDoesNotChangeTheOutput) {
   EXPECT_EQ(ReadAudio(dir.Path("a.wav")).samples, ReadAudio(dir.Path("b.wav")).samples);
 }
 
+// The same settings rendered to float show which samples go beyond full scale; in 16-bit PCM each
+// of them reads back as full scale with its own sign, and the tool counts exactly those.
 TEST(GrindlRender, IntegerOutputClipsAndSaysHowOften) {
   Scratch dir;
   Audio noise{1, 48000, SF_FORMAT_WAV | SF_FORMAT_FLOAT, {}};
@@ -85,12 +60,27 @@ TEST(GrindlRender, IntegerOutputClipsAndSaysHowOften) {
   std::uniform_real_distribution<float> dist(-0.9f, 0.9f);
   for (int i = 0; i < 48000; ++i) noise.samples.push_back(dist(rng));
   WriteAudio(dir.Path("in.wav"), noise);
-  const ToolResult r =
-      dir.Run("render --gain 10 --model MOSSEL --out 10 --bass 10 --treble 10 --format pcm16 " +
-              dir.Path("in.wav") + " " + dir.Path("out.wav"));
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("clipped"), std::string::npos) << r.err;
-  for (float s : ReadAudio(dir.Path("out.wav")).samples) ASSERT_LE(std::fabs(s), 1.0f);
+  const std::string settings = "render --gain 10 --model MOSSEL --out 10 --bass 10 --treble 10 ";
+  const ToolResult asFloat = dir.RunHere(settings + "-q --format float in.wav float.wav");
+  ASSERT_EQ(asFloat.status, 0) << asFloat.err;
+  const ToolResult asPcm = dir.RunHere(settings + "--format pcm16 in.wav pcm.wav");
+  ASSERT_EQ(asPcm.status, 0) << asPcm.err;
+
+  const std::vector<float> wide = ReadAudio(dir.Path("float.wav")).samples;
+  const std::vector<float> pcm = ReadAudio(dir.Path("pcm.wav")).samples;
+  ASSERT_EQ(pcm.size(), wide.size());
+  constexpr float kPositiveFullScale = 32767.0f / 32768.0f;  // the largest 16-bit sample
+  long overs = 0;
+  for (size_t i = 0; i < wide.size(); ++i) {
+    if (std::fabs(wide[i]) <= 1.0f) continue;
+    ++overs;
+    ASSERT_EQ(pcm[i], wide[i] > 0.0f ? kPositiveFullScale : -1.0f)
+        << "sample " << i << " renders as " << wide[i] << " in float";
+  }
+  ASSERT_GT(overs, 0) << "these settings must go beyond full scale";
+  EXPECT_NE(asPcm.err.find("grindl: " + std::to_string(overs) + " samples clipped at full scale\n"),
+            std::string::npos)
+      << "expected " << overs << " samples clipped; the tool says: " << asPcm.err;
 }
 
 TEST(GrindlRender, SavedStateRecallsTheSettings) {
@@ -117,23 +107,24 @@ TEST(GrindlRender, SavedStateRecallsTheSettings) {
   EXPECT_NE(ReadAudio(dir.Path("a.wav")).samples, ReadAudio(dir.Path("c.wav")).samples);
 }
 
-// Every failure says why in one line, exits non-zero, and leaves the output as it was.
+// Every failure says why in one line (naming the file where one is involved), exits non-zero,
+// and leaves the output as it was.
 TEST(GrindlRender, FailuresLeaveNoOutput) {
   struct Case {
     const char* args;
-    const char* says;
+    Refusal refusal;
   } cases[] = {
-      {"render missing.wav OUT", "missing.wav"},
-      {"render three.wav OUT", "3 channels"},
-      {"render --gain 12 in.wav OUT", "0 to 10"},
-      {"render --model FUZZ in.wav OUT", "TAVIK"},
-      {"render --bypass 0.5 in.wav OUT", "whole number"},
-      {"render in.wav in.wav", "same file"},
-      {"render --format pcm16 in.wav out.ogg", "cannot be stored"},
-      {"render in.wav out.mp9", "output format"},
-      {"render --state nope.grindl in.wav OUT", "nope.grindl"},
-      {"render --block 0 in.wav OUT", "--block"},
-      {"render notaudio.txt OUT", "notaudio.txt"},
+      {"render missing.wav out.wav", {1, "no such file", "missing.wav"}},
+      {"render three.wav out.wav", {1, "3 channels", "three.wav"}},
+      {"render --gain 12 in.wav out.wav", {2, "--gain '12': expected a number from 0 to 10"}},
+      {"render --model FUZZ in.wav out.wav", {2, "TAVIK"}},
+      {"render --bypass 0.5 in.wav out.wav", {2, "whole number"}},
+      {"render in.wav in.wav", {1, "same file", "in.wav"}},
+      {"render --format pcm16 in.wav out.ogg", {2, "cannot be stored", "out.ogg"}},
+      {"render in.wav out.mp9", {2, "output format", "out.mp9"}},
+      {"render --state nope.grindl in.wav out.wav", {1, "no such file", "nope.grindl"}},
+      {"render --block 0 in.wav out.wav", {2, "--block 0"}},
+      {"render notaudio.txt out.wav", {1, "cannot read", "notaudio.txt"}},
   };
   for (const Case& c : cases) {
     Scratch dir;
@@ -141,25 +132,7 @@ TEST(GrindlRender, FailuresLeaveNoOutput) {
     WriteAudio(dir.Path("three.wav"), Tone(3, 48000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 100));
     std::ofstream(dir.Path("notaudio.txt")) << "hello";
     std::ofstream(dir.Path("out.wav")) << "previous";
-    const auto before = dir.Files();
-    std::string args = c.args;
-    for (const char* name : {"missing.wav", "three.wav", "in.wav", "nope.grindl", "notaudio.txt",
-                             "out.ogg", "out.mp9"})
-      for (size_t at = args.find(std::string(" ") + name); at != std::string::npos;
-           at = args.find(std::string(" ") + name, at + 2))
-        args.replace(at + 1, std::strlen(name), dir.Path(name));
-    if (const size_t at = args.find(" OUT"); at != std::string::npos)
-      args.replace(at + 1, 3, dir.Path("out.wav"));
-
-    const ToolResult r = dir.Run(args);
-    EXPECT_NE(r.status, 0) << c.args;
-    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << ": " << r.err;
-    EXPECT_EQ(r.err.find("grindl: error: "), 0u) << r.err;
-    EXPECT_EQ(dir.Files(), before) << c.args;
-    std::ifstream kept(dir.Path("out.wav"));
-    std::string content;
-    kept >> content;
-    EXPECT_EQ(content, "previous") << c.args;
+    EXPECT_TRUE(dir.Refuses(c.args, c.refusal));
   }
 }
 

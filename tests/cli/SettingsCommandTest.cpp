@@ -1,7 +1,6 @@
 // Settings files on the command line: loaded, written, and never written over anything else.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fstream>
 #include <random>
 
@@ -55,23 +54,28 @@ TEST(GrindlSettings, HandWrittenAndHostChunksRenderLikeTheOptions) {
 TEST(GrindlSettings, RefusesToReadOrOverwriteOtherFiles) {
   struct Case {
     const char* args;
-    const char* says;
+    Refusal refusal;
   } cases[] = {
-      {"render --save-state in.wav in.wav out.wav", "will not write settings over INPUT 'in.wav'"},
+      {"render --save-state in.wav in.wav out.wav",
+       {2, "will not write settings over INPUT 'in.wav'", "in.wav"}},
       {"render --save-state out.wav in.wav out.wav",
-       "will not write settings over OUTPUT 'out.wav'"},
-      {"render --save-state take.wav in.wav out.wav", "'take.wav': it is not a Grindl settings"},
-      {"render --save-state nodir/s.txt in.wav out.wav", "folder 'nodir' does not exist"},
-      {"render --save-state folder in.wav out.wav", "'folder': it is a folder"},
-      {"render --state empty.txt in.wav out.wav", "'empty.txt': empty"},
-      {"render --state noise.bin in.wav out.wav", "'noise.bin': not Grindl settings"},
-      {"render --state take.wav in.wav out.wav", "'take.wav': not Grindl settings"},
-      {"render --state folder in.wav out.wav", "'folder': it is a folder"},
-      {"render --state bad.txt in.wav out.wav", "'bad.txt': line 2: Gain '11': outside 0 to 10"},
-      {"editor --state take.wav --screenshot shot.png", "'take.wav': not Grindl settings"},
+       {2, "will not write settings over OUTPUT 'out.wav'", "out.wav"}},
+      {"render --save-state take.wav in.wav out.wav",
+       {1, "'take.wav': it is not a Grindl settings", "take.wav"}},
+      {"render --save-state nodir/s.txt in.wav out.wav",
+       {1, "folder 'nodir' does not exist", "nodir"}},
+      {"render --save-state folder in.wav out.wav", {1, "'folder': it is a folder", "folder"}},
+      {"render --state empty.txt in.wav out.wav", {1, "'empty.txt': empty", "empty.txt"}},
+      {"render --state noise.bin in.wav out.wav",
+       {1, "'noise.bin': not Grindl settings", "noise.bin"}},
+      {"render --state take.wav in.wav out.wav", {1, "'take.wav': not Grindl settings", "take.wav"}},
+      {"render --state folder in.wav out.wav", {1, "'folder': it is a folder", "folder"}},
+      {"render --state bad.txt in.wav out.wav",
+       {1, "'bad.txt': line 2: Gain '11': outside 0 to 10", "bad.txt"}},
+      {"editor --state take.wav --screenshot shot.png",
+       {1, "'take.wav': not Grindl settings", "take.wav"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.args);
     Scratch dir;
     WriteAudio(dir.Path("in.wav"), Tone(1, 48000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1000));
     WriteAudio(dir.Path("take.wav"), Tone(1, 48000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 10));
@@ -82,17 +86,7 @@ TEST(GrindlSettings, RefusesToReadOrOverwriteOtherFiles) {
     std::string noise(68, '\0');
     for (char& b : noise) b = static_cast<char>(rng());
     std::ofstream(dir.Path("noise.bin"), std::ios::binary) << noise;
-    const auto before = dir.Files();
-    const std::string take = Slurp(dir.Path("take.wav")), input = Slurp(dir.Path("in.wav"));
-
     // Run inside the scratch folder, so that the names are the ones the messages show.
-    const ToolResult r = dir.RunHere(c.args);
-    EXPECT_NE(r.status, 0);
-    EXPECT_EQ(r.err.find("grindl: error: "), 0u) << r.err;
-    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-    EXPECT_EQ(dir.Files(), before);
-    EXPECT_EQ(Slurp(dir.Path("take.wav")), take);
-    EXPECT_EQ(Slurp(dir.Path("in.wav")), input);
+    EXPECT_TRUE(dir.Refuses(c.args, c.refusal));
   }
 }

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/FolderSnapshot.h"
+#include "tests/support/RefusedCommand.h"
+
 struct ToolResult {
   int status;
   std::string out;
@@ -34,6 +37,18 @@ class Scratch {
     for (const auto& entry : std::filesystem::directory_iterator(folder_))
       names.push_back(entry.path().filename().string());
     return names;
+  }
+
+  // Every file in the folder with its contents, to see that a failure changed nothing.
+  FolderSnapshot Snapshot() const { return TakeSnapshot(folder_.string()); }
+
+  // Runs a command line the tool must refuse, in the scratch folder (as RunHere), and checks the
+  // refusal: status, one line naming the file, nothing in the folder changed.
+  ::testing::AssertionResult Refuses(const std::string& args, const Refusal& expected,
+                                     const std::string& shell = "") const {
+    const FolderSnapshot before = Snapshot();
+    const ToolResult r = RunHere(args, shell);
+    return IsRefusal(r.status, r.err, expected, before, Snapshot()) << " for: grindl " << args;
   }
 
   ToolResult Run(const std::string& args) const {

@@ -19,7 +19,7 @@
 
 #include "tests/support/TempDir.h"
 #include "cli/SettingsFile.h"
-#include "tests/editor/Subprocess.h"
+#include "tests/support/Subprocess.h"
 
 namespace fs = std::filesystem;
 

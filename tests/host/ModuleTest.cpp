@@ -10,6 +10,7 @@
 #include "framework/IPlugConfig.h"
 #include "framework/aax/host/AAX_CHostEffect.h"
 #include "framework/aax/host/AAX_CHostModule.h"
+#include "tests/support/DirectRender.h"
 
 namespace {
 
@@ -315,6 +316,42 @@ TEST_F(GrindlModule, MasterBypassPassesAudioAndFreezesTheFilters) {
     // Back in circuit it sounds exactly like an instance that never ran: nothing advanced.
     ASSERT_EQ(bypassed->SetParameter("", 0.0), AAX_SUCCESS);
     EXPECT_EQ(RenderSignal(*bypassed, 2, nullptr), RenderSignal(*fresh, 2, nullptr));
+  }
+}
+
+// Driven through the module host, each component sounds exactly like the plug-in class at the
+// host's rate with the same settings, in the same blocks: the host's rate reaches the processing.
+TEST_F(GrindlModule, RendersLikeThePluginClassAtTheHostsRate) {
+  for (size_t component : {kMono, kStereo}) {
+    SCOPED_TRACE(component);
+    auto effect = Instantiate(component);
+    ASSERT_TRUE(effect);
+    // Drive and model only: they reach the chain unsmoothed, so it makes no difference that the
+    // host reset the instance before they were set.
+    ASSERT_EQ(effect->SetParameter("1", 0.5), AAX_SUCCESS);   // Gain 2.5
+    ASSERT_EQ(effect->SetParameter("2", 0.75), AAX_SUCCESS);  // MOSSEL
+    std::vector<float> input;
+    const std::vector<float> hosted = RenderSignal(*effect, 12, &input);
+
+    const size_t channels = component == kMono ? 1 : 2;
+    const size_t frames = input.size() / channels;
+    direct_render::Channels in(channels);
+    for (size_t c = 0; c < channels; ++c) {
+      // RenderSignal keeps each block channel after channel.
+      for (size_t start = 0; start < frames; start += 256)
+        in[c].insert(in[c].end(), input.begin() + static_cast<long>(start * channels + c * 256),
+                     input.begin() + static_cast<long>(start * channels + (c + 1) * 256));
+    }
+    const direct_render::Channels direct = direct_render::Render(
+        in, kRate, direct_render::With({{kGain, 2.5}, {kModel, kMossel}}), {},
+        {256});
+    std::vector<float> expected;
+    for (size_t start = 0; start < frames; start += 256)
+      for (size_t c = 0; c < channels; ++c)
+        expected.insert(expected.end(), direct[c].begin() + static_cast<long>(start),
+                        direct[c].begin() + static_cast<long>(start + 256));
+    ASSERT_NE(expected, input) << "the settings must change the sound";
+    EXPECT_TRUE(hosted == expected) << "the module host's render differs from the plug-in class";
   }
 }
 

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "tests/editor/Subprocess.h"
+#include "tests/support/Subprocess.h"
 
 namespace {
 

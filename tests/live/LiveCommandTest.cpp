@@ -21,7 +21,7 @@
 
 #include "tests/support/TempDir.h"
 #include "plugin/Grindl.h"
-#include "tests/editor/Subprocess.h"
+#include "tests/support/Subprocess.h"
 #include "tests/live/JackTestSupport.h"
 
 namespace fs = std::filesystem;

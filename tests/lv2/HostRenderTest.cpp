@@ -13,11 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/TempDir.h"
 #include "host/lv2/GrindlLv2Uris.h"
 #include "plugin/Grindl.h"
 #include "plugin/GrindlPresets.h"
-#include "tests/editor/Subprocess.h"
+#include "tests/support/Subprocess.h"
+#include "tests/support/DirectRender.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -153,39 +154,6 @@ TEST(HostRenderPresets, Lv2fileLoadsAPresetByItsLabel) {
   EXPECT_TRUE(ReadAudio(dir.File("lv2file.wav")).samples == expected.samples);
 }
 
-// The plug-in class driven directly, as `grindl render` drives it, at an oversampling factor:
-// the interleaved samples of `input` through it with the given parameter values.
-std::vector<float> DirectRender(const Audio& input,
-                                const std::vector<std::pair<int, double>>& values, int factor) {
-  std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
-  plug->SetSampleRate(kRate);
-  for (const auto& [param, value] : values) plug->SetParameterValueInUnits(param, value, kHost);
-  plug->SetOversampling(factor);
-  plug->OnReset();
-  const int channels = input.channels;
-  const size_t frames = input.samples.size() / static_cast<size_t>(channels);
-  std::vector<std::vector<float>> in(static_cast<size_t>(channels), std::vector<float>(frames));
-  std::vector<std::vector<float>> out = in;
-  for (size_t i = 0; i < frames; ++i)
-    for (int c = 0; c < channels; ++c)
-      in[static_cast<size_t>(c)][i] = input.samples[i * static_cast<size_t>(channels) + size_t(c)];
-  for (size_t start = 0; start < frames; start += 512) {
-    const int n = static_cast<int>(std::min<size_t>(512, frames - start));
-    std::vector<const float*> ins;
-    std::vector<float*> outs;
-    for (int c = 0; c < channels; ++c) {
-      ins.push_back(in[static_cast<size_t>(c)].data() + start);
-      outs.push_back(out[static_cast<size_t>(c)].data() + start);
-    }
-    plug->ProcessBuffers(ins.data(), channels, outs.data(), channels, n);
-  }
-  std::vector<float> interleaved(input.samples.size());
-  for (size_t i = 0; i < frames; ++i)
-    for (int c = 0; c < channels; ++c)
-      interleaved[i * static_cast<size_t>(channels) + size_t(c)] = out[static_cast<size_t>(c)][i];
-  return interleaved;
-}
-
 // Both hosts set the oversample port by its symbol: at 4x their files equal the plug-in class
 // at 4x, and differ from the plain chain.
 TEST(HostRenderOversampling, HostsRenderAtFourTimes) {
@@ -204,9 +172,11 @@ TEST(HostRenderOversampling, HostsRenderAtFourTimes) {
               0);
     const Audio in = ReadAudio(input);
     ASSERT_EQ(in.samples.size(), static_cast<size_t>(2 * kRate * channels));
-    const std::vector<std::pair<int, double>> values{{kModel, 4.0}, {kGain, 9.0}};
-    const std::vector<float> expected = DirectRender(in, values, 4);
-    ASSERT_FALSE(expected == DirectRender(in, values, 1)) << "4x sounds like 1x";
+    const direct_render::Settings values = direct_render::With({{kModel, 4.0}, {kGain, 9.0}});
+    const std::vector<float> expected =
+        direct_render::RenderInterleaved(in.samples, channels, kRate, values, 4);
+    ASSERT_FALSE(expected == direct_render::RenderInterleaved(in.samples, channels, kRate, values))
+        << "4x sounds like 1x";
     for (const char* host : {"lv2apply.wav", "lv2file.wav"})
       EXPECT_TRUE(ReadAudio(dir.File(host)).samples == expected)
           << host << " (" << channels << " channels) differs from the plug-in at 4x";

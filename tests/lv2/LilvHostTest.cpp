@@ -1,8 +1,8 @@
 // A small LV2 host built on lilv, loading the bundle from the build tree: both plug-ins at 44.1
 // and 96 kHz, random block lengths from 0 to 4096 with and without the host's maxBlockLength,
 // no allocation inside run(), parameters at their range ends, the factory presets, and the
-// oversampling port with the latency it reports. Every output is compared with the plug-in
-// driven directly, in the blocks `grindl render` uses.
+// oversampling port with the latency it reports, each for the stereo and the mono plug-in. Every
+// output is compared with the plug-in driven directly, in the blocks `grindl render` uses.
 #include <gtest/gtest.h>
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
@@ -23,6 +23,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@
 #include "plugin/GrindlLimits.h"
 #include "plugin/GrindlPresets.h"
 #include "tests/support/CountingAllocator.h"
+#include "tests/support/DirectRender.h"
+#include "tests/support/PublishedParameters.h"
 
 namespace {
 
@@ -82,53 +85,32 @@ std::vector<std::vector<float>> Signal(int channels, int frames, double rate) {
   return signal;
 }
 
-// Oversampling factors to set before given blocks (by the block's number, counted from 0).
-using FactorSchedule = std::map<size_t, int>;
+using direct_render::Defaults;
+using direct_render::FactorSchedule;
 
-// The plug-in driven directly as `grindl render` drives it: settings, reset, 512-frame blocks
-// (or the given block lengths, cycled), with the oversampling factors of the schedule.
-std::vector<std::vector<float>> Reference(const std::vector<std::vector<float>>& in, double rate,
-                                          const std::array<double, kNumParams>& values,
-                                          const FactorSchedule& factors = {},
-                                          const std::vector<int>& blocks = {512}) {
-  std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
-  plug->SetSampleRate(rate);
-  for (int i = 0; i < kNumParams; ++i)
-    plug->SetParameterValueInUnits(i, values[static_cast<size_t>(i)], kHost);
-  plug->OnReset();
-  const int channels = static_cast<int>(in.size());
-  const int frames = static_cast<int>(in[0].size());
-  std::vector<std::vector<float>> out(in.size(), std::vector<float>(in[0].size()));
-  size_t b = 0;
-  for (int start = 0, n = 0; start < frames; start += n, ++b) {
-    n = std::min(blocks[b % blocks.size()], frames - start);
-    if (const auto factor = factors.find(b); factor != factors.end())
-      plug->SetOversampling(factor->second);
-    std::vector<const float*> ins;
-    std::vector<float*> outs;
-    for (int c = 0; c < channels; ++c) {
-      ins.push_back(in[static_cast<size_t>(c)].data() + start);
-      outs.push_back(out[static_cast<size_t>(c)].data() + start);
-    }
-    plug->ProcessBuffers(ins.data(), channels, outs.data(), channels, n);
-  }
-  return out;
+// Each plug-in of the bundle: its URI and channel count, and a name for the test list.
+struct Layout {
+  const char* uri;
+  int channels;
+  const char* name;
+};
+constexpr Layout kStereo{kStereoUri, 2, "Stereo"};
+constexpr Layout kMono{kMonoUri, 1, "Mono"};
+const Layout kLayouts[] = {kStereo, kMono};
+void PrintTo(const Layout& layout, std::ostream* os) {
+  *os << layout.name;
 }
-
-std::array<double, kNumParams> Defaults() {
-  std::array<double, kNumParams> values{};
-  for (int i = 0; i < kNumParams; ++i)
-    values[static_cast<size_t>(i)] = kParamTable[static_cast<size_t>(i)].defaultValue;
-  return values;
+std::string LayoutName(const ::testing::TestParamInfo<Layout>& info) {
+  return info.param.name;
 }
 
 // One instance with its ports, in a host that gives maxBlockLength or no options at all.
 class Host {
  public:
-  Host(const char* uri, double rate, std::optional<int> maxBlock) : mRate(rate) {
-    const LilvPlugin* plugin = SharedWorld().Plugin(uri);
+  Host(const Layout& layout, double rate, std::optional<int> maxBlock) : mRate(rate) {
+    const LilvPlugin* plugin = SharedWorld().Plugin(layout.uri);
     if (!plugin) return;
-    mChannels = std::strcmp(uri, kStereoUri) == 0 ? 2 : 1;
+    mChannels = layout.channels;
     mAtomInt = mMap.Get(LV2_ATOM__Int);
     if (maxBlock) {
       mMaxBlock = *maxBlock;
@@ -223,7 +205,7 @@ std::vector<int> RandomBlocks(unsigned seed) {
 }
 
 struct Case {
-  const char* uri;
+  Layout layout;
   double rate;
   std::optional<int> maxBlock;
   int factor = 1;
@@ -233,12 +215,12 @@ class LilvHostTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(LilvHostTest, RandomBlocksAllocateNothingAndMatchTheDirectRender) {
   const Case& c = GetParam();
-  Host host(c.uri, c.rate, c.maxBlock);
+  Host host(c.layout, c.rate, c.maxBlock);
   ASSERT_TRUE(host.Ok());
-  const int channels = std::strcmp(c.uri, kStereoUri) == 0 ? 2 : 1;
+  const int channels = c.layout.channels;
   const auto in = Signal(channels, static_cast<int>(c.rate), c.rate);  // one second
 
-  std::array<double, kNumParams> values = Defaults();
+  direct_render::Settings values = Defaults();
   values[kGain] = 6.5;
   values[kModel] = kHalverdun;
   values[kBass] = 3.25;
@@ -251,26 +233,38 @@ TEST_P(LilvHostTest, RandomBlocksAllocateNothingAndMatchTheDirectRender) {
 
   EXPECT_GT(host.InstantiateAllocations(), 0) << "the module's allocations are not counted";
   EXPECT_EQ(allocations, 0);
-  EXPECT_TRUE(out == Reference(in, c.rate, values, {{0, c.factor}}))
+  EXPECT_TRUE(out == direct_render::Render(in, c.rate, values, {{0, c.factor}}))
       << "output differs from the direct render";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     BothPluginsBothRates, LilvHostTest,
-    ::testing::Values(Case{kStereoUri, 44100.0, 4096}, Case{kStereoUri, 96000.0, std::nullopt},
-                      Case{kMonoUri, 44100.0, std::nullopt}, Case{kMonoUri, 96000.0, 4096},
-                      Case{kStereoUri, 44100.0, 100}, Case{kMonoUri, 96000.0, 1000},
-                      Case{kStereoUri, 48000.0, 1000, 8}, Case{kMonoUri, 44100.0, std::nullopt, 4}),
+    ::testing::Values(Case{kStereo, 44100.0, 4096}, Case{kStereo, 96000.0, std::nullopt},
+                      Case{kMono, 44100.0, std::nullopt}, Case{kMono, 96000.0, 4096},
+                      Case{kStereo, 44100.0, 100}, Case{kMono, 96000.0, 1000},
+                      Case{kStereo, 48000.0, 1000, 8}, Case{kMono, 44100.0, std::nullopt, 4}),
     [](const auto& param) {
-      return std::string(std::strcmp(param.param.uri, kStereoUri) == 0 ? "Stereo" : "Mono") +
+      return std::string(param.param.layout.name) +
              std::to_string(static_cast<int>(param.param.rate)) +
              (param.param.maxBlock ? "Max" + std::to_string(*param.param.maxBlock) : "NoOptions") +
              (param.param.factor > 1 ? "Oversampled" + std::to_string(param.param.factor) : "");
     });
 
-// What hosts read of the ports is the parameter table: symbols, names, ranges, defaults, the
-// model names and the port properties; and the version is the project's.
-TEST(LilvHostDescription, PortsMatchTheParameterTable) {
+// The per-plug-in cases: each runs for the stereo and the mono plug-in.
+class LilvHostDescription : public ::testing::TestWithParam<Layout> {};
+class LilvHostOversampling : public ::testing::TestWithParam<Layout> {};
+class LilvHostRanges : public ::testing::TestWithParam<Layout> {};
+class LilvHostPresets : public ::testing::TestWithParam<Layout> {};
+INSTANTIATE_TEST_SUITE_P(BothPlugins, LilvHostDescription, ::testing::ValuesIn(kLayouts), LayoutName);
+INSTANTIATE_TEST_SUITE_P(BothPlugins, LilvHostOversampling, ::testing::ValuesIn(kLayouts),
+                         LayoutName);
+INSTANTIATE_TEST_SUITE_P(BothPlugins, LilvHostRanges, ::testing::ValuesIn(kLayouts), LayoutName);
+INSTANTIATE_TEST_SUITE_P(BothPlugins, LilvHostPresets, ::testing::ValuesIn(kLayouts), LayoutName);
+
+// What hosts read of the ports is the published parameter table (not the code's own, from which
+// the TTL is generated): symbols, names, ranges, defaults, the model names and the port
+// properties; and the version is the project's.
+TEST_P(LilvHostDescription, PortsMatchThePublishedParameterTable) {
   LilvWorld* world = SharedWorld().Get();
   const auto uri = [world](const char* text) { return lilv_new_uri(world, text); };
   LilvNode* integer = uri(LV2_CORE__integer);
@@ -278,67 +272,66 @@ TEST(LilvHostDescription, PortsMatchTheParameterTable) {
   LilvNode* toggled = uri(LV2_CORE__toggled);
   LilvNode* minor = uri(LV2_CORE__minorVersion);
   LilvNode* micro = uri(LV2_CORE__microVersion);
-  for (const char* pluginUri : {kStereoUri, kMonoUri}) {
-    const LilvPlugin* plugin = SharedWorld().Plugin(pluginUri);
-    ASSERT_NE(plugin, nullptr);
-    // The parameters, the audio ports, the oversampling factor and the latency.
-    EXPECT_EQ(lilv_plugin_get_num_ports(plugin),
-              kNumParams + (pluginUri == kStereoUri ? 4u : 2u) + 2u);
-    LilvNode* name = lilv_plugin_get_name(plugin);
-    EXPECT_STREQ(lilv_node_as_string(name), "Grindl");
-    lilv_node_free(name);
-    LilvNodes* minors = lilv_plugin_get_value(plugin, minor);
-    LilvNodes* micros = lilv_plugin_get_value(plugin, micro);
-    EXPECT_EQ(lilv_node_as_int(lilv_nodes_get_first(minors)), GRINDL_VERSION_MINOR);
-    EXPECT_EQ(lilv_node_as_int(lilv_nodes_get_first(micros)), GRINDL_VERSION_PATCH);
-    lilv_nodes_free(minors);
-    lilv_nodes_free(micros);
-    LilvNodes* required = lilv_plugin_get_required_features(plugin);
-    EXPECT_EQ(lilv_nodes_size(required), 0u);
-    lilv_nodes_free(required);
+  const char* pluginUri = GetParam().uri;
+  const LilvPlugin* plugin = SharedWorld().Plugin(pluginUri);
+  ASSERT_NE(plugin, nullptr);
+  // The parameters, the audio ports, the oversampling factor and the latency.
+  EXPECT_EQ(lilv_plugin_get_num_ports(plugin),
+            kNumParams + 2u * static_cast<unsigned>(GetParam().channels) + 2u);
+  LilvNode* name = lilv_plugin_get_name(plugin);
+  EXPECT_STREQ(lilv_node_as_string(name), "Grindl");
+  lilv_node_free(name);
+  LilvNodes* minors = lilv_plugin_get_value(plugin, minor);
+  LilvNodes* micros = lilv_plugin_get_value(plugin, micro);
+  EXPECT_EQ(lilv_node_as_int(lilv_nodes_get_first(minors)), GRINDL_VERSION_MINOR);
+  EXPECT_EQ(lilv_node_as_int(lilv_nodes_get_first(micros)), GRINDL_VERSION_PATCH);
+  lilv_nodes_free(minors);
+  lilv_nodes_free(micros);
+  LilvNodes* required = lilv_plugin_get_required_features(plugin);
+  EXPECT_EQ(lilv_nodes_size(required), 0u);
+  lilv_nodes_free(required);
 
-    for (int i = 0; i < kNumParams; ++i) {
-      const ParamRow& row = kParamTable[static_cast<size_t>(i)];
-      const LilvPort* port = lilv_plugin_get_port_by_index(plugin, static_cast<uint32_t>(i));
-      ASSERT_NE(port, nullptr);
-      std::string symbol = row.name;
-      for (char& ch : symbol) ch = static_cast<char>(std::tolower(ch));
-      EXPECT_STREQ(lilv_node_as_string(lilv_port_get_symbol(plugin, port)), symbol.c_str());
-      LilvNode* portName = lilv_port_get_name(plugin, port);
-      EXPECT_STREQ(lilv_node_as_string(portName), row.name);
-      lilv_node_free(portName);
-      LilvNode* def = nullptr;
-      LilvNode* min = nullptr;
-      LilvNode* max = nullptr;
-      lilv_port_get_range(plugin, port, &def, &min, &max);
-      EXPECT_EQ(lilv_node_as_float(def), static_cast<float>(row.defaultValue)) << row.name;
-      EXPECT_EQ(lilv_node_as_float(min), static_cast<float>(row.minValue)) << row.name;
-      EXPECT_EQ(lilv_node_as_float(max), static_cast<float>(row.maxValue)) << row.name;
-      lilv_node_free(def);
-      lilv_node_free(min);
-      lilv_node_free(max);
-      EXPECT_EQ(lilv_port_has_property(plugin, port, integer), row.isInteger) << row.name;
-      EXPECT_EQ(lilv_port_has_property(plugin, port, enumeration), i == kModel) << row.name;
-      EXPECT_EQ(lilv_port_has_property(plugin, port, toggled), i == kBypass) << row.name;
-    }
-    const LilvPort* model = lilv_plugin_get_port_by_index(plugin, kModel);
-    LilvScalePoints* points = lilv_port_get_scale_points(plugin, model);
-    ASSERT_EQ(lilv_scale_points_size(points), static_cast<unsigned>(kNumModels));
-    LILV_FOREACH(scale_points, it, points) {
-      const LilvScalePoint* point = lilv_scale_points_get(points, it);
-      const int value = static_cast<int>(lilv_node_as_float(lilv_scale_point_get_value(point)));
-      ASSERT_TRUE(value >= 0 && value < kNumModels);
-      EXPECT_STREQ(lilv_node_as_string(lilv_scale_point_get_label(point)),
-                   kModelNames[static_cast<size_t>(value)]);
-    }
-    lilv_scale_points_free(points);
+  for (int i = 0; i < kNumParams; ++i) {
+    const PublishedParameter& row = kPublishedParameters[static_cast<size_t>(i)];
+    const LilvPort* port = lilv_plugin_get_port_by_index(plugin, static_cast<uint32_t>(i));
+    ASSERT_NE(port, nullptr);
+    std::string symbol = row.name;
+    for (char& ch : symbol) ch = static_cast<char>(std::tolower(ch));
+    EXPECT_STREQ(lilv_node_as_string(lilv_port_get_symbol(plugin, port)), symbol.c_str());
+    LilvNode* portName = lilv_port_get_name(plugin, port);
+    EXPECT_STREQ(lilv_node_as_string(portName), row.name);
+    lilv_node_free(portName);
+    LilvNode* def = nullptr;
+    LilvNode* min = nullptr;
+    LilvNode* max = nullptr;
+    lilv_port_get_range(plugin, port, &def, &min, &max);
+    EXPECT_EQ(lilv_node_as_float(def), static_cast<float>(row.defaultValue)) << row.name;
+    EXPECT_EQ(lilv_node_as_float(min), static_cast<float>(row.minValue)) << row.name;
+    EXPECT_EQ(lilv_node_as_float(max), static_cast<float>(row.maxValue)) << row.name;
+    lilv_node_free(def);
+    lilv_node_free(min);
+    lilv_node_free(max);
+    EXPECT_EQ(lilv_port_has_property(plugin, port, integer), row.integer) << row.name;
+    EXPECT_EQ(lilv_port_has_property(plugin, port, enumeration), i == kModel) << row.name;
+    EXPECT_EQ(lilv_port_has_property(plugin, port, toggled), i == kBypass) << row.name;
   }
+  const LilvPort* model = lilv_plugin_get_port_by_index(plugin, kModel);
+  LilvScalePoints* points = lilv_port_get_scale_points(plugin, model);
+  ASSERT_EQ(lilv_scale_points_size(points), kPublishedModelNames.size());
+  LILV_FOREACH(scale_points, it, points) {
+    const LilvScalePoint* point = lilv_scale_points_get(points, it);
+    const int value = static_cast<int>(lilv_node_as_float(lilv_scale_point_get_value(point)));
+    ASSERT_TRUE(value >= 0 && value < static_cast<int>(kPublishedModelNames.size()));
+    EXPECT_STREQ(lilv_node_as_string(lilv_scale_point_get_label(point)),
+                 kPublishedModelNames[static_cast<size_t>(value)]);
+  }
+  lilv_scale_points_free(points);
   for (LilvNode* node : {integer, enumeration, toggled, minor, micro}) lilv_node_free(node);
 }
 
 // The two ports after the audio ports: the oversampling factor, an integer enumeration of 1, 2,
 // 4 and 8 (default 1) that hosts do not automate, and the latency output that hosts compensate.
-TEST(LilvHostDescription, OversampleAndLatencyPorts) {
+TEST_P(LilvHostDescription, OversampleAndLatencyPorts) {
   LilvWorld* world = SharedWorld().Get();
   const auto uri = [world](const char* text) { return lilv_new_uri(world, text); };
   LilvNode* input = uri(LV2_CORE__InputPort);
@@ -349,57 +342,56 @@ TEST(LilvHostDescription, OversampleAndLatencyPorts) {
   LilvNode* notAutomatic = uri(LV2_PORT_PROPS__notAutomatic);
   LilvNode* reportsLatency = uri(LV2_CORE__reportsLatency);
   LilvNode* latencyDesignation = uri(LV2_CORE__latency);
-  for (const char* pluginUri : {kStereoUri, kMonoUri}) {
-    const LilvPlugin* plugin = SharedWorld().Plugin(pluginUri);
-    ASSERT_NE(plugin, nullptr);
-    const uint32_t audioPorts = pluginUri == kStereoUri ? 4 : 2;
+  const char* pluginUri = GetParam().uri;
+  const LilvPlugin* plugin = SharedWorld().Plugin(pluginUri);
+  ASSERT_NE(plugin, nullptr);
+  const uint32_t audioPorts = 2u * static_cast<uint32_t>(GetParam().channels);
 
-    LilvNode* symbol = lilv_new_string(world, "oversample");
-    const LilvPort* oversample = lilv_plugin_get_port_by_symbol(plugin, symbol);
-    lilv_node_free(symbol);
-    ASSERT_NE(oversample, nullptr) << pluginUri;
-    EXPECT_EQ(lilv_port_get_index(plugin, oversample), kNumParams + audioPorts);
-    EXPECT_TRUE(lilv_port_is_a(plugin, oversample, input));
-    EXPECT_TRUE(lilv_port_is_a(plugin, oversample, control));
-    LilvNode* name = lilv_port_get_name(plugin, oversample);
-    EXPECT_STREQ(lilv_node_as_string(name), "Oversampling");
-    lilv_node_free(name);
-    LilvNode* def = nullptr;
-    LilvNode* min = nullptr;
-    LilvNode* max = nullptr;
-    lilv_port_get_range(plugin, oversample, &def, &min, &max);
-    EXPECT_EQ(lilv_node_as_float(def), 1.0f);
-    EXPECT_EQ(lilv_node_as_float(min), 1.0f);
-    EXPECT_EQ(lilv_node_as_float(max), 8.0f);
-    lilv_node_free(def);
-    lilv_node_free(min);
-    lilv_node_free(max);
-    for (LilvNode* property : {integer, enumeration, notAutomatic})
-      EXPECT_TRUE(lilv_port_has_property(plugin, oversample, property))
-          << lilv_node_as_uri(property);
-    LilvScalePoints* points = lilv_port_get_scale_points(plugin, oversample);
-    std::map<int, std::string> labels;
-    LILV_FOREACH(scale_points, it, points) {
-      const LilvScalePoint* point = lilv_scale_points_get(points, it);
-      labels[static_cast<int>(lilv_node_as_float(lilv_scale_point_get_value(point)))] =
-          lilv_node_as_string(lilv_scale_point_get_label(point));
-    }
-    lilv_scale_points_free(points);
-    EXPECT_EQ(labels, (std::map<int, std::string>{
-                          {1, "1\u00d7 (off)"}, {2, "2\u00d7"}, {4, "4\u00d7"}, {8, "8\u00d7"}}));
-
-    // What hosts look for: the latency port by its designation and by its property.
-    EXPECT_TRUE(lilv_plugin_has_latency(plugin));
-    EXPECT_EQ(lilv_plugin_get_latency_port_index(plugin), kNumParams + audioPorts + 1);
-    const LilvPort* latency =
-        lilv_plugin_get_port_by_designation(plugin, output, latencyDesignation);
-    ASSERT_NE(latency, nullptr) << pluginUri;
-    EXPECT_EQ(lilv_port_get_index(plugin, latency), kNumParams + audioPorts + 1);
-    EXPECT_STREQ(lilv_node_as_string(lilv_port_get_symbol(plugin, latency)), "latency");
-    EXPECT_TRUE(lilv_port_is_a(plugin, latency, control));
-    EXPECT_TRUE(lilv_port_has_property(plugin, latency, reportsLatency));
-    EXPECT_TRUE(lilv_port_has_property(plugin, latency, integer));
+  LilvNode* symbol = lilv_new_string(world, "oversample");
+  const LilvPort* oversample = lilv_plugin_get_port_by_symbol(plugin, symbol);
+  lilv_node_free(symbol);
+  ASSERT_NE(oversample, nullptr) << pluginUri;
+  EXPECT_EQ(lilv_port_get_index(plugin, oversample), kNumParams + audioPorts);
+  EXPECT_TRUE(lilv_port_is_a(plugin, oversample, input));
+  EXPECT_TRUE(lilv_port_is_a(plugin, oversample, control));
+  LilvNode* name = lilv_port_get_name(plugin, oversample);
+  EXPECT_STREQ(lilv_node_as_string(name), "Oversampling");
+  lilv_node_free(name);
+  LilvNode* def = nullptr;
+  LilvNode* min = nullptr;
+  LilvNode* max = nullptr;
+  lilv_port_get_range(plugin, oversample, &def, &min, &max);
+  EXPECT_EQ(lilv_node_as_float(def), 1.0f);
+  EXPECT_EQ(lilv_node_as_float(min), 1.0f);
+  EXPECT_EQ(lilv_node_as_float(max), 8.0f);
+  lilv_node_free(def);
+  lilv_node_free(min);
+  lilv_node_free(max);
+  for (LilvNode* property : {integer, enumeration, notAutomatic})
+    EXPECT_TRUE(lilv_port_has_property(plugin, oversample, property))
+        << lilv_node_as_uri(property);
+  LilvScalePoints* points = lilv_port_get_scale_points(plugin, oversample);
+  std::map<int, std::string> labels;
+  LILV_FOREACH(scale_points, it, points) {
+    const LilvScalePoint* point = lilv_scale_points_get(points, it);
+    labels[static_cast<int>(lilv_node_as_float(lilv_scale_point_get_value(point)))] =
+        lilv_node_as_string(lilv_scale_point_get_label(point));
   }
+  lilv_scale_points_free(points);
+  EXPECT_EQ(labels, (std::map<int, std::string>{
+                        {1, "1\u00d7 (off)"}, {2, "2\u00d7"}, {4, "4\u00d7"}, {8, "8\u00d7"}}));
+
+  // What hosts look for: the latency port by its designation and by its property.
+  EXPECT_TRUE(lilv_plugin_has_latency(plugin));
+  EXPECT_EQ(lilv_plugin_get_latency_port_index(plugin), kNumParams + audioPorts + 1);
+  const LilvPort* latency =
+      lilv_plugin_get_port_by_designation(plugin, output, latencyDesignation);
+  ASSERT_NE(latency, nullptr) << pluginUri;
+  EXPECT_EQ(lilv_port_get_index(plugin, latency), kNumParams + audioPorts + 1);
+  EXPECT_STREQ(lilv_node_as_string(lilv_port_get_symbol(plugin, latency)), "latency");
+  EXPECT_TRUE(lilv_port_is_a(plugin, latency, control));
+  EXPECT_TRUE(lilv_port_has_property(plugin, latency, reportsLatency));
+  EXPECT_TRUE(lilv_port_has_property(plugin, latency, integer));
   for (LilvNode* node : {input, output, control, integer, enumeration, notAutomatic, reportsLatency,
                          latencyDesignation})
     lilv_node_free(node);
@@ -407,87 +399,84 @@ TEST(LilvHostDescription, OversampleAndLatencyPorts) {
 
 // The latency port shows, after every run (a zero-frame one too), the latency the plug-in class
 // gives for the factor the oversample port asks for.
-TEST(LilvHostOversampling, LatencyPortReadsTheFactorsLatency) {
+TEST_P(LilvHostOversampling, LatencyPortReadsTheFactorsLatency) {
   std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
-  for (const char* uri : {kStereoUri, kMonoUri}) {
-    Host host(uri, 48000.0, 512);
-    ASSERT_TRUE(host.Ok());
-    const int channels = std::strcmp(uri, kStereoUri) == 0 ? 2 : 1;
-    const auto in = Signal(channels, 64, 48000.0);
-    std::vector<std::vector<float>> out;  // the buffers the output ports point into
-    lilv_instance_activate(host.Instance());
-    for (int factor : {8, 1, 2, 4, 8}) {
-      plug->SetOversampling(factor);
-      host.Oversample() = static_cast<float>(factor);
-      // A zero-frame run first (before any audio port is connected, the first time round).
-      lilv_instance_run(host.Instance(), 0);
-      EXPECT_EQ(host.Latency(), static_cast<float>(plug->OversamplingLatency()))
-          << uri << " at " << factor << "x, zero frames";
-      out = host.Render(in, {64}, nullptr);
-      EXPECT_EQ(host.Latency(), static_cast<float>(plug->OversamplingLatency()))
-          << uri << " at " << factor << "x";
-    }
-    EXPECT_GT(host.Latency(), 0.0f) << "8x adds latency";
-    host.Oversample() = 1.0f;
+  const char* uri = GetParam().uri;
+  Host host(GetParam(), 48000.0, 512);
+  ASSERT_TRUE(host.Ok());
+  const int channels = GetParam().channels;
+  const auto in = Signal(channels, 64, 48000.0);
+  std::vector<std::vector<float>> out;  // the buffers the output ports point into
+  lilv_instance_activate(host.Instance());
+  for (int factor : {8, 1, 2, 4, 8}) {
+    plug->SetOversampling(factor);
+    host.Oversample() = static_cast<float>(factor);
+    // A zero-frame run first (before any audio port is connected, the first time round).
     lilv_instance_run(host.Instance(), 0);
-    EXPECT_EQ(host.Latency(), 0.0f);
+    EXPECT_EQ(host.Latency(), static_cast<float>(plug->OversamplingLatency()))
+        << uri << " at " << factor << "x, zero frames";
+    out = host.Render(in, {64}, nullptr);
+    EXPECT_EQ(host.Latency(), static_cast<float>(plug->OversamplingLatency()))
+        << uri << " at " << factor << "x";
   }
+  EXPECT_GT(host.Latency(), 0.0f) << "8x adds latency";
+  host.Oversample() = 1.0f;
+  lilv_instance_run(host.Instance(), 0);
+  EXPECT_EQ(host.Latency(), 0.0f);
 }
 
 // At 8x the host's run gives exactly what the plug-in class gives at 8x, whatever the host's
 // block length.
-TEST(LilvHostOversampling, EightTimesEqualsThePluginAtEveryBlockLength) {
-  std::array<double, kNumParams> values = Defaults();
+TEST_P(LilvHostOversampling, EightTimesEqualsThePluginAtEveryBlockLength) {
+  direct_render::Settings values = Defaults();
   values[kGain] = 8.0;
   values[kModel] = kKrevo;
-  for (const char* uri : {kStereoUri, kMonoUri}) {
-    const int channels = std::strcmp(uri, kStereoUri) == 0 ? 2 : 1;
-    const auto in = Signal(channels, 6000, 44100.0);
-    const auto expected = Reference(in, 44100.0, values, {{0, 8}});
-    ASSERT_FALSE(expected == Reference(in, 44100.0, values)) << "8x sounds like 1x";
-    for (int block : {1, 17, 512}) {
-      Host host(uri, 44100.0, 512);
-      ASSERT_TRUE(host.Ok());
-      for (int i = 0; i < kNumParams; ++i) host.Control(i) = static_cast<float>(values[size_t(i)]);
-      host.Oversample() = 8.0f;
-      lilv_instance_activate(host.Instance());
-      EXPECT_TRUE(host.Render(in, {block}, nullptr) == expected) << uri << ", blocks of " << block;
-    }
+  const char* uri = GetParam().uri;
+  const int channels = GetParam().channels;
+  const auto in = Signal(channels, 6000, 44100.0);
+  const auto expected = direct_render::Render(in, 44100.0, values, {{0, 8}});
+  ASSERT_FALSE(expected == direct_render::Render(in, 44100.0, values)) << "8x sounds like 1x";
+  for (int block : {1, 17, 512}) {
+    Host host(GetParam(), 44100.0, 512);
+    ASSERT_TRUE(host.Ok());
+    for (int i = 0; i < kNumParams; ++i) host.Control(i) = static_cast<float>(values[size_t(i)]);
+    host.Oversample() = 8.0f;
+    lilv_instance_activate(host.Instance());
+    EXPECT_TRUE(host.Render(in, {block}, nullptr) == expected) << uri << ", blocks of " << block;
   }
 }
 
 // Changing the port while running allocates nothing in run() and lands at the next block, as
 // SetOversampling does on the plug-in.
-TEST(LilvHostOversampling, ChangingTheFactorMidStreamAllocatesNothing) {
+TEST_P(LilvHostOversampling, ChangingTheFactorMidStreamAllocatesNothing) {
   const std::vector<int> blocks{300, 17, 512, 1, 0, 256};
   const FactorSchedule factors{{3, 8}, {9, 2}, {14, 4}, {20, 1}, {26, 8}};
-  std::array<double, kNumParams> values = Defaults();
+  direct_render::Settings values = Defaults();
   values[kModel] = kMossel;
-  for (const char* uri : {kStereoUri, kMonoUri}) {
-    Host host(uri, 48000.0, 512);
-    ASSERT_TRUE(host.Ok());
-    const int channels = std::strcmp(uri, kStereoUri) == 0 ? 2 : 1;
-    const auto in = Signal(channels, 12000, 48000.0);
-    for (int i = 0; i < kNumParams; ++i) host.Control(i) = static_cast<float>(values[size_t(i)]);
-    lilv_instance_activate(host.Instance());
-    long allocations = -1;
-    const auto out = host.Render(in, blocks, &allocations, factors);
-    EXPECT_EQ(allocations, 0) << uri;
-    EXPECT_TRUE(out == Reference(in, 48000.0, values, factors, blocks)) << uri;
-  }
+  const char* uri = GetParam().uri;
+  Host host(GetParam(), 48000.0, 512);
+  ASSERT_TRUE(host.Ok());
+  const int channels = GetParam().channels;
+  const auto in = Signal(channels, 12000, 48000.0);
+  for (int i = 0; i < kNumParams; ++i) host.Control(i) = static_cast<float>(values[size_t(i)]);
+  lilv_instance_activate(host.Instance());
+  long allocations = -1;
+  const auto out = host.Render(in, blocks, &allocations, factors);
+  EXPECT_EQ(allocations, 0) << uri;
+  EXPECT_TRUE(out == direct_render::Render(in, 48000.0, values, factors, blocks)) << uri;
 }
 
 // A port value between the factors goes to the nearest integer and then down to a factor; values
 // beyond the range end at it; NaN gives the default (1x) and an infinite value is ignored.
-TEST(LilvHostOversampling, OddPortValuesGiveAFactor) {
+TEST_P(LilvHostOversampling, OddPortValuesGiveAFactor) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   const std::pair<float, int> cases[] = {{3.6f, 4}, {0.0f, 1}, {5.0f, 4}, {100.0f, 8},
                                          {nan, 1},  {2.4f, 2}, {inf, 2},  {-7.0f, 1}};
   std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
-  Host host(kStereoUri, 48000.0, 512);
+  Host host(GetParam(), 48000.0, 512);
   ASSERT_TRUE(host.Ok());
-  const auto in = Signal(2, 16, 48000.0);
+  const auto in = Signal(GetParam().channels, 16, 48000.0);
   lilv_instance_activate(host.Instance());
   for (const auto& [port, factor] : cases) {
     host.Oversample() = port;
@@ -499,7 +488,7 @@ TEST(LilvHostOversampling, OddPortValuesGiveAFactor) {
 
 // A second activation forgets the first run's history: it sounds like a new instance.
 TEST(LilvHostActivation, ReactivationStartsAfresh) {
-  Host host(kStereoUri, 44100.0, 4096);
+  Host host(kStereo, 44100.0, 4096);
   ASSERT_TRUE(host.Ok());
   const auto in = Signal(2, 20000, 44100.0);
   lilv_instance_activate(host.Instance());
@@ -508,15 +497,15 @@ TEST(LilvHostActivation, ReactivationStartsAfresh) {
   host.Control(kTreble) = 2.5f;
   lilv_instance_activate(host.Instance());
   const auto out = host.Render(in, {700}, nullptr);
-  std::array<double, kNumParams> values = Defaults();
+  direct_render::Settings values = Defaults();
   values[kTreble] = 2.5;
-  EXPECT_TRUE(out == Reference(in, 44100.0, values));
+  EXPECT_TRUE(out == direct_render::Render(in, 44100.0, values));
 }
 
 // The fresh plug-in a second activation makes takes the oversample port's factor too (the port's
 // value has not changed since the first run).
 TEST(LilvHostActivation, ReactivationKeepsThePortsFactor) {
-  Host host(kMonoUri, 44100.0, 4096);
+  Host host(kMono, 44100.0, 4096);
   ASSERT_TRUE(host.Ok());
   const auto in = Signal(1, 20000, 44100.0);
   host.Oversample() = 8.0f;
@@ -524,33 +513,32 @@ TEST(LilvHostActivation, ReactivationKeepsThePortsFactor) {
   host.Render(in, {700}, nullptr);
   lilv_instance_deactivate(host.Instance());
   lilv_instance_activate(host.Instance());
-  EXPECT_TRUE(host.Render(in, {700}, nullptr) == Reference(in, 44100.0, Defaults(), {{0, 8}}));
+  EXPECT_TRUE(host.Render(in, {700}, nullptr) == direct_render::Render(in, 44100.0, Defaults(), {{0, 8}}));
 }
 
 // Every parameter at its minimum, then at its maximum, and beyond both (the host may write any
 // float): the output stays finite and equals the direct render with the clamped values.
-TEST(LilvHostRanges, ParametersAtTheirRangeEnds) {
-  for (const char* uri : {kStereoUri, kMonoUri}) {
-    for (double which : {0.0, 1.0}) {
-      for (double beyond : {0.0, 5.0}) {
-        Host host(uri, 48000.0, 512);
-        ASSERT_TRUE(host.Ok());
-        const int channels = std::strcmp(uri, kStereoUri) == 0 ? 2 : 1;
-        const auto in = Signal(channels, 24000, 48000.0);
-        std::array<double, kNumParams> ends{};
-        for (int i = 0; i < kNumParams; ++i) {
-          const ParamRow& row = kParamTable[static_cast<size_t>(i)];
-          ends[static_cast<size_t>(i)] = which == 0.0 ? row.minValue : row.maxValue;
-          host.Control(i) =
-              static_cast<float>(which == 0.0 ? row.minValue - beyond : row.maxValue + beyond);
-        }
-        lilv_instance_activate(host.Instance());
-        const auto out = host.Render(in, {333}, nullptr);
-        for (const auto& channel : out)
-          EXPECT_TRUE(std::all_of(channel.begin(), channel.end(),
-                                  [](float s) { return std::isfinite(s); }));
-        EXPECT_TRUE(out == Reference(in, 48000.0, ends)) << uri << " at " << which;
+TEST_P(LilvHostRanges, ParametersAtTheirRangeEnds) {
+  const char* uri = GetParam().uri;
+  for (double which : {0.0, 1.0}) {
+    for (double beyond : {0.0, 5.0}) {
+      Host host(GetParam(), 48000.0, 512);
+      ASSERT_TRUE(host.Ok());
+      const int channels = GetParam().channels;
+      const auto in = Signal(channels, 24000, 48000.0);
+      direct_render::Settings ends{};
+      for (int i = 0; i < kNumParams; ++i) {
+        const ParamRow& row = kParamTable[static_cast<size_t>(i)];
+        ends[static_cast<size_t>(i)] = which == 0.0 ? row.minValue : row.maxValue;
+        host.Control(i) =
+            static_cast<float>(which == 0.0 ? row.minValue - beyond : row.maxValue + beyond);
       }
+      lilv_instance_activate(host.Instance());
+      const auto out = host.Render(in, {333}, nullptr);
+      for (const auto& channel : out)
+        EXPECT_TRUE(std::all_of(channel.begin(), channel.end(),
+                                [](float s) { return std::isfinite(s); }));
+      EXPECT_TRUE(out == direct_render::Render(in, 48000.0, ends)) << uri << " at " << which;
     }
   }
 }
@@ -558,14 +546,14 @@ TEST(LilvHostRanges, ParametersAtTheirRangeEnds) {
 // NaN on a port gives that parameter's default, as on every other host path: from a fresh
 // activation every value is the default, and a NaN arriving while running puts the footswitch
 // back in circuit (its default) instead of leaving the pedal bypassed.
-TEST(LilvHostRanges, NotANumberGivesTheDefault) {
+TEST_P(LilvHostRanges, NotANumberGivesTheDefault) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  Host host(kStereoUri, 48000.0, 512);
+  Host host(GetParam(), 48000.0, 512);
   ASSERT_TRUE(host.Ok());
-  const auto in = Signal(2, 12000, 48000.0);
+  const auto in = Signal(GetParam().channels, 12000, 48000.0);
   for (int i = 0; i < kNumParams; ++i) host.Control(i) = nan;
   lilv_instance_activate(host.Instance());
-  EXPECT_TRUE(host.Render(in, {333}, nullptr) == Reference(in, 48000.0, Defaults()));
+  EXPECT_TRUE(host.Render(in, {333}, nullptr) == direct_render::Render(in, 48000.0, Defaults()));
 
   host.Control(kBypass) = 0.0f;
   EXPECT_TRUE(host.Render(in, {333}, nullptr) == in) << "bypassed: the input unchanged";
@@ -575,59 +563,58 @@ TEST(LilvHostRanges, NotANumberGivesTheDefault) {
 
 // lilv finds every preset of the table, with its label, and restoring one sets the ports to the
 // table's values: the output equals the direct render with them.
-TEST(LilvHostPresets, EveryPresetLoadsAndSounds) {
+TEST_P(LilvHostPresets, EveryPresetLoadsAndSounds) {
   LilvWorld* world = SharedWorld().Get();
   UridMap map;
-  for (const char* uri : {kStereoUri, kMonoUri}) {
-    const LilvPlugin* plugin = SharedWorld().Plugin(uri);
-    ASSERT_NE(plugin, nullptr);
-    LilvNode* presetClass = lilv_new_uri(world, LV2_PRESETS__Preset);
-    LilvNodes* related = lilv_plugin_get_related(plugin, presetClass);
-    EXPECT_EQ(lilv_nodes_size(related), kPresets.size());
-    lilv_nodes_free(related);
-    lilv_node_free(presetClass);
+  const char* uri = GetParam().uri;
+  const LilvPlugin* plugin = SharedWorld().Plugin(uri);
+  ASSERT_NE(plugin, nullptr);
+  LilvNode* presetClass = lilv_new_uri(world, LV2_PRESETS__Preset);
+  LilvNodes* related = lilv_plugin_get_related(plugin, presetClass);
+  EXPECT_EQ(lilv_nodes_size(related), kPresets.size());
+  lilv_nodes_free(related);
+  lilv_node_free(presetClass);
 
-    for (const PresetRow& preset : kPresets) {
-      LilvNode* node = lilv_new_uri(world, PresetUri(preset.slug).c_str());
-      ASSERT_GE(lilv_world_load_resource(world, node), 0) << preset.name;
-      LilvNode* labelPredicate = lilv_new_uri(world, LILV_NS_RDFS "label");
-      LilvNode* label = lilv_world_get(world, node, labelPredicate, nullptr);
-      ASSERT_NE(label, nullptr);
-      EXPECT_STREQ(lilv_node_as_string(label), preset.name);
-      lilv_node_free(label);
-      lilv_node_free(labelPredicate);
+  for (const PresetRow& preset : kPresets) {
+    LilvNode* node = lilv_new_uri(world, PresetUri(preset.slug).c_str());
+    ASSERT_GE(lilv_world_load_resource(world, node), 0) << preset.name;
+    LilvNode* labelPredicate = lilv_new_uri(world, LILV_NS_RDFS "label");
+    LilvNode* label = lilv_world_get(world, node, labelPredicate, nullptr);
+    ASSERT_NE(label, nullptr);
+    EXPECT_STREQ(lilv_node_as_string(label), preset.name);
+    lilv_node_free(label);
+    lilv_node_free(labelPredicate);
 
-      LilvState* state = lilv_state_new_from_world(world, map.Data(), node);
-      lilv_node_free(node);
-      ASSERT_NE(state, nullptr) << preset.name;
-      Host host(uri, 44100.0, 4096);
-      ASSERT_TRUE(host.Ok());
-      struct Target {
-        Host* host;
-      } target{&host};
-      lilv_state_emit_port_values(
-          state,
-          [](const char* symbol, void* data, const void* value, uint32_t size, uint32_t) {
-            Host& h = *static_cast<Target*>(data)->host;
-            for (int i = 0; i < kNumParams; ++i) {
-              std::string name = kParamTable[static_cast<size_t>(i)].name;
-              for (char& ch : name) ch = static_cast<char>(std::tolower(ch));
-              if (name == symbol && size == sizeof(float))
-                std::memcpy(&h.Control(i), value, sizeof(float));
-            }
-          },
-          &target);
-      lilv_state_free(state);
-      for (int i = 0; i < kNumParams; ++i)
-        EXPECT_EQ(host.Control(i), static_cast<float>(preset.values[static_cast<size_t>(i)]))
-            << preset.name << " " << kParamTable[static_cast<size_t>(i)].name;
+    LilvState* state = lilv_state_new_from_world(world, map.Data(), node);
+    lilv_node_free(node);
+    ASSERT_NE(state, nullptr) << preset.name;
+    Host host(GetParam(), 44100.0, 4096);
+    ASSERT_TRUE(host.Ok());
+    struct Target {
+      Host* host;
+    } target{&host};
+    lilv_state_emit_port_values(
+        state,
+        [](const char* symbol, void* data, const void* value, uint32_t size, uint32_t) {
+          Host& h = *static_cast<Target*>(data)->host;
+          for (int i = 0; i < kNumParams; ++i) {
+            std::string name = kParamTable[static_cast<size_t>(i)].name;
+            for (char& ch : name) ch = static_cast<char>(std::tolower(ch));
+            if (name == symbol && size == sizeof(float))
+              std::memcpy(&h.Control(i), value, sizeof(float));
+          }
+        },
+        &target);
+    lilv_state_free(state);
+    for (int i = 0; i < kNumParams; ++i)
+      EXPECT_EQ(host.Control(i), static_cast<float>(preset.values[static_cast<size_t>(i)]))
+          << preset.name << " " << kParamTable[static_cast<size_t>(i)].name;
 
-      const int channels = std::strcmp(uri, kStereoUri) == 0 ? 2 : 1;
-      const auto in = Signal(channels, 22050, 44100.0);
-      lilv_instance_activate(host.Instance());
-      const auto out = host.Render(in, {1024}, nullptr);
-      EXPECT_TRUE(out == Reference(in, 44100.0, preset.values)) << preset.name;
-    }
+    const int channels = GetParam().channels;
+    const auto in = Signal(channels, 22050, 44100.0);
+    lilv_instance_activate(host.Instance());
+    const auto out = host.Render(in, {1024}, nullptr);
+    EXPECT_TRUE(out == direct_render::Render(in, 44100.0, preset.values)) << preset.name;
   }
 }
 

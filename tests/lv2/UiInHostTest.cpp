@@ -10,91 +10,35 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "framework/graphics/IGraphics.h"
-#include "framework/graphics/OffscreenPlatform.h"
 #include "host/lv2/GrindlLv2Uris.h"
 #include "plugin/Grindl.h"
 #include "plugin/GrindlPresets.h"
-#include "tests/editor/Subprocess.h"
+#include "tests/support/DirectRender.h"
+#include "tests/support/Subprocess.h"
+#include "tests/support/WaitUntil.h"
 
 // System headers after ours and GoogleTest's: Xlib's macros (None, Bool, Status) clash with them.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <cairo.h>
 #include <jack/jack.h>
-#include <poll.h>
-#include <signal.h>
 #include <unistd.h>
+
+#include "tests/support/PanelPictures.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr double kToneHz = 80.0;
 constexpr float kToneLevel = 0.3f;
 constexpr float kInitialBass = 8.0f;
-
-bool WaitFor(const std::function<bool()>& ready, double seconds) {
-  const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-  while (Clock::now() < deadline) {
-    if (ready()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return ready();
-}
-
-// Runs `argv` with its output thrown away (jackd and jalv report every cycle they miss).
-std::vector<std::string> Quietly(std::vector<std::string> argv) {
-  argv.insert(argv.begin(), {"sh", "-c", "exec \"$0\" \"$@\" >/dev/null 2>&1"});
-  return argv;
-}
-
-// A program started by the test and ended by it (SIGTERM, then a bounded wait).
-class Child {
- public:
-  Child(const std::vector<std::string>& argv, const std::vector<std::string>& env)
-      : mPid(Spawn(argv, env).pid) {}
-  ~Child() {
-    if (mPid > 0) {
-      kill(mPid, SIGTERM);
-      WaitForExit(mPid, 10.0);
-    }
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-  bool Started() const { return mPid > 0; }
-
- private:
-  pid_t mPid;
-};
-
-// An X server on a free display, which Xvfb reports through a pipe.
-std::string StartXvfb(std::unique_ptr<Child>& xvfb) {
-  int fds[2];
-  if (pipe(fds) != 0) return "";
-  xvfb = std::make_unique<Child>(
-      std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                               "1280x1024x24", "-nolisten", "tcp"},
-      std::vector<std::string>{});
-  close(fds[1]);
-  std::string number;
-  const auto deadline = Clock::now() + std::chrono::seconds(10);
-  char c = 0;
-  while (Clock::now() < deadline && number.find('\n') == std::string::npos) {
-    pollfd fd{fds[0], POLLIN, 0};
-    if (poll(&fd, 1, 100) > 0 && read(fds[0], &c, 1) == 1) number += c;
-  }
-  close(fds[0]);
-  return number.empty() ? "" : ":" + number.substr(0, number.size() - 1);
-}
+// Shown: nearly every pixel of a control's rectangle, and of the whole panel (jalv's window may
+// cover a corner of it), within 3 levels per colour.
+constexpr double kControlShown = 0.99;
+constexpr double kPanelShown = 0.98;
 
 // A JACK client of the test's: a low sine into jalv, the level of what jalv sends back.
 class Probe {
@@ -125,28 +69,51 @@ class Probe {
   jack_client_t* Client() const { return mClient; }
   double Rate() const { return mRate; }
 
-  // The RMS level that comes back over `seconds`.
+  // The RMS level of what comes back over the next `seconds`, or -1 when the audio stops. The
+  // audio callback itself starts the sum afresh when it sees the request, so nothing it heard
+  // before the request enters the figure.
   double MeasureRms(double seconds) {
-    mSum.store(0.0);
-    mFrames.store(0);
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    const long frames = mFrames.load();
-    return frames > 0 ? std::sqrt(mSum.load() / static_cast<double>(frames)) : 0.0;
+    mWantedFrames.store(static_cast<long>(seconds * mRate));
+    const int request = mRequest.fetch_add(1) + 1;
+    const auto done = [&] { return mCompleted.load() == request; };
+    return WaitUntil(done, seconds + 10.0) ? mRms.load() : -1.0;
+  }
+
+  // Measures half-second windows until the level is within 10 % of `expected` or `seconds` have
+  // passed; the last level measured.
+  double LevelSettlingAt(double expected, double seconds) {
+    double level = -1.0;
+    WaitUntil(
+        [&] {
+          level = MeasureRms(0.5);
+          return std::fabs(level - expected) <= 0.1 * expected;
+        },
+        seconds, std::chrono::milliseconds(0));
+    return level;
   }
 
  private:
+  // Audio thread: plays the tone and sums what comes back for the measurement asked for last.
   static int Process(jack_nframes_t n, void* arg) {
     auto& self = *static_cast<Probe*>(arg);
     auto* out = static_cast<float*>(jack_port_get_buffer(self.mOut, n));
     const auto* in = static_cast<const float*>(jack_port_get_buffer(self.mIn, n));
-    double sum = 0.0;
+    const int request = self.mRequest.load();
+    if (request != self.mServing) {
+      self.mServing = request;
+      self.mSum = 0.0;
+      self.mFrames = 0;
+    }
     for (jack_nframes_t i = 0; i < n; ++i) {
       out[i] = kToneLevel * static_cast<float>(std::sin(self.mPhase));
       self.mPhase = std::fmod(self.mPhase + 2.0 * M_PI * kToneHz / self.mRate, 2.0 * M_PI);
-      sum += static_cast<double>(in[i]) * static_cast<double>(in[i]);
+      self.mSum += static_cast<double>(in[i]) * static_cast<double>(in[i]);
     }
-    self.mSum.store(self.mSum.load() + sum);
-    self.mFrames.store(self.mFrames.load() + static_cast<long>(n));
+    self.mFrames += static_cast<long>(n);
+    if (self.mCompleted.load() != self.mServing && self.mFrames >= self.mWantedFrames.load()) {
+      self.mRms.store(std::sqrt(self.mSum / static_cast<double>(self.mFrames)));
+      self.mCompleted.store(self.mServing);
+    }
     return 0;
   }
 
@@ -154,38 +121,33 @@ class Probe {
   jack_port_t* mOut = nullptr;
   jack_port_t* mIn = nullptr;
   double mRate = 48000.0;
+  // The test's side: the measurement asked for, its length, and the last one completed.
+  std::atomic<int> mRequest{0};
+  std::atomic<long> mWantedFrames{0};
+  std::atomic<int> mCompleted{0};
+  std::atomic<double> mRms{0.0};
+  // The audio thread's own.
   double mPhase = 0.0;
-  std::atomic<double> mSum{0.0};
-  std::atomic<long> mFrames{0};
+  int mServing = 0;
+  double mSum = 0.0;
+  long mFrames = 0;
 };
 
-using Settings = std::array<double, kNumParams>;
+using Settings = direct_render::Settings;
 
 Settings WithBass(double bass) {
-  Settings values{};
-  for (int i = 0; i < kNumParams; ++i)
-    values[static_cast<size_t>(i)] = kParamTable[static_cast<size_t>(i)].defaultValue;
-  values[kBass] = bass;
-  return values;
+  return direct_render::With({{kBass, bass}});
 }
 
 // The RMS level of the plug-in's output for the probe's tone with these settings, driven directly
 // (the second half second of one second, after the start has settled).
 double DirectRms(double rate, const Settings& values) {
-  std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
-  plug->SetSampleRate(rate);
-  for (int i = 0; i < kNumParams; ++i)
-    plug->SetParameterValueInUnits(i, values[static_cast<size_t>(i)]);
-  plug->OnReset();
   const int frames = static_cast<int>(rate);
-  std::vector<float> in(static_cast<size_t>(frames));
-  std::vector<float> out(in.size());
+  direct_render::Channels in(1, std::vector<float>(static_cast<size_t>(frames)));
   for (int i = 0; i < frames; ++i)
-    in[static_cast<size_t>(i)] =
+    in[0][static_cast<size_t>(i)] =
         kToneLevel * static_cast<float>(std::sin(2.0 * M_PI * kToneHz * i / rate));
-  const float* ins[] = {in.data()};
-  float* outs[] = {out.data()};
-  plug->ProcessBuffers(ins, 1, outs, 1, frames);
+  const std::vector<float> out = direct_render::Render(in, rate, values, {}, {frames})[0];
   double sum = 0.0;
   for (int i = frames / 2; i < frames; ++i)
     sum += static_cast<double>(out[size_t(i)]) * static_cast<double>(out[size_t(i)]);
@@ -228,52 +190,10 @@ bool FindEmbeddedPanel(Display* display, Window* panel, Window* topLevel) {
   return walk(root, root, 0);
 }
 
-// Fraction of the panel's pixels that a screenshot of the host's window shows within 3 levels
-// per channel, with the panel's corner at `x`, `y` in the window; the screenshot is written as a
-// PNG beside the test.
-double PanelMatch(Display* display, Window topLevel, int x, int y, cairo_surface_t* panel) {
-  XWindowAttributes attributes{};
-  XGetWindowAttributes(display, topLevel, &attributes);
-  if (attributes.map_state != IsViewable) return 0.0;  // not on screen yet
-  XImage* image = XGetImage(display, topLevel, 0, 0, static_cast<unsigned>(attributes.width),
-                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-  if (!image) return 0.0;
-  cairo_surface_t* shot =
-      cairo_image_surface_create(CAIRO_FORMAT_RGB24, attributes.width, attributes.height);
-  cairo_surface_flush(shot);
-  unsigned char* shotData = cairo_image_surface_get_data(shot);
-  const int shotStride = cairo_image_surface_get_stride(shot);
-  for (int row = 0; row < attributes.height; ++row)
-    for (int col = 0; col < attributes.width; ++col) {
-      const auto pixel = static_cast<uint32_t>(XGetPixel(image, col, row));
-      std::memcpy(shotData + row * shotStride + col * 4, &pixel, 4);
-    }
-  cairo_surface_mark_dirty(shot);
-  cairo_surface_write_to_png(shot, "jalv-gtk3-panel.png");
-  XDestroyImage(image);
-
-  cairo_surface_flush(panel);
-  const unsigned char* panelData = cairo_image_surface_get_data(panel);
-  const int panelStride = cairo_image_surface_get_stride(panel);
-  const int width = cairo_image_surface_get_width(panel);
-  const int height = cairo_image_surface_get_height(panel);
-  long matching = 0;
-  for (int row = 0; row < height; ++row)
-    for (int col = 0; col < width; ++col) {
-      if (x + col >= attributes.width || y + row >= attributes.height) continue;
-      const unsigned char* a = panelData + row * panelStride + col * 4;
-      const unsigned char* b = shotData + (y + row) * shotStride + (x + col) * 4;
-      bool same = true;
-      for (int ch = 0; ch < 3; ++ch) same = same && std::abs(int{a[ch]} - int{b[ch]}) <= 3;
-      matching += same ? 1 : 0;
-    }
-  cairo_surface_destroy(shot);
-  return static_cast<double>(matching) / (static_cast<double>(width) * height);
-}
-
 // The sanitizer build's modules need the sanitizer runtimes in the host, and jalv.gtk3 does not
 // start with them preloaded (GTK hangs before its first output). There the UI module is tested in
-// process (UiModuleTest) and the DSP module in lilv, lv2apply and lv2file.
+// process (UiModuleTest, which also sees a port event move a knob) and the DSP module in lilv,
+// lv2apply and lv2file.
 bool JalvCannotLoadOurModules() {
   return !std::string(GRINDL_LV2_HOST_PRELOAD).empty();
 }
@@ -284,52 +204,53 @@ class JalvSession {
  public:
   // Empty when all is running, else what failed. `jalvOptions` come before the plug-in's URI.
   std::string Start(const std::vector<std::string>& jalvOptions) {
-    const std::string display = StartXvfb(mXvfb);
-    if (display.empty()) return "Xvfb did not start";
+    mDisplay = std::make_unique<VirtualDisplay>();
+    if (mDisplay->Name().empty()) return "Xvfb did not start";
     const std::string id = std::to_string(getpid()) + "_" + std::to_string(++sSessions);
     const std::string server = "grindl-lv2-ui-" + id;
     const std::string jalvName = "grindl_jalv_" + id;
     mJalvName = jalvName;
-    mEnv = {"DISPLAY=" + display, "LV2_PATH=" GRINDL_LV2_DIR, "JACK_DEFAULT_SERVER=" + server};
+    mEnv = {mDisplay->Env(), "LV2_PATH=" GRINDL_LV2_DIR, "JACK_DEFAULT_SERVER=" + server};
 
     // Not real-time: test machines give no real-time scheduling.
-    mJackd = std::make_unique<Child>(Quietly({"jackd", "--no-realtime", "--name", server, "-d",
-                                              "dummy", "-r", "48000", "-p", "1024"}),
-                                     mEnv);
-    if (!WaitFor(
+    mJackd = std::make_unique<ChildProcess>(Quietly({"jackd", "--no-realtime", "--name", server,
+                                                     "-d", "dummy", "-r", "48000", "-p", "1024"}),
+                                            mEnv);
+    if (!WaitUntil(
             [&] {
               if (!mProbe || !mProbe->Client()) mProbe = std::make_unique<Probe>(server);
               return mProbe->Client() != nullptr;
             },
-            15.0))
+            15.0, std::chrono::milliseconds(50)))
       return "jackd did not start";
 
     std::vector<std::string> jalv{"jalv.gtk3", "--jack-name", jalvName, "--exact-jack-name"};
     jalv.insert(jalv.end(), jalvOptions.begin(), jalvOptions.end());
     jalv.push_back(grindl_lv2::kMonoUri);
-    mJalv = std::make_unique<Child>(Quietly(jalv), mEnv);
+    mJalv = std::make_unique<ChildProcess>(Quietly(jalv), mEnv);
     const std::string jalvIn = jalvName + ":in";
     const std::string jalvOut = jalvName + ":out";
-    if (!WaitFor([&] { return jack_port_by_name(mProbe->Client(), jalvOut.c_str()) != nullptr; },
-                 20.0))
+    if (!WaitUntil(
+            [&] { return jack_port_by_name(mProbe->Client(), jalvOut.c_str()) != nullptr; }, 20.0))
       return "jalv.gtk3 did not register its ports";
     // jalv registers its ports before it activates, and JACK connects only active clients.
     const auto connected = [](int result) { return result == 0 || result == EEXIST; };
-    if (!WaitFor(
+    if (!WaitUntil(
             [&] {
               return connected(
                          jack_connect(mProbe->Client(), "grindl_probe:out", jalvIn.c_str())) &&
                      connected(jack_connect(mProbe->Client(), jalvOut.c_str(), "grindl_probe:in"));
             },
-            20.0))
+            20.0, std::chrono::milliseconds(50)))
       return "cannot connect the probe to jalv";
 
     // X errors (a window that goes away while we look) are failures to retry, not the end of
     // the test program.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    mX = XOpenDisplay(display.c_str());
+    mX = XOpenDisplay(mDisplay->Name().c_str());
     if (!mX) return "cannot open the display";
-    if (!WaitFor([&] { return FindEmbeddedPanel(mX, &mPanel, &mTopLevel); }, 20.0))
+    if (!WaitUntil([&] { return FindEmbeddedPanel(mX, &mPanel, &mTopLevel); }, 20.0,
+                   std::chrono::milliseconds(50)))
       return "no panel window inside jalv's window";
     Window unused = 0;
     XTranslateCoordinates(mX, mPanel, mTopLevel, 0, 0, &mPanelX, &mPanelY, &unused);
@@ -352,24 +273,35 @@ class JalvSession {
     return attributes;
   }
 
-  // Waits until a screenshot of jalv's window shows `panel` where the UI's window is; returns the
-  // best fraction of matching pixels seen.
-  double WaitForPanel(cairo_surface_t* panel) const {
-    double match = 0.0;
-    WaitFor(
+  // How much of `region` of `panel` a capture of jalv's window shows where the UI's window is.
+  double Shows(cairo_surface_t* shot, const ReferencePanel& panel, const PixelRect& region) const {
+    return RegionMatch(shot, mPanelX, mPanelY, panel.Image(), region);
+  }
+
+  // Captures jalv's window until it shows `panel` in every one of `regions` and on the whole,
+  // or the deadline passes; the last capture (also written as jalv-gtk3-panel.png beside the
+  // test, to look at when it fails).
+  std::shared_ptr<cairo_surface_t> WaitForPanel(const ReferencePanel& panel,
+                                                const std::vector<PixelRect>& regions) const {
+    std::shared_ptr<cairo_surface_t> shot;
+    WaitUntil(
         [&] {
-          match = PanelMatch(mX, mTopLevel, mPanelX, mPanelY, panel);
-          return match > 0.98;
+          shot = CaptureWindow(mX, mTopLevel);
+          if (!shot || Shows(shot.get(), panel, panel.Whole()) <= kPanelShown) return false;
+          return std::all_of(regions.begin(), regions.end(), [&](const PixelRect& region) {
+            return Shows(shot.get(), panel, region) > kControlShown;
+          });
         },
-        10.0);
-    return match;
+        10.0, std::chrono::milliseconds(50));
+    if (shot) cairo_surface_write_to_png(shot.get(), "jalv-gtk3-panel.png");
+    return shot;
   }
 
  private:
   static inline int sSessions = 0;
-  std::unique_ptr<Child> mXvfb;
-  std::unique_ptr<Child> mJackd;
-  std::unique_ptr<Child> mJalv;
+  std::unique_ptr<VirtualDisplay> mDisplay;
+  std::unique_ptr<ChildProcess> mJackd;
+  std::unique_ptr<ChildProcess> mJalv;
   std::unique_ptr<Probe> mProbe;
   std::vector<std::string> mEnv;
   std::string mJalvName;
@@ -380,17 +312,39 @@ class JalvSession {
   int mPanelY = 0;
 };
 
-// The panel the UI should show for these settings, drawn offscreen by the same editor.
-struct ReferencePanel {
-  explicit ReferencePanel(const Settings& values) {
-    for (int i = 0; i < kNumParams; ++i)
-      plug.SetParameterValueInUnits(i, values[static_cast<size_t>(i)]);
-    if (plug.OpenEditorOn(std::make_unique<OffscreenPlatform>()))
-      image = RenderEditorImage(*plug.GetUI());
+// The controls whose values differ between two settings, with their rectangles on `panel`.
+std::vector<std::pair<int, PixelRect>> ControlsThatDiffer(const Settings& a, const Settings& b,
+                                                          const ReferencePanel& panel) {
+  std::vector<std::pair<int, PixelRect>> controls;
+  for (int i = 0; i < kNumParams; ++i)
+    if (a[static_cast<size_t>(i)] != b[static_cast<size_t>(i)])
+      controls.emplace_back(i, panel.ControlRect(i));
+  return controls;
+}
+
+// Checks that jalv's window shows `values` on every control where they differ from `old`, and
+// that the panel drawn for `old` does not match there: the values reached the panel.
+void ExpectPanelShows(const JalvSession& session, const Settings& values, const Settings& old,
+                      const std::string& what) {
+  const ReferencePanel shown(values);
+  const ReferencePanel before(old);
+  ASSERT_TRUE(shown.Image() && before.Image());
+  const auto controls = ControlsThatDiffer(values, old, shown);
+  ASSERT_FALSE(controls.empty());
+  std::vector<PixelRect> regions;
+  for (const auto& control : controls) regions.push_back(control.second);
+  const auto shot = session.WaitForPanel(shown, regions);
+  ASSERT_TRUE(shot) << "jalv's window is not on screen";
+  EXPECT_GT(session.Shows(shot.get(), shown, shown.Whole()), kPanelShown)
+      << "jalv-gtk3-panel.png does not show the panel " << what;
+  for (const auto& [param, rect] : controls) {
+    const char* name = kParamTable[static_cast<size_t>(param)].name;
+    EXPECT_GT(session.Shows(shot.get(), shown, rect), kControlShown)
+        << name << " does not show " << values[static_cast<size_t>(param)] << " " << what;
+    EXPECT_LT(session.Shows(shot.get(), before, rect), kControlShown)
+        << name << " still shows " << old[static_cast<size_t>(param)] << " " << what;
   }
-  Grindl plug{InstanceInfo{}};
-  std::shared_ptr<cairo_surface_t> image;
-};
+}
 
 TEST(LV2UiInJalv, PanelEmbedsAndADragOnBassChangesTheHostsBassPort) {
   if (JalvCannotLoadOurModules())
@@ -402,35 +356,29 @@ TEST(LV2UiInJalv, PanelEmbedsAndADragOnBassChangesTheHostsBassPort) {
   const std::string failure = session.Start({"--control", bassSetting});
   ASSERT_EQ(failure, "");
 
-  // Embedded at the panel's size at its draw scale 1.1, showing the host's bass value.
+  // Embedded at the panel's size at its draw scale 1.1, showing the host's bass value, not the
+  // default.
   EXPECT_EQ(session.PanelAttributes().width, 449);
   EXPECT_EQ(session.PanelAttributes().height, 474);
-  const ReferencePanel reference(initial);
-  ASSERT_TRUE(reference.image);
-  EXPECT_GT(session.WaitForPanel(reference.image.get()), 0.98)
-      << "the screenshot of jalv's window (jalv-gtk3-panel.png) does not show the panel with "
-         "Bass at 8";
+  ExpectPanelShows(session, initial, direct_render::Defaults(), "(jalv's bass value, 8)");
 
   // What the host plays before the drag: the direct render's level at Bass 8.
   Probe& probe = session.GetProbe();
   const double rate = probe.Rate();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const double before = probe.MeasureRms(1.0);
+  const double before = probe.LevelSettlingAt(DirectRms(rate, initial), 15.0);
   EXPECT_NEAR(before, DirectRms(rate, initial), 0.1 * DirectRms(rate, initial));
 
   // Drag BASS down by 400 screen pixels, 364 at the panel's draw scale 1.1: more than the 316
-  // pixels that cover the whole range, so the knob ends at its bottom.
-  const IControl* bass = nullptr;
-  IGraphics& graphics = *reference.plug.GetUI();
-  for (int i = 0; i < graphics.NControls(); ++i)
-    if (graphics.GetControl(i)->GetParamIdx() == kBass) bass = graphics.GetControl(i);
-  ASSERT_NE(bass, nullptr);
+  // pixels that cover the whole range, so the knob ends at its bottom. (xdotool's own pauses
+  // pace the pointer like a hand.)
+  const ReferencePanel reference(initial);
+  const PixelRect knob = reference.ControlRect(kBass);
   int rootX = 0;
   int rootY = 0;
   Window unused = 0;
   XTranslateCoordinates(session.X(), session.Panel(), DefaultRootWindow(session.X()),
-                        static_cast<int>(bass->GetRECT().MW() * 1.1f),
-                        static_cast<int>(bass->GetRECT().MH() * 1.1f), &rootX, &rootY, &unused);
+                        (knob.left + knob.right) / 2, (knob.top + knob.bottom) / 2, &rootX,
+                        &rootY, &unused);
   std::vector<std::string> drag{
       "xdotool", "mousemove", std::to_string(rootX), std::to_string(rootY), "mousedown", "1"};
   for (int step = 1; step <= 16; ++step)
@@ -439,13 +387,14 @@ TEST(LV2UiInJalv, PanelEmbedsAndADragOnBassChangesTheHostsBassPort) {
   drag.insert(drag.end(), {"sleep", "0.1", "mouseup", "1"});
   ASSERT_EQ(RunProgram(drag, session.Env(), 20.0), 0);
 
-  // The host's bass port is now at its bottom: the host plays the direct render's level at Bass 0.
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
-  const double after = probe.MeasureRms(1.0);
+  // The host's bass port is now at its bottom: the host plays the direct render's level at
+  // Bass 0, and the knob shows 0.
   const double expected = DirectRms(rate, WithBass(0.0));
+  const double after = probe.LevelSettlingAt(expected, 15.0);
   EXPECT_NEAR(after, expected, 0.1 * expected) << "before the drag: " << before;
   EXPECT_LT(1.25 * expected, DirectRms(rate, initial))
       << "the tone does not tell Bass 8 from Bass 0";
+  ExpectPanelShows(session, WithBass(0.0), initial, "after the drag");
 }
 
 // jalv.gtk3 loads a factory preset by its URI: the host plays it and the panel shows it.
@@ -459,14 +408,11 @@ TEST(LV2UiInJalv, APresetLoadsInJalvAndThePanelShowsIt) {
   const std::string failure = session.Start({"--preset", grindl_lv2::PresetUri(preset.slug)});
   ASSERT_EQ(failure, "");
 
-  const ReferencePanel reference(values);
-  ASSERT_TRUE(reference.image);
-  EXPECT_GT(session.WaitForPanel(reference.image.get()), 0.98)
-      << "jalv-gtk3-panel.png does not show the panel set to " << preset.name;
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ExpectPanelShows(session, values, direct_render::Defaults(),
+                   std::string("(the preset ") + preset.name + ")");
   const double rate = session.GetProbe().Rate();
-  EXPECT_NEAR(session.GetProbe().MeasureRms(1.0), DirectRms(rate, values),
-              0.1 * DirectRms(rate, values));
+  const double expected = DirectRms(rate, values);
+  EXPECT_NEAR(session.GetProbe().LevelSettlingAt(expected, 15.0), expected, 0.1 * expected);
 }
 
 // jalv sets the oversample port from its command line and passes the latency the plug-in reports
@@ -498,7 +444,7 @@ TEST(LV2UiInJalv, JalvPassesTheOversamplingLatencyToJack) {
   };
   jack_nframes_t capture = 0;
   jack_nframes_t playback = 0;
-  EXPECT_TRUE(WaitFor(
+  EXPECT_TRUE(WaitUntil(
       [&] {
         capture = latency(in, out, JackCaptureLatency);
         playback = latency(in, out, JackPlaybackLatency);

@@ -1,7 +1,7 @@
 // The UI module (grindl_ui.so from the build tree's bundle) loaded as a host loads it, in an X
 // server of the test's own: embedding into a parent window, the host's scale factor, the sizes it
-// asks for and takes, port events, idle and show/hide. Knob drags inside a real host are covered
-// by the jalv test.
+// asks for and takes, port events (the knob seen to move on screen), idle and show/hide. Knob
+// drags inside a real host are covered by the jalv test.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <lv2/atom/atom.h>
@@ -12,19 +12,20 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <functional>
 #include <map>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "host/lv2/GrindlLv2Uris.h"
 #include "plugin/GrindlParams.h"
-#include "tests/editor/Subprocess.h"
+#include "tests/support/DirectRender.h"
+#include "tests/support/Subprocess.h"
+#include "tests/support/WaitUntil.h"
 
 // Xlib after everything else: its macros (None, Bool, Status) clash with names in other headers.
-#include <X11/Xlib.h>
+#include "tests/support/PanelPictures.h"
 
 namespace {
 
@@ -115,15 +116,16 @@ class UiModuleTest : public ::testing::Test {
     return mDescriptor->instantiate(mDescriptor, grindl_lv2::kStereoUri, GRINDL_LV2_BUNDLE "/",
                                     &TestHost::Write, &host, widget, list.data());
   }
-  int Idle(LV2UI_Handle ui, int times = 10) {
+  // One round of the UI's idle work: 0 while open, 1 once closed.
+  int IdleOnce(LV2UI_Handle ui) {
     const auto* idle = static_cast<const LV2UI_Idle_Interface*>(
         mDescriptor->extension_data(LV2_UI__idleInterface));
-    int result = 0;
-    for (int i = 0; i < times && result == 0; ++i) {
-      result = idle->idle(ui);
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return result;
+    return idle->idle(ui);
+  }
+  // Idles the UI, as a host does, until `done` holds (under a deadline); false if it never does
+  // or the UI closes.
+  bool IdleUntil(LV2UI_Handle ui, const std::function<bool()>& done) {
+    return WaitUntil([&] { return IdleOnce(ui) == 0 && done(); }, 10.0);
   }
   Window ParentOf(Window window) const {
     Window root = 0;
@@ -159,10 +161,20 @@ TEST_F(UiModuleTest, EmbedsAtTheHostsScaleAndFollowsTheSizeTheHostSets) {
   ASSERT_FALSE(host.sizes.empty());
   EXPECT_EQ(host.sizes.back(), std::make_pair(898, 948));
 
-  // Port events move the controls and are not echoed back to the host.
+  // Port events move the controls and are not echoed back to the host: BASS, drawn at its
+  // default 5 so far, turns to 9 on screen.
+  const ReferencePanel before(direct_render::Defaults(), host.scaleFactor);
+  const ReferencePanel after(direct_render::With({{kBass, 9.0}}), host.scaleFactor);
+  ASSERT_TRUE(before.Image() && after.Image());
+  const PixelRect knob = after.ControlRect(kBass);
+  const auto shows = [&](const ReferencePanel& reference) {
+    return RegionMatch(CaptureWindow(mX.Get(), panel).get(), 0, 0, reference.Image(), knob);
+  };
   const float bass = 9.0f;
   mDescriptor->port_event(ui, kBass, sizeof bass, 0, &bass);
-  EXPECT_EQ(Idle(ui), 0);
+  EXPECT_TRUE(IdleUntil(ui, [&] { return shows(after) > 0.99; }))
+      << "BASS does not show 9: " << shows(after) << " of its pixels match";
+  EXPECT_LT(shows(before), 0.99) << "BASS still shows its default 5";
   EXPECT_TRUE(host.writes.empty());
 
   // The host sets a size: the panel zooms to fit it (draw scale 1 at scale factor 2).
@@ -170,17 +182,17 @@ TEST_F(UiModuleTest, EmbedsAtTheHostsScaleAndFollowsTheSizeTheHostSets) {
       static_cast<const LV2UI_Resize*>(mDescriptor->extension_data(LV2_UI__resize));
   ASSERT_NE(resize, nullptr);
   EXPECT_EQ(resize->ui_resize(ui, 818, 862), 0);
-  EXPECT_EQ(Idle(ui), 0);
-  EXPECT_EQ(host.sizes.back(), std::make_pair(818, 862));
   XWindowAttributes attributes{};
-  XGetWindowAttributes(mX.Get(), panel, &attributes);
-  EXPECT_EQ(attributes.width, 818);
-  EXPECT_EQ(attributes.height, 862);
+  EXPECT_TRUE(IdleUntil(ui, [&] {
+    XGetWindowAttributes(mX.Get(), panel, &attributes);
+    return attributes.width == 818 && attributes.height == 862;
+  })) << attributes.width << " x " << attributes.height;
+  EXPECT_EQ(host.sizes.back(), std::make_pair(818, 862));
 
   // The window destroyed under the UI (the host's window went): idle says it is closed.
   XDestroyWindow(mX.Get(), panel);
   XSync(mX.Get(), False);
-  EXPECT_EQ(Idle(ui, 50), 1);
+  EXPECT_TRUE(WaitUntil([&] { return IdleOnce(ui) == 1; }, 10.0));
   mDescriptor->cleanup(ui);
   XDestroyWindow(mX.Get(), parent);
 }
@@ -195,12 +207,12 @@ TEST_F(UiModuleTest, WithoutAParentShowOpensAWindowOfItsOwnAtTheServersScale) {
       static_cast<const LV2UI_Show_Interface*>(mDescriptor->extension_data(LV2_UI__showInterface));
   ASSERT_NE(show, nullptr);
   EXPECT_EQ(show->show(ui), 0);
-  EXPECT_EQ(Idle(ui), 0);
+  EXPECT_TRUE(IdleUntil(ui, [&] { return !host.sizes.empty(); }));
   ASSERT_FALSE(host.sizes.empty());
   EXPECT_EQ(host.sizes.back(), std::make_pair(449, 474));  // 96 DPI: 1:1 pixels
   EXPECT_EQ(show->hide(ui), 0);
   EXPECT_EQ(show->show(ui), 0);  // and again
-  EXPECT_EQ(Idle(ui), 0);
+  EXPECT_EQ(IdleOnce(ui), 0);
   mDescriptor->cleanup(ui);
 }
 

@@ -16,6 +16,7 @@
 #include "plugin/ClipModels.h"
 #include "plugin/Grindl.h"
 #include "tests/plugin/ChainHarness.h"
+#include "tests/support/ReferenceChain.h"
 
 namespace {
 
@@ -33,57 +34,7 @@ std::unique_ptr<Grindl> NewGrindl(double rate = kRate) {
 }
 
 // The chain written out frame by frame, straight from the components.
-class ReferenceChain {
- public:
-  ReferenceChain() {
-    for (auto& s : smoothers_) {
-      s.a = std::exp(-0.02617993877991494);
-      s.b = 1.0 - s.a;
-    }
-    for (auto& t : toneStack_) t.clear();
-  }
-  void SetTargets(const Grindl::Targets& t) { targets_ = t; }
-  void Reset() {
-    smoothers_[kOut].snap(targets_.out);
-    smoothers_[kTone].snap(targets_.tone);
-    smoothers_[kBass].snap(targets_.bass);
-    smoothers_[kTreble].snap(targets_.treble);
-  }
-  void Frame(double inL, double inR, double& outL, double& outR) {
-    for (auto& s : smoothers_) s.refresh(kRate);
-    pre_[0].setup(kRate, smoothers_[kTone].step(targets_.tone));
-    pre_[1].setup(kRate, smoothers_[kTone].step(targets_.tone));
-    const double xL = dc_[0].step(pre_[0].step(inL));
-    const double xR = dc_[1].step(pre_[1].step(inR));
-    const double cL = ClipSample(targets_.model, targets_.gain, xL);
-    const double cR = ClipSample(targets_.model, targets_.gain, xR);
-    const double h1 = smoothers_[kTreble].step(targets_.treble);
-    const double d1 = smoothers_[kBass].step(targets_.bass);
-    const double yL = toneStack_[0].step(cL, 0.25, 0.25, d1, 0.5, h1);
-    const double h2 = smoothers_[kTreble].step(targets_.treble);
-    const double d2 = smoothers_[kBass].step(targets_.bass);
-    const double yR = toneStack_[1].step(cR, 0.25, 0.25, d2, 0.5, h2);
-    if (targets_.bypass) {
-      outL = smoothers_[kOut].step(targets_.out) * yL;
-      outR = smoothers_[kOut].step(targets_.out) * yR;
-    } else {
-      outL = inL;
-      outR = inR;
-    }
-  }
-  void Block() {
-    toneStack_[0].setup(kRate);
-    toneStack_[1].setup(kRate);
-  }
-
- private:
-  enum { kTone, kBass, kTreble, kOut, kCount };
-  OnePoleSmoother smoothers_[kCount];
-  Grindl::Targets targets_{};
-  PreToneFilter pre_[2];
-  DcBlocker dc_[2];
-  ToneStackModel toneStack_[2];
-};
+using Reference = ReferenceChain<PreToneFilter, DcBlocker, ToneStackModel>;
 
 void SetParam(Grindl& plug, int idx, double value) {
   plug.SetParameterValueInUnits(idx, value);
@@ -100,7 +51,7 @@ bool SameBits(double a, double b) {
 TEST(GrindlChain, MatchesThePlainChainBitForBit) {
   for (int model = 0; model < kNumModels; ++model) {
     auto plug = NewGrindl();
-    ReferenceChain ref;
+    Reference ref(kRate);
     SetParam(*plug, kModel, model);
     SetParam(*plug, kGain, 6.0);
     ref.SetTargets(plug->GetTargets());
@@ -213,11 +164,30 @@ TEST(GrindlChain, AsymmetricModelsTakeTheSignOfZero) {
     EXPECT_TRUE(std::signbit(ClipSample(model, 2.0, -0.0))) << model;
     EXPECT_FALSE(std::signbit(ClipSample(model, 2.0, 0.0))) << model;
   }
-  EXPECT_EQ(ClipSample(kMossel, 1.0, 0.5), MosselPositiveCurve(0.5) * 0.5);
-  EXPECT_EQ(ClipSample(kKrevo, 1.0, 0.5), KrevoPositiveCurve(0.5) * 2.0);
-  EXPECT_EQ(ClipSample(kBorgul, 3.0, -0.1), BorgulCurve(3.0 * -0.1) * 0.5);
-  EXPECT_EQ(ClipSample(kHalverdun, 3.0, -1.0), HalverdunCurve(-3.0));
-  EXPECT_EQ(ClipSample(kTavik, 0.0, 0.7), 0.0);  // Gain 0 drives nothing into the curve
+}
+
+// Each model's curve (or curve pair) and the factor the chain applies to it, from the published
+// tables: driven beyond a table's end, a curve gives its last entry (with the input's sign, or the
+// opposite sign for the inverting curves BORGUL and HALVERDUN), times the model's factor.
+TEST(GrindlChain, ModelsUseTheirCurvesAndFactors) {
+  struct Case {
+    const char* what;
+    int model;
+    double gain, x;
+    double expected;  // last entry x factor, with the output's sign
+  } cases[] = {
+      {"TAVIK, last entry 0.593737 x 1", kTavik, 5.0, 1.0, 0.593737},
+      {"TAVIK, Gain 0 drives nothing into the curve", kTavik, 0.0, 0.7, 0.0},
+      {"BORGUL, inverting, 0.795235 x 0.5", kBorgul, 3.0, -1.0, 0.795235 * 0.5},
+      {"HALVERDUN, inverting, 0.461636 x 1 from |x| = 100", kHalverdun, 10.0, -20.0, 0.461636},
+      {"MOSSEL positive side, 0.833333 x 0.5", kMossel, 1.0, 2.0, 0.833333 * 0.5},
+      {"MOSSEL negative side, 0.641992 x 1", kMossel, 1.0, -2.0, -0.641992},
+      // 0.03810688 x 0.99281914^199 as a 32-bit float, times 2.
+      {"KREVO positive side, 0.0090816 x 2", kKrevo, 2.0, 1.5, 0.0181632},
+      {"KREVO negative side, 0.076994 x 1", kKrevo, 1.0, -3.0, -0.076994},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(ClipSample(c.model, c.gain, c.x), c.expected, 1e-6) << c.what;
 }
 
 TEST(GrindlChain, GainZeroIsSilentForTavik) {

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "plugin/Grindl.h"
+#include "tests/support/PublishedParameters.h"
 
 namespace {
 
@@ -31,22 +32,16 @@ TEST(GrindlConfiguration, DeclaresItself) {
 
 TEST(GrindlParameters, DefaultsRangesAndDisplays) {
   auto plug = NewGrindl();
-  struct Expect {
-    const char* name;
-    double def, min, max;
-    const char* shown;
-  } table[] = {{"Gain", 1.0, 0, 10, "1.0"},   {"Model", 0, 0, 4, "TAVIK"},
-               {"Tone", 7.0, 0, 10, "7.0"},   {"Bass", 5.0, 0, 10, "5.0"},
-               {"Treble", 7.0, 0, 10, "7.0"}, {"Out", 5.0, 0, 10, "5.0"},
-               {"Bypass", 1, 0, 1, "1"}};
   ASSERT_EQ(plug->NParams(), 7);
   for (int i = 0; i < 7; ++i) {
+    const PublishedParameter& expected = kPublishedParameters[static_cast<size_t>(i)];
     const IParam& p = *plug->GetParam(i);
-    EXPECT_STREQ(p.GetName(), table[i].name);
-    EXPECT_EQ(p.Value(), table[i].def) << i;
-    EXPECT_EQ(p.GetMin(), table[i].min) << i;
-    EXPECT_EQ(p.GetMax(), table[i].max) << i;
-    EXPECT_EQ(p.GetDisplay(), table[i].shown) << i;
+    EXPECT_STREQ(p.GetName(), expected.name);
+    EXPECT_EQ(p.Value(), expected.defaultValue) << i;
+    EXPECT_EQ(p.GetMin(), expected.minValue) << i;
+    EXPECT_EQ(p.GetMax(), expected.maxValue) << i;
+    EXPECT_EQ(p.GetStepped(), expected.integer) << i;
+    EXPECT_EQ(p.GetDisplay(), expected.shown) << i;
     EXPECT_STREQ(p.GetLabel(), "");
     EXPECT_EQ(p.GetUnit(), 21);
   }

@@ -1,5 +1,6 @@
-// Time-domain behaviour of ToneStackModel::step: silence, volume at zero, DC, determinism and
-// the reuse of tone coefficients while the smoothed positions stand still.
+// Time-domain behaviour of ToneStackModel::step: silence, volume at zero, DC, determinism,
+// independent instances, and the reuse of tone coefficients while the smoothed positions stand
+// still.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -69,6 +70,37 @@ TEST(ToneStackStep, TwoInstancesAgree) {
   for (const Drive& d : automation(20000)) {
     ASSERT_EQ(left.step(d.x, 0.25, 0.25, d.bass, 0.5, d.treble),
               right.step(d.x, 0.25, 0.25, d.bass, 0.5, d.treble));
+  }
+}
+
+// Two instances stepped in turn, one moving its positions while the other holds its own still
+// (and the other way round): each gives exactly what it gives when it runs alone. Anything the
+// instances shared (a cache, a history) would show as a difference.
+TEST(ToneStackStep, InterleavedInstancesEachMatchOneRunAlone) {
+  constexpr int kCount = 20000;
+  const std::vector<Drive> first = automation(kCount);  // moves, then holds
+  std::vector<Drive> second;                             // holds, then moves
+  for (int n = 0; n < kCount; ++n) {
+    const bool moving = n >= kCount / 2;
+    second.push_back({0.6 * std::sin(0.017 * n) - 0.3 * noise(n + 7),
+                      moving ? 0.5 + 0.4 * std::cos(0.0013 * n) : 0.1,
+                      moving ? 0.5 - 0.4 * std::sin(0.0009 * n) : 0.8});
+  }
+  const auto alone = [](const std::vector<Drive>& drives) {
+    ToneStackModel model = freshModel(44100.0);
+    std::vector<double> out;
+    for (const Drive& d : drives) out.push_back(model.step(d.x, 0.25, 0.25, d.bass, 0.5, d.treble));
+    return out;
+  };
+  const std::vector<double> firstAlone = alone(first);
+  const std::vector<double> secondAlone = alone(second);
+  ToneStackModel a = freshModel(44100.0);
+  ToneStackModel b = freshModel(44100.0);
+  for (size_t n = 0; n < first.size(); ++n) {
+    const Drive& d = first[n];
+    const Drive& e = second[n];
+    ASSERT_EQ(a.step(d.x, 0.25, 0.25, d.bass, 0.5, d.treble), firstAlone[n]) << "first, " << n;
+    ASSERT_EQ(b.step(e.x, 0.25, 0.25, e.bass, 0.5, e.treble), secondAlone[n]) << "second, " << n;
   }
 }
 

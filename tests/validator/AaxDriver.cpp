@@ -42,6 +42,7 @@ class AaxDriver final : public PluginDriver {
  public:
   ~AaxDriver() override { Unload(); }
   std::string Name() const override { return "module host"; }
+  bool HasHostBypass() const override { return true; }  // the master bypass
   bool HasStateChunk() const override { return true; }
   // The module host announces no largest block: the framework sizes its buffers on the longest
   // block it has been given.

@@ -16,18 +16,9 @@
 
 #include "plugin/GrindlParams.h"
 #include "tests/support/CountingAllocator.h"
-#include "tests/validator/PluginDriver.h"
+#include "tests/support/ValidatorDrivers.h"
 
 namespace {
-
-struct DriverEntry {
-  std::unique_ptr<PluginDriver> (*make)();
-  const char* name;  // for the test list
-};
-// Test names and messages show the driver's name, not the entry's bytes.
-void PrintTo(const DriverEntry& entry, std::ostream* os) {
-  *os << entry.name;
-}
 
 class ValidatorAllocation : public ::testing::TestWithParam<DriverEntry> {};
 
@@ -65,12 +56,6 @@ TEST_P(ValidatorAllocation, NoneWhileProcessingBlocksUpToTheLargest) {
   }
 }
 
-const DriverEntry kDrivers[] = {
-    {&MakeAaxDriver, "ModuleHost"},
-    {&MakeLilvDriver, "Lilv"},
-};
-
-INSTANTIATE_TEST_SUITE_P(Drivers, ValidatorAllocation, ::testing::ValuesIn(kDrivers),
-                         [](const auto& entry) { return std::string(entry.param.name); });
+INSTANTIATE_TEST_SUITE_P(Drivers, ValidatorAllocation, ::testing::ValuesIn(kDrivers), DriverName);
 
 }  // namespace

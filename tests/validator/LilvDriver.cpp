@@ -115,6 +115,7 @@ class LilvPluginInstance final : public PluginInstance {
 class LilvDriver final : public PluginDriver {
  public:
   std::string Name() const override { return "lilv"; }
+  bool HasHostBypass() const override { return false; }  // no lv2:enabled port
   bool HasStateChunk() const override { return false; }
   bool TakesLargestBlock() const override { return true; }
   bool Load(std::string* error) override {

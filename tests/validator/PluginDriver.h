@@ -1,7 +1,7 @@
 // What the validator suite needs from a host: load the plug-in, make instances at a sample rate
 // with one or two channels, set parameters by index as normalized positions, render, and save or
 // restore the state. One driver per way of loading the plug-in: our module host (AaxDriver.cpp)
-// and lilv with the LV2 bundle (LilvDriver.cpp), both in the kDrivers table of ValidatorTest.cpp.
+// and lilv with the LV2 bundle (LilvDriver.cpp), both in the kDrivers list of tests/support/ValidatorDrivers.h.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +33,8 @@ class PluginDriver {
   // Loads the plug-in (cold) or reports why it cannot.
   virtual bool Load(std::string* error) = 0;
   virtual void Unload() = 0;
+  // Whether the format has a bypass of the host's own (PluginInstance::SetHostBypass).
+  virtual bool HasHostBypass() const = 0;
   // Whether the format keeps the plug-in's state as a chunk the plug-in writes and reads.
   virtual bool HasStateChunk() const = 0;
   // Whether the host tells the plug-in the largest block it will render (`largestBlock` below);

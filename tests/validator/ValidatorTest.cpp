@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "plugin/GrindlParams.h"
-#include "tests/validator/PluginDriver.h"
+#include "tests/support/ValidatorDrivers.h"
 
 namespace {
 
@@ -23,8 +23,9 @@ namespace {
 // a passive network (no gain above one at any frequency; even moved every few frames its response
 // to a bounded input stays within a small multiple of it), and Out scales by at most 1. So 0.85
 // times a small headroom factor: 4 allows for tone-stack transients several times larger than any
-// seen and still catches any runaway. A bypassed sample is the input copied, so its bound is the
-// input's own magnitude.
+// seen and still catches any runaway. A bypassed sample is the input copied, and only a bypassed
+// one may be: in circuit, input beyond the bound (noise at +-100, a NaN burst) must not come out
+// unchanged.
 constexpr double kProcessedBound = 4.0;
 
 const std::vector<double> kRates = {8000,   11025,  22050,  44100,  48000,    88200,  96000,
@@ -85,7 +86,10 @@ class Harness {
   }
 
   // Renders `frames` of the signal; returns false (with a message) at the first bad sample.
-  ::testing::AssertionResult Render(PluginInstance& plug, Signal signal, int frames) {
+  // While a bypass is on (the host's or the footswitch), every sample must be its input copied;
+  // otherwise it must be processed: finite and within the bound, whatever the input.
+  ::testing::AssertionResult Render(PluginInstance& plug, Signal signal, int frames,
+                                    bool bypassed = false) {
     for (size_t c = 0; c < mIn.size(); ++c)
       for (int i = 0; i < frames; ++i)
         mIn[c][static_cast<size_t>(i)] = SampleOf(signal, mFrame + i, static_cast<int>(c), mRng);
@@ -96,12 +100,15 @@ class Harness {
       for (int i = 0; i < frames; ++i) {
         const float in = mIn[c][static_cast<size_t>(i)];
         const float out = mOut[c][static_cast<size_t>(i)];
-        const bool copied = std::memcmp(&in, &out, sizeof in) == 0;  // bypassed, bit for bit
-        const bool ok = copied || (std::isfinite(out) &&
-                                   static_cast<double>(std::fabs(out)) <= kProcessedBound);
+        const bool copied = std::memcmp(&in, &out, sizeof in) == 0;  // bit for bit
+        const bool ok = bypassed ? copied
+                                 : std::isfinite(out) &&
+                                       static_cast<double>(std::fabs(out)) <= kProcessedBound;
         if (!ok)
           return ::testing::AssertionFailure()
-                 << "frame " << mFrame + i << " channel " << c << ": in " << in << ", out " << out;
+                 << "frame " << mFrame + i << " channel " << c << ": in " << in << ", out " << out
+                 << (bypassed ? " (bypassed: expected the input copied)"
+                              : " (in circuit: expected finite and within the bound)");
       }
     }
     mFrame += frames;
@@ -140,15 +147,6 @@ double FuzzPosition(std::mt19937& rng) {
     default:
       return std::uniform_real_distribution<double>(0.0, 1.0)(rng);
   }
-}
-
-struct DriverEntry {
-  std::unique_ptr<PluginDriver> (*make)();
-  const char* name;  // for the test list
-};
-// Test names and messages show the driver's name, not the entry's bytes.
-void PrintTo(const DriverEntry& entry, std::ostream* os) {
-  *os << entry.name;
 }
 
 class Validator : public ::testing::TestWithParam<DriverEntry> {
@@ -228,18 +226,32 @@ TEST_P(Validator, ParametersMovedEveryBlockAndEveryFewFrames) {
       ASSERT_TRUE(plug);
       Harness h(channels);
       std::mt19937& rng = h.Rng();
+      // Which bypass is on: the host's (where the format has one), and the footswitch, which a
+      // position below one half (its nearest whole value 0) switches out of circuit; NaN is
+      // its default, in circuit.
+      bool hostBypass = false;
+      bool footswitchOut = false;
+      const auto set = [&](int idx, double position) {
+        plug->SetParameter(idx, position);
+        if (idx == kBypass) footswitchOut = position < 0.5;
+      };
+      const auto bypassed = [&] { return hostBypass || footswitchOut; };
       for (int block = 0; block < 200; ++block) {
-        for (int idx = 0; idx < kNumParams; ++idx) plug->SetParameter(idx, FuzzPosition(rng));
-        if (block % 17 == 0) plug->SetHostBypass(rng() % 2 == 0);
+        for (int idx = 0; idx < kNumParams; ++idx) set(idx, FuzzPosition(rng));
+        if (block % 17 == 0) {
+          const bool on = rng() % 2 == 0;
+          plug->SetHostBypass(on);
+          hostBypass = on && mDriver->HasHostBypass();
+        }
         const Signal signal = block % 2 ? Signal::kFullScaleNoise : Signal::kNoise100;
         if (block % 4 == 0) {
-          ASSERT_TRUE(h.Render(*plug, signal, static_cast<int>(rng() % 2049)));
+          ASSERT_TRUE(h.Render(*plug, signal, static_cast<int>(rng() % 2049), bypassed()));
           continue;
         }
         // Every few frames, one or more parameters move.
         for (int part = 0; part < 16; ++part) {
-          plug->SetParameter(static_cast<int>(rng() % kNumParams), FuzzPosition(rng));
-          ASSERT_TRUE(h.Render(*plug, signal, 1 + static_cast<int>(rng() % 8)));
+          set(static_cast<int>(rng() % kNumParams), FuzzPosition(rng));
+          ASSERT_TRUE(h.Render(*plug, signal, 1 + static_cast<int>(rng() % 8), bypassed()));
         }
       }
     }
@@ -316,13 +328,6 @@ TEST_P(Validator, StateRoundTripsIntoAFreshInstanceByteForByte) {
   }
 }
 
-// Every way of loading the plug-in.
-const DriverEntry kDrivers[] = {
-    {&MakeAaxDriver, "ModuleHost"},
-    {&MakeLilvDriver, "Lilv"},
-};
-
-INSTANTIATE_TEST_SUITE_P(Drivers, Validator, ::testing::ValuesIn(kDrivers),
-                         [](const auto& entry) { return std::string(entry.param.name); });
+INSTANTIATE_TEST_SUITE_P(Drivers, Validator, ::testing::ValuesIn(kDrivers), DriverName);
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "tests/editor/Subprocess.h"
+#include "tests/support/Subprocess.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -82,6 +82,22 @@ int RunProgram(const std::vector<std::string>& argv, const std::vector<std::stri
     close(spawned.stdoutFd);
   }
   return WaitForExit(spawned.pid, seconds);
+}
+
+std::vector<std::string> Quietly(std::vector<std::string> argv) {
+  argv.insert(argv.begin(), {"sh", "-c", "exec \"$0\" \"$@\" >/dev/null 2>&1"});
+  return argv;
+}
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv,
+                           const std::vector<std::string>& env)
+    : mPid(Spawn(argv, env).pid) {}
+
+ChildProcess::~ChildProcess() {
+  if (mPid > 0) {
+    kill(mPid, SIGTERM);
+    WaitForExit(mPid, 10.0);
+  }
 }
 
 VirtualDisplay::VirtualDisplay(const std::string& screen) {

@@ -24,6 +24,22 @@ int WaitForExit(pid_t pid, double seconds);
 int RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                double seconds, std::string* output = nullptr);
 
+// `argv` run with its output thrown away (jackd and jalv report every cycle they miss).
+std::vector<std::string> Quietly(std::vector<std::string> argv);
+
+// A program started by a test and ended by it when the object goes (SIGTERM, then a bounded wait).
+class ChildProcess {
+ public:
+  ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env);
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+  bool Started() const { return mPid > 0; }
+
+ private:
+  pid_t mPid;
+};
+
 // An X server of the test's own: Xvfb picks a free display number and reports it through a pipe,
 // so tests running in parallel never share a display. Stopped when destroyed.
 class VirtualDisplay {
