@@ -4,6 +4,7 @@
 #include <sndfile.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class SoundFile {
@@ -38,6 +39,8 @@ class SoundFile {
 
 // The major format for an output path's extension (.wav, .flac, ...); throws CommandError.
 int MajorFormatForPath(const std::string& path);
+// The one sample format an extension that names a codec allows (.opus: Opus), else nullopt.
+std::optional<int> SubtypeForPath(const std::string& path);
 // The subtype for a --format name ("float", "pcm16", ...); throws CommandError listing the names.
 int SubtypeForName(const std::string& name);
 // "32-bit float", "16-bit PCM", ...
