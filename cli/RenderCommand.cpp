@@ -13,6 +13,7 @@
 
 #include "cli/Commands.h"
 #include "cli/FileUtil.h"
+#include "cli/HelpFormat.h"
 #include "cli/OversampleOption.h"
 #include "cli/ParamOptions.h"
 #include "cli/Render.h"
@@ -71,7 +72,7 @@ RenderSettings BaseSettings(const RenderOptions& options) {
 void RunOne(const RenderOptions& options) {
   if (options.files.size() != 2)
     throw CLI::ValidationError(options.files.size() < 2
-                                   ? "render needs INPUT and OUTPUT (or IN... --out-dir DIR)"
+                                   ? "render needs INPUT and OUTPUT (or --out-dir DIR INPUT...)"
                                    : "several inputs need --out-dir DIR");
   RenderSettings settings = BaseSettings(options);
   settings.input = options.files[0];
@@ -85,6 +86,7 @@ void RunOne(const RenderOptions& options) {
 void RunBatch(const RenderOptions& options) {
   if (options.settings.saveStatePath)
     throw CLI::ValidationError("--save-state works with one INPUT OUTPUT, not with --out-dir");
+  if (options.files.empty()) throw CLI::ValidationError("--out-dir needs at least one INPUT");
   if (options.jobs < 0) throw CLI::ValidationError("--jobs: expected 1 or more (0: one per core)");
   std::error_code error;
   std::filesystem::create_directories(options.outDir, error);
@@ -136,7 +138,7 @@ void RunBatch(const RenderOptions& options) {
 }
 
 void Run(const RenderOptions& options) {
-  options.params.Validate();
+  options.params.Validate(options.settings.statePath.has_value());
   options.oversample.Validate();
   if (options.outDir.empty())
     RunOne(options);
@@ -150,12 +152,11 @@ void AddRenderCommand(CLI::App& app) {
   auto options = std::make_shared<RenderOptions>();
   CLI::App* cmd = app.add_subcommand(
       "render", "Run an audio file (mono or stereo, any rate libsndfile reads) through the pedal");
+  SetUsage(*cmd, {"[OPTIONS] INPUT OUTPUT", "[OPTIONS] --out-dir DIR INPUT..."});
   cmd->add_option("INPUT OUTPUT", options->files,
-                  "Audio file to read, then audio file to write (.wav, .flac, .aiff, .ogg, .caf, "
-                  ".w64, .rf64, .au; written whole or not at all). With --out-dir: every file "
-                  "is an input")
-      ->required()
-      ->type_name("FILE");
+                  "Audio file to read, then audio file to write (.wav, .flac, .aiff, .ogg, .opus, "
+                  ".caf, .w64, .rf64, .au; written whole or not at all). With --out-dir, every "
+                  "file named is an INPUT");
   options->params.Register(*cmd);
   options->oversample.Register(
       *cmd,
@@ -164,7 +165,8 @@ void AddRenderCommand(CLI::App& app) {
       "speed. The output still lines up with the input and has its length: the few frames of "
       "delay the filters add are taken off. Overrides the factor in a --state file");
   cmd->add_option("--block", options->settings.blockFrames,
-                  "Frames per processing block, as a host would send them (default 512)");
+                  "Frames per processing block, as a host would send them (default 512)")
+      ->type_name("N");
   cmd->add_option("--format", options->settings.format,
                   std::string("Output sample format: ") + FormatNames() +
                       " (default float where the file type allows it, else the input's)")
@@ -178,7 +180,7 @@ void AddRenderCommand(CLI::App& app) {
                   "file, never INPUT, OUTPUT or any other file)")
       ->type_name("FILE");
   cmd->add_option("--out-dir", options->outDir,
-                  "Render every FILE given into this folder, under its own name (created if "
+                  "Render every INPUT into this folder, under its own name (created if "
                   "missing); one failing file does not stop the others")
       ->type_name("DIR");
   cmd->add_option("--jobs", options->jobs,
