@@ -123,7 +123,9 @@ def main():
     # "grindl - a stereo drive pedal ...", the help's first line, gives the page's NAME line.
     description = top.splitlines()[0].split(" - ", 1)[-1]
 
-    include = subcommand_section(grindl, subcommands)
+    # DESCRIPTION: the help's paragraph under its first line, without that line again.
+    paragraph = " ".join(line.strip() for line in top.split("Usage: ", 1)[0].splitlines()[1:])
+    include = ["[=DESCRIPTION]", roff(paragraph.strip())] + subcommand_section(grindl, subcommands)
     if files:
         include.append("[FILES]")
         for path, text in files:
