@@ -1,6 +1,7 @@
 #include "cli/ParamOptions.h"
 
 #include <cstdio>
+#include <stdexcept>
 
 #include "cli/Commands.h"
 #include "cli/ParamText.h"

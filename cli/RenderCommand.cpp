@@ -1,5 +1,5 @@
-// grindl render INPUT OUTPUT [options]: the pedal on an audio file.
-// grindl render IN... --out-dir DIR [--jobs N]: the same on many files, several at once.
+// grindl render [OPTIONS] INPUT OUTPUT: the pedal on an audio file.
+// grindl render [OPTIONS] --out-dir DIR INPUT...: the same on many files, several at once.
 #include <unistd.h>
 
 #include <atomic>
@@ -173,7 +173,7 @@ void AddRenderCommand(CLI::App& app) {
       ->type_name("NAME");
   cmd->add_option("--state", options->settings.statePath,
                   "Load a settings file (or a 68-byte state chunk saved by a host) before the "
-                  "parameter options and --oversample")
+                  "single parameter options and --oversample; not together with --preset")
       ->type_name("FILE");
   cmd->add_option("--save-state", options->settings.saveStatePath,
                   "Write the settings used to a settings file (a new file or an old settings "
