@@ -1,6 +1,7 @@
 // grindl demo [DIR]: a synthesised riff through each of the five models.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,8 @@
 
 #include "cli/Commands.h"
 #include "cli/FileUtil.h"
+#include "cli/HelpFormat.h"
+#include "cli/ParamOptions.h"
 #include "cli/Render.h"
 #include "cli/RiffSynth.h"
 #include "cli/SoundFile.h"
@@ -103,18 +106,28 @@ void Run(const DemoOptions& options) {
 
   const std::string input = (std::filesystem::path(options.folder) / "input.wav").string();
   cleanup.Adding(input);
+  std::vector<std::string> outputs;
+  for (int model = 0; model < kNumModels; ++model)
+    outputs.push_back((std::filesystem::path(options.folder) /
+                       (std::to_string(model) + "-" +
+                        Lower(kModelNames[static_cast<size_t>(model)]) + ".wav"))
+                          .string());
+  // The file column is as wide as the longest name, so the numbers stay in their columns.
+  int fileWidth = 26;
+  for (const std::string& output : outputs)
+    fileWidth = std::max(fileWidth, static_cast<int>(output.size()));
+
   WriteInput(input, SynthesizeRiff(kDemoSampleRate));
   if (!options.quiet)
-    std::printf("riff: %s (mono, %d Hz); drive %.1f\n\n%-11s %-26s %9s %9s %10s\n", input.c_str(),
-                kDemoSampleRate, options.gain, "model", "file", "peak dBFS", "RMS dBFS", "speed");
+    std::printf("riff: %s (mono, %d Hz); drive %.1f\n\n%-11s %-*s %9s %9s %10s\n", input.c_str(),
+                kDemoSampleRate, options.gain, "model", fileWidth, "file", "peak dBFS", "RMS dBFS",
+                "speed");
 
   for (int model = 0; model < kNumModels; ++model) {
     const std::string name = kModelNames[static_cast<size_t>(model)];
     RenderSettings settings;
     settings.input = input;
-    settings.output = (std::filesystem::path(options.folder) /
-                       (std::to_string(model) + "-" + Lower(name) + ".wav"))
-                          .string();
+    settings.output = outputs[static_cast<size_t>(model)];
     settings.configure = [&options, model](Grindl& plug) {
       plug.SetParameterValueInUnits(kGain, options.gain);
       plug.SetParameterValueInUnits(kModel, model);
@@ -122,8 +135,9 @@ void Run(const DemoOptions& options) {
     cleanup.Adding(settings.output);
     const RenderReport report = RenderFile(settings);
     if (!options.quiet)
-      std::printf("%-11s %-26s %9.1f %9.1f %9.0fx\n", name.c_str(), settings.output.c_str(),
-                  Dbfs(report.peak), Dbfs(report.rms), report.RealTimeFactor());
+      std::printf("%-11s %-*s %9.1f %9.1f %9.0fx\n", name.c_str(), fileWidth,
+                  settings.output.c_str(), Dbfs(report.peak), Dbfs(report.rms),
+                  report.RealTimeFactor());
   }
   cleanup.Done();
 }
@@ -134,9 +148,11 @@ void AddDemoCommand(CLI::App& app) {
   auto options = std::make_shared<DemoOptions>();
   CLI::App* cmd = app.add_subcommand(
       "demo", "Render a synthesised guitar riff through each of the five models into WAV files");
+  SetUsage(*cmd, {"[OPTIONS] [DIR]"});
   cmd->add_option("DIR", options->folder,
                   "Folder for input.wav and the five results (default demo)");
-  cmd->add_option("--gain", options->gain, "Drive for every model, 0 to 10 (default 5)")
+  cmd->add_option(ParamOptionNames(kGain), options->gain,
+                  "DRIVE knob for every model, 0 to 10 (default 5)")
       ->check(CLI::Range(0.0, 10.0));
   cmd->add_flag("-q,--quiet", options->quiet, "Print nothing");
   cmd->callback([options] { Run(*options); });

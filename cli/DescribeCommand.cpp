@@ -6,15 +6,13 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/HelpFormat.h"
+#include "cli/InstalledFiles.h"
 #include "framework/aax/host/AAX_CHostEffect.h"
 #include "framework/aax/host/AAX_CHostModule.h"
-#include "framework/aax/host/AAX_ModuleLocation.h"
 
 namespace {
 
-constexpr char kModuleFile[] = "Grindl.so";
-constexpr char kBuildTreeDir[] = "../host";  // build/cli/grindl beside build/host/Grindl.so
-constexpr char kInstallSubdir[] = "grindl";  // <libdir>/grindl/Grindl.so
 constexpr float kScanSampleRate = 48000.0f;
 
 std::string Format(const char* format, auto... args) {
@@ -270,11 +268,10 @@ void PrintJson(const Scan& scan) {
 void Describe(const std::string& requestedPath, bool json) {
   std::string path = requestedPath;
   if (path.empty()) {
-    path = AAX_FindModule(kModuleFile, kBuildTreeDir, kInstallSubdir);
+    path = FindModule();
     if (path.empty()) {
       std::string looked;
-      for (const std::string& c : AAX_ModuleCandidates(kModuleFile, kBuildTreeDir, kInstallSubdir))
-        looked += " " + c;
+      for (const std::string& c : ModuleCandidates()) looked += " " + c;
       throw CommandError("no plug-in module found beside grindl (looked at" + looked + ")");
     }
   }
@@ -318,6 +315,7 @@ void AddDescribeCommand(CLI::App& app) {
   // CLI11 keeps pointers to the option values, so they live as long as the program.
   static std::string module;
   static bool json = false;
+  SetUsage(*describe, {"[OPTIONS] [MODULE]"});
   describe->add_option("MODULE", module,
                        "Module to load (default: the Grindl.so built or installed with grindl)");
   describe->add_flag("--json", json, "Print JSON instead of text");

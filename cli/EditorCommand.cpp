@@ -12,6 +12,7 @@
 
 #include "cli/Commands.h"
 #include "cli/FileUtil.h"
+#include "cli/HelpFormat.h"
 #include "cli/OversampleOption.h"
 #include "cli/ParamOptions.h"
 #include "cli/StopRequests.h"
@@ -49,7 +50,7 @@ void WriteScreenshot(Grindl& plug, const std::string& path) {
 }
 
 void RunEditor(const EditorOptions& options) {
-  options.params.Validate();
+  options.params.Validate(!options.statePath.empty());
   options.oversample.Validate();
   const std::unique_ptr<Grindl> plug =
       MakePlugWithSettings(options.statePath, options.params, options.oversample);
@@ -74,7 +75,11 @@ void RunEditor(const EditorOptions& options) {
   stops.RunWindow(*plug->GetUI()->GetPlatform());
   plug->CloseWindow();
 
-  if (hasState) WriteStateFile(options.statePath, CaptureSettings(*plug));
+  if (hasState) {
+    WriteStateFile(options.statePath, CaptureSettings(*plug));
+    std::printf("settings saved to %s\n", options.statePath.c_str());
+    std::fflush(stdout);
+  }
 }
 
 }  // namespace
@@ -83,6 +88,7 @@ void AddEditorCommand(CLI::App& app) {
   auto options = std::make_shared<EditorOptions>();
   CLI::App* editor = app.add_subcommand(
       "editor", "Open the pedal's editor in a window; with --state, edits are saved on close");
+  SetUsage(*editor, {"[OPTIONS]"});
   editor
       ->add_option("--state", options->statePath,
                    "Settings file: loaded when it exists, written back when the window closes "
@@ -94,8 +100,8 @@ void AddEditorCommand(CLI::App& app) {
                                "(as for grindl render and live; the editor itself plays nothing)");
   editor
       ->add_option("--screenshot", options->screenshotPath,
-                   "Render the editor to a PNG without a display, then exit")
-      ->type_name("OUT.png")
-      ->check(CLI::Validator(ScreenshotNameProblem, "OUT.png"));
+                   "Render the editor to a PNG file (a .png name) without a display, then exit")
+      ->type_name("FILE")
+      ->check(CLI::Validator(ScreenshotNameProblem, ""));
   editor->callback([options] { RunEditor(*options); });
 }

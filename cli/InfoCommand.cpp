@@ -1,12 +1,25 @@
-// grindl info: what the plug-in declares about itself.
+// grindl info: what the plug-in declares about itself, its factory presets, its LV2 identifiers
+// and where the files installed with the tool are.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/Commands.h"
+#include "cli/HelpFormat.h"
+#include "cli/InstalledFiles.h"
+#include "host/lv2/GrindlLv2Uris.h"
 #include "plugin/Grindl.h"
+#include "plugin/GrindlPresets.h"
 
 namespace {
+
+std::string Format(const char* format, const char* a, const char* b) {
+  char text[128];
+  std::snprintf(text, sizeof text, format, a, b);
+  return text;
+}
 
 std::string FourChars(uint32_t code) {
   std::string text(4, ' ');
@@ -51,9 +64,69 @@ void PrintInfo() {
   }
 }
 
+void PrintPresets() {
+  // Each value as shown (Model by name), and each column as wide as its widest entry.
+  std::vector<std::vector<std::string>> cells;
+  std::vector<size_t> widths;
+  for (const ParamRow& row : kParamTable) widths.push_back(std::string(row.name).size());
+  for (const PresetRow& preset : kPresets) {
+    std::vector<std::string>& line = cells.emplace_back();
+    for (size_t i = 0; i < kParamTable.size(); ++i) {
+      const ParamRow& row = kParamTable[i];
+      const double value = preset.values[i];
+      char number[32];
+      std::snprintf(number, sizeof number, "%g", value);
+      line.push_back(row.valueNames.empty()
+                         ? number
+                         : row.valueNames[static_cast<size_t>(value - row.minValue)]);
+      widths[i] = std::max(widths[i], line.back().size());
+    }
+  }
+  const auto printRow = [&widths](const char* name, const char* slug,
+                                  const std::vector<std::string>& values) {
+    std::string text = Format("%-12s %-12s", name, slug);
+    for (size_t i = 0; i < values.size(); ++i)
+      text += " " + values[i] + std::string(widths[i] - values[i].size(), ' ');
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    std::printf("%s\n", text.c_str());
+  };
+  std::printf("\npresets (grindl render, live and editor: --preset NAME or SHORT-NAME; LV2 hosts: "
+              "%sSHORT-NAME)\n",
+              grindl_lv2::kPresetUriPrefix);
+  std::vector<std::string> header;
+  for (const ParamRow& row : kParamTable) header.push_back(row.name);
+  printRow("name", "short name", header);
+  for (size_t p = 0; p < kPresets.size(); ++p)
+    printRow(kPresets[p].name, kPresets[p].slug, cells[p]);
+}
+
+// Where a file is, or where it was looked for.
+std::string Found(const std::string& path, const std::vector<std::string>& candidates) {
+  if (!path.empty()) return path;
+  std::string looked;
+  for (const std::string& c : candidates) looked += (looked.empty() ? "" : ", ") + c;
+  return "not found (looked at " + looked + ")";
+}
+
+void PrintPlaces() {
+  std::printf("\nLV2: %s (stereo), %s (mono), panel %s\n", grindl_lv2::kStereoUri,
+              grindl_lv2::kMonoUri, grindl_lv2::kUiUri);
+  std::printf("LV2 bundle: %s\n", Found(FindLv2Bundle(), Lv2BundleCandidates()).c_str());
+  std::printf("plug-in module (grindl describe): %s\n",
+              Found(FindModule(), ModuleCandidates()).c_str());
+}
+
 }  // namespace
 
 void AddInfoCommand(CLI::App& app) {
-  CLI::App* info = app.add_subcommand("info", "Show the plug-in's name, version and parameters");
-  info->callback(PrintInfo);
+  CLI::App* info = app.add_subcommand(
+      "info",
+      "Show the plug-in's name, version, parameters and presets, its LV2 identifiers, and where "
+      "its LV2 bundle and module are installed");
+  SetUsage(*info, {"[OPTIONS]"});
+  info->callback([] {
+    PrintInfo();
+    PrintPresets();
+    PrintPlaces();
+  });
 }

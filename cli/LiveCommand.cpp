@@ -10,6 +10,7 @@
 
 #include "cli/Commands.h"
 #include "cli/FileUtil.h"
+#include "cli/HelpFormat.h"
 #include "cli/OversampleOption.h"
 #include "cli/ParamOptions.h"
 #include "cli/StopRequests.h"
@@ -92,7 +93,7 @@ void WarnAboutUnsupportedRate(double rateHz) {
 }
 
 void RunLive(const LiveOptions& options) {
-  options.params.Validate();
+  options.params.Validate(!options.statePath.empty());
   options.oversample.Validate();
   // Before JACK or X start threads of their own, so that the signals come only to us.
   StopRequests stops;
@@ -164,6 +165,7 @@ void AddLiveCommand(CLI::App& app) {
       "live",
       "Play through the pedal in real time as a JACK client, with its window; adds no latency "
       "beyond JACK's own period unless --oversample is given");
+  SetUsage(*live, {"[OPTIONS]"});
   live->add_option("--state", options->statePath,
                    "Saved settings: loaded when the file exists, written back whenever the "
                    "program ends (window closed, Ctrl-C, SIGTERM, server gone)")

@@ -1,78 +1,150 @@
 #include "cli/ParamOptions.h"
 
-#include <cctype>
 #include <cstdio>
+#include <stdexcept>
 
 #include "cli/Commands.h"
 #include "cli/ParamText.h"
+#include "editor/GrindlLayout.h"
+#include "plugin/GrindlPresets.h"
 
 namespace {
 
 std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return text;
 }
 
-std::string OptionName(int idx) {
-  return "--" + Lower(kParamTable[static_cast<size_t>(idx)].name);
+const PanelControlRow& PanelControlOf(int idx) {
+  for (const PanelControlRow& control : kPanelControls)
+    if (control.paramIdx == idx) return control;
+  throw std::logic_error("a parameter without a control on the panel");
 }
 
-std::string Help(int idx) {
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+// "TAVIK, BORGUL, ..." for a parameter with value names.
+std::string ValueNameList(const ParamRow& row) {
+  std::string text;
+  for (const char* name : row.valueNames) text += (text.empty() ? "" : ", ") + std::string(name);
+  return text;
+}
+
+std::string ExpectedValues(const ParamRow& row) {
+  if (!row.valueNames.empty())
+    return Number(row.minValue) + " to " + Number(row.maxValue) + " or " + ValueNameList(row);
+  return (row.isInteger ? "a whole number from " : "a number from ") + Number(row.minValue) +
+         " to " + Number(row.maxValue);
+}
+
+std::string ParamHelp(int idx) {
   const ParamRow& row = kParamTable[static_cast<size_t>(idx)];
-  char text[160];
-  switch (idx) {
-    case kModel:
-      return "Clipping model, 0-4 or a name: TAVIK, BORGUL, HALVERDUN, MOSSEL, KREVO (default "
-             "TAVIK)";
-    case kBypass:
-      return "Footswitch: 1 in circuit, 0 bypassed (default 1)";
-    case kGain:
-      std::snprintf(text, sizeof text, "Drive multiplier, %g to %g (default %g)", row.minValue,
-                    row.maxValue, row.defaultValue);
-      return text;
-    default:
-      std::snprintf(text, sizeof text, "%s knob, %g to %g (default %g)", row.name, row.minValue,
-                    row.maxValue, row.defaultValue);
-      return text;
-  }
+  if (PanelControlOf(idx).kind == EPanelControl::Switch)
+    return "The " + std::string(row.role) +
+           " as hosts and settings files store it: 1 = effect ON (in circuit), 0 = effect OFF "
+           "(the input passes through unchanged); default " +
+           Number(row.defaultValue) + ". The same as --" + Lower(PanelControlOf(idx).label) +
+           " " + kFootswitchWords[1] + "|" + kFootswitchWords[0];
+  std::string help = std::string(PanelControlOf(idx).label) + " knob: " + row.role + ", ";
+  if (!row.valueNames.empty())
+    help += Number(row.minValue) + " to " + Number(row.maxValue) + " or a name: " +
+            ValueNameList(row) + " (default " +
+            row.valueNames[static_cast<size_t>(row.defaultValue - row.minValue)] + ")";
+  else
+    help += Number(row.minValue) + " to " + Number(row.maxValue) + " (default " +
+            Number(row.defaultValue) + ")";
+  return help;
 }
 
 }  // namespace
 
-void ParamOptions::Register(CLI::App& command) {
-  for (int i = 0; i < kNumParams; ++i)
-    command.add_option(OptionName(i), mTexts[static_cast<size_t>(i)], Help(i))
-        ->type_name(i == kModel ? "MODEL" : "VALUE");
-}
-
-double ParamOptions::ValueOf(int idx) const {
+std::string ParamOptionNames(int idx) {
   const ParamRow& row = kParamTable[static_cast<size_t>(idx)];
-  const std::string& text = *mTexts[static_cast<size_t>(idx)];
-  if (const std::optional<double> value = ParseParamValue(idx, text)) return *value;
-  char message[256];
-  if (idx == kModel)
-    std::snprintf(message, sizeof message,
-                  "%s '%s': expected 0 to 4 or TAVIK, BORGUL, HALVERDUN, MOSSEL, KREVO",
-                  OptionName(idx).c_str(), text.c_str());
-  else
-    std::snprintf(message, sizeof message, "%s '%s': expected %s from %g to %g",
-                  OptionName(idx).c_str(), text.c_str(),
-                  row.isInteger ? "a whole number" : "a number", row.minValue, row.maxValue);
-  throw CommandError(message, 2);
+  const PanelControlRow& control = PanelControlOf(idx);
+  std::string names = "--" + Lower(row.name);
+  // The knob's word on the panel, where it differs from the parameter's name.
+  const std::string panelWord = Lower(control.label);
+  if (control.kind == EPanelControl::Knob && panelWord != Lower(row.name)) names += ",--" + panelWord;
+  return names;
 }
 
-void ParamOptions::Validate() const {
+void ParamOptions::Register(CLI::App& command) {
+  command.add_option("--preset", mPreset,
+                     "Factory preset to start from: " + PresetChoices() +
+                         " (any case); the options below set single values on top of it. Not "
+                         "together with --state")
+      ->type_name("NAME");
+  for (int i = 0; i < kNumParams; ++i) {
+    const ParamRow& row = kParamTable[static_cast<size_t>(i)];
+    const PanelControlRow& control = PanelControlOf(i);
+    const std::string names = ParamOptionNames(i);
+    std::string shown = names;
+    for (char& c : shown)
+      if (c == ',') c = '/';
+    mShownNames[static_cast<size_t>(i)] = shown;
+    const char* placeholder = !row.valueNames.empty() ? "MODEL"
+                              : control.kind == EPanelControl::Switch ? "1|0"
+                                                                      : "NUMBER";
+    command.add_option(names, mTexts[static_cast<size_t>(i)], ParamHelp(i))->type_name(placeholder);
+    if (control.kind == EPanelControl::Switch) {
+      // The switch in words: on is 1, the effect in circuit.
+      mFootswitchName = "--" + Lower(control.label);
+      command
+          .add_option(mFootswitchName, mFootswitch,
+                      std::string("The footswitch in words: ") + kFootswitchWords[1] +
+                          " = the effect is in circuit, its lamp lit (default); " +
+                          kFootswitchWords[0] + " = the input passes through unchanged")
+          ->type_name("ON|OFF");
+    }
+  }
+}
+
+std::optional<double> ParamOptions::ValueOf(int idx) const {
+  const std::optional<std::string>& text = mTexts[static_cast<size_t>(idx)];
+  if (mFootswitch && PanelControlOf(idx).kind == EPanelControl::Switch) {
+    for (size_t v = 0; v < kFootswitchWords.size(); ++v)
+      if (SameTextIgnoringCase(*mFootswitch, kFootswitchWords[v])) return static_cast<double>(v);
+    throw CommandError(mFootswitchName + " '" + *mFootswitch + "': expected " +
+                           kFootswitchWords[1] + " or " + kFootswitchWords[0],
+                       2);
+  }
+  if (!text) return std::nullopt;
+  if (const std::optional<double> value = ParseParamValue(idx, *text)) return value;
+  throw CommandError(mShownNames[static_cast<size_t>(idx)] + " '" + *text + "': expected " +
+                         ExpectedValues(kParamTable[static_cast<size_t>(idx)]),
+                     2);
+}
+
+void ParamOptions::Validate(bool stateGiven) const {
+  if (mPreset && !FindPreset(*mPreset))
+    throw CommandError("--preset '" + *mPreset + "': no such preset; the presets are " +
+                           PresetChoices(),
+                       2);
+  if (mPreset && stateGiven)
+    throw CommandError(
+        "--preset and --state both set every parameter; give one of them (single options such "
+        "as --gain go on top of either)",
+        2);
   for (int i = 0; i < kNumParams; ++i)
-    if (mTexts[static_cast<size_t>(i)]) ValueOf(i);
+    if (mFootswitch && mTexts[static_cast<size_t>(i)] &&
+        PanelControlOf(i).kind == EPanelControl::Switch)
+      throw CommandError(mShownNames[static_cast<size_t>(i)] + " and " + mFootswitchName +
+                             " set the same switch; give one of them",
+                         2);
+  for (int i = 0; i < kNumParams; ++i) ValueOf(i);
 }
 
 void ParamOptions::ApplyTo(IPlugAPIBase& plug) const {
+  if (mPreset)
+    if (const std::optional<int> preset = FindPreset(*mPreset))
+      for (int i = 0; i < kNumParams; ++i)
+        plug.SetParameterValueInUnits(i, kPresets[static_cast<size_t>(*preset)].values[static_cast<size_t>(i)],
+                                      kHost);
   for (int i = 0; i < kNumParams; ++i)
-    if (mTexts[static_cast<size_t>(i)]) plug.SetParameterValueInUnits(i, ValueOf(i), kHost);
-}
-
-bool ParamOptions::AnyGiven() const {
-  for (const auto& text : mTexts)
-    if (text) return true;
-  return false;
+    if (const std::optional<double> value = ValueOf(i)) plug.SetParameterValueInUnits(i, *value, kHost);
 }

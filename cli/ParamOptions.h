@@ -1,6 +1,12 @@
-// The parameter options shared by the commands that run the plug-in (--gain, --model, --tone,
-// --bass, --treble, --out, --bypass), each in the parameter's own units and derived from the
-// parameter table. Values are checked against their ranges before anything runs.
+// The options that set the plug-in's parameters, shared by the commands that run it (render, live,
+// editor): --preset NAME, then one option per parameter in its own units (--gain, --model, --tone,
+// --bass, --treble, --out, --bypass), each also under the word the pedal's panel prints at its
+// control (--drive, --pre-tone, --output), and --footswitch on|off beside --bypass. Everything
+// comes from the parameter, preset and panel tables. Values are checked before anything runs.
+//
+// The order, the same in every command: a settings file (--state) or a preset sets every
+// parameter, then the single options set theirs on top. A preset and a settings file together
+// are refused, since one would silently undo the other.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -11,19 +17,27 @@
 #include "framework/IPlugAPIBase.h"
 #include "plugin/GrindlParams.h"
 
+// "--gain,--drive": the option names of parameter `idx`, for commands with options of their own
+// for some parameters.
+std::string ParamOptionNames(int idx);
+
 class ParamOptions {
  public:
-  // Adds the seven options to a subcommand.
+  // Adds the options to a subcommand.
   void Register(CLI::App& command);
-  // Throws CommandError naming the option and its range when a value is out of range or unknown.
-  void Validate() const;
-  // Sets every given parameter on the plug-in (after any saved state, so options override it).
+  // Throws CommandError (exit status 2) naming the option when a value, a preset name or a
+  // combination is bad; `stateGiven` tells whether the command was given a settings file.
+  void Validate(bool stateGiven) const;
+  // Sets the preset, then every single option given (after any settings file).
   void ApplyTo(IPlugAPIBase& plug) const;
-  bool AnyGiven() const;
 
  private:
-  // The value of option `idx` in the parameter's units; throws CommandError when it is bad.
-  double ValueOf(int idx) const;
+  // The value of parameter `idx` from the command line, if given; throws CommandError when bad.
+  std::optional<double> ValueOf(int idx) const;
 
+  std::optional<std::string> mPreset;
   std::array<std::optional<std::string>, kNumParams> mTexts;
+  std::optional<std::string> mFootswitch;
+  std::array<std::string, kNumParams> mShownNames;  // "--gain/--drive", for messages
+  std::string mFootswitchName;
 };

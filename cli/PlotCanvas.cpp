@@ -14,6 +14,8 @@
 namespace {
 
 const PlotColor kInk{0.12, 0.12, 0.12};
+// Pixels kept clear at the picture's right edge.
+constexpr double kEdge = 8.0;
 const PlotColor kGrid{0.86, 0.86, 0.86};
 
 void SetColor(cairo_t* cr, PlotColor c) {
@@ -47,15 +49,22 @@ PlotCanvas::PlotCanvas(int width, int height) : mWidth(width), mHeight(height) {
 }
 
 void PlotCanvas::Title(const std::string& text) {
-  Text(plot_layout::kLeftMargin, 36.0, text, 21.0);
+  Text(plot_layout::kLeftMargin, 36.0, text, 21.0, 0.0, kInk,
+       mWidth - plot_layout::kLeftMargin - kEdge);
 }
 
 void PlotCanvas::Text(double x, double y, const std::string& text, double size, double align,
-                      PlotColor color) {
+                      PlotColor color, double maxWidth) {
   cairo_t* cr = mCr.get();
   cairo_set_font_size(cr, size);
   cairo_text_extents_t extents;
   cairo_text_extents(cr, text.c_str(), &extents);
+  // Glyph advances are rounded to whole pixels, so they shrink less than the size: a few steps.
+  for (int step = 0; step < 8 && extents.x_advance > maxWidth && maxWidth > 0.0; ++step) {
+    size *= 0.98 * maxWidth / extents.x_advance;
+    cairo_set_font_size(cr, size);
+    cairo_text_extents(cr, text.c_str(), &extents);
+  }
   SetColor(cr, color);
   cairo_move_to(cr, x - align * extents.x_advance, y);
   cairo_show_text(cr, text.c_str());
@@ -84,13 +93,15 @@ void PlotCanvas::Axes(const PlotPanel& panel, const std::string& heading) {
     Text(panel.ToX(panel.x.ticks[i]), panel.bottom + 20.0, panel.x.tickText[i], 13.0, 0.5);
   for (std::size_t i = 0; i < panel.y.ticks.size(); ++i)
     Text(panel.left - 8.0, panel.ToY(panel.y.ticks[i]) + 4.5, panel.y.tickText[i], 13.0, 1.0);
-  Text(0.5 * (panel.left + panel.right), panel.bottom + 42.0, panel.x.label, 14.0, 0.5);
-  if (!heading.empty()) Text(panel.left, panel.top - 9.0, heading, 15.0);
+  const double width = panel.right - panel.left, height = panel.bottom - panel.top;
+  Text(0.5 * (panel.left + panel.right), panel.bottom + 42.0, panel.x.label, 14.0, 0.5, kInk,
+       width);
+  if (!heading.empty()) Text(panel.left, panel.top - 9.0, heading, 15.0, 0.0, kInk, width);
   // The y label, turned a quarter to read upwards.
   cairo_save(cr);
   cairo_translate(cr, 22.0, 0.5 * (panel.top + panel.bottom));
   cairo_rotate(cr, -M_PI / 2.0);
-  Text(0.0, 0.0, panel.y.label, 14.0, 0.5);
+  Text(0.0, 0.0, panel.y.label, 14.0, 0.5, kInk, height);
   cairo_restore(cr);
 }
 
@@ -138,17 +149,46 @@ void PlotCanvas::Stem(const PlotPanel& panel, double x, double y, PlotColor colo
 }
 
 void PlotCanvas::Legend(const PlotPanel& panel,
-                        const std::vector<std::pair<std::string, PlotColor>>& rows) {
+                        const std::vector<std::pair<std::string, PlotColor>>& rows,
+                        const std::vector<std::string>& notes) {
+  constexpr double kRowStep = 24.0, kNoteStep = 19.0, kNotesGap = 8.0;
+  // Everything at full size takes this much height; a short panel gets it all smaller.
+  const double full = 14.0 + kRowStep * static_cast<double>(rows.size()) +
+                      (notes.empty() ? 0.0 : kNotesGap + kNoteStep * static_cast<double>(notes.size()));
+  const double scale = std::min(1.0, (panel.bottom - panel.top) / full);
+  const double column = mWidth - kEdge;
   cairo_t* cr = mCr.get();
-  double y = panel.top + 14.0;
+  // All labels at one size, and all notes at one size: the largest at which every one fits.
+  const auto fitted = [cr](const std::vector<std::string>& texts, double size, double width) {
+    for (const std::string& text : texts) {
+      for (int step = 0; step < 8; ++step) {
+        cairo_set_font_size(cr, size);
+        cairo_text_extents_t extents;
+        cairo_text_extents(cr, text.c_str(), &extents);
+        if (extents.x_advance <= width) break;
+        size *= 0.98 * width / extents.x_advance;
+      }
+    }
+    return size;
+  };
+  std::vector<std::string> labels;
+  for (const auto& row : rows) labels.push_back(row.first);
+  const double labelSize = fitted(labels, 14.0 * scale, column - (panel.right + 46.0));
+  const double noteSize = fitted(notes, 13.0 * scale, column - (panel.right + 18.0));
+  double y = panel.top + 14.0 * scale;
   for (const auto& [label, color] : rows) {
     SetColor(cr, color);
-    cairo_set_line_width(cr, 4.0);
-    cairo_move_to(cr, panel.right + 18.0, y - 5.0);
-    cairo_line_to(cr, panel.right + 46.0, y - 5.0);
+    cairo_set_line_width(cr, 4.0 * scale);
+    cairo_move_to(cr, panel.right + 18.0, y - 5.0 * scale);
+    cairo_line_to(cr, panel.right + 40.0, y - 5.0 * scale);
     cairo_stroke(cr);
-    Text(panel.right + 54.0, y, label, 14.0);
-    y += 24.0;
+    Text(panel.right + 46.0, y, label, labelSize);
+    y += kRowStep * scale;
+  }
+  y += kNotesGap * scale;
+  for (const std::string& line : notes) {
+    Text(panel.right + 18.0, y, line, noteSize);
+    y += kNoteStep * scale;
   }
 }
 

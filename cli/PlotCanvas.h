@@ -31,11 +31,14 @@ class PlotCanvas {
   // A vertical stem from the bottom of the panel up to value y at x, with a dot on top.
   void Stem(const PlotPanel& panel, double x, double y, PlotColor color, double lineWidth,
             double dotRadius);
-  // Coloured swatches and labels in the column right of the panel, from its top.
-  void Legend(const PlotPanel& panel, const std::vector<std::pair<std::string, PlotColor>>& rows);
-  // Text at (x, y) in pixels; align 0 left, 0.5 centre, 1 right; y is the baseline.
+  // Coloured swatches and labels in the column right of the panel, from its top, then lines of
+  // notes; all of it made smaller where needed to stay beside the panel and inside the picture.
+  void Legend(const PlotPanel& panel, const std::vector<std::pair<std::string, PlotColor>>& rows,
+              const std::vector<std::string>& notes = {});
+  // Text at (x, y) in pixels; align 0 left, 0.5 centre, 1 right; y is the baseline. Text wider
+  // than maxWidth is drawn smaller, to fit.
   void Text(double x, double y, const std::string& text, double size, double align = 0.0,
-            PlotColor color = {0.1, 0.1, 0.1});
+            PlotColor color = {0.1, 0.1, 0.1}, double maxWidth = 1e9);
 
   // Writes the picture to path whole or not at all; throws CommandError on failure.
   void WritePng(const std::string& path) const;

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/HelpFormat.h"
+#include "cli/ParamOptions.h"
 #include "cli/PlotCanvas.h"
 #include "cli/PlotFft.h"
 #include "dsp/ClipCurves.h"
@@ -41,7 +43,15 @@ struct PlotOptions {
   double levelDb = -12.0;
   int frequency = 997;
   int oversample = 1;
+  bool quiet = false;
 };
+
+// The greatest common divisor of the sine's frequency and the rate: every alias lies on a multiple
+// of it, and when it is above 1 some aliases fall on harmonics (all of them when it is the
+// frequency itself), where they cannot be told apart.
+int SharedFactor(int frequency) {
+  return std::gcd(frequency, kRateHz);
+}
 
 std::string Format(const char* format, double value) {
   char text[64];
@@ -92,11 +102,7 @@ void PlotCurves(const PlotOptions& o) {
     canvas.Line(panel, series);
     legend.emplace_back(curves[c].label, kCurveColors[c]);
   }
-  canvas.Legend(panel, legend);
-  canvas.Text(panel.right + 18.0, panel.top + 14.0 + 24.0 * 7 + 16.0, "The factors in brackets are",
-              12.5);
-  canvas.Text(panel.right + 18.0, panel.top + 14.0 + 24.0 * 7 + 32.0, "applied after the curve.",
-              12.5);
+  canvas.Legend(panel, legend, {"The factors in brackets are", "applied after the curve."});
   canvas.WritePng(o.output);
 }
 
@@ -181,8 +187,8 @@ int ModelIndex(const std::string& text) {
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   for (int m = 0; m < kNumModels; ++m)
     if (upper == kModelNames[m] || upper == std::to_string(m)) return m;
-  throw CommandError("--model: '" + text +
-                     "' is not 0..4 or TAVIK, BORGUL, HALVERDUN, MOSSEL, KREVO");
+  throw CommandError("--model '" + text + "': expected 0 to 4 or TAVIK, BORGUL, HALVERDUN, MOSSEL, KREVO",
+                     2);
 }
 
 // One second of the clip stage's output for a steady sine, as the chain computes it, after two
@@ -239,32 +245,43 @@ void PlotSpectrum(const PlotOptions& o) {
     if (levelDb(k) <= kSpectrumMinDb) continue;
     canvas.Stem(panel, static_cast<double>(k), levelDb(k), kHarmonicColor, 2.0, 3.5);
   }
-  canvas.Legend(panel, {{"harmonics", kHarmonicColor}, {"aliases", kAliasColor}});
+  const bool aliasesHidden = SharedFactor(o.frequency) == o.frequency;
   const std::string notes[] = {
       "Aliases are harmonics above 24 kHz",
       "folded back into the audio band.",
       "",
       "Alias energy below 20 kHz:",
-      Format("%.1f dB of the total", 10.0 * std::log10(alias / total)),
+      aliasesHidden ? std::string("unknown: every alias lands on a harmonic")
+                    : Format("%.1f dB of the total", 10.0 * std::log10(alias / total)),
       "",
       "Latency added by oversampling:",
       Format("%g frames", Oversampler::latencyFrames(o.oversample)),
   };
-  double y = panel.top + 14.0 + 24.0 * 2 + 8.0;
-  for (const std::string& line : notes) {
-    canvas.Text(panel.right + 18.0, y, line, 13.0);
-    y += 19.0;
-  }
+  canvas.Legend(panel, {{"harmonics", kHarmonicColor}, {"aliases", kAliasColor}},
+                {std::begin(notes), std::end(notes)});
   canvas.WritePng(o.output);
 }
 
 void RunPlot(const PlotOptions& o) {
+  if (o.what == "spectrum") {
+    ModelIndex(o.model);  // a bad name fails before anything else
+    const int shared = SharedFactor(o.frequency);
+    if (shared > 1)
+      std::fprintf(stderr,
+                   "grindl: warning: --freq %d shares the factor %d with the %d Hz rate, so %s "
+                   "aliases land on harmonics and are counted with them; a frequency such as 997 "
+                   "keeps them apart\n",
+                   o.frequency, shared, kRateHz, shared == o.frequency ? "all" : "some");
+  }
   if (o.what == "curves")
     PlotCurves(o);
   else if (o.what == "response")
     PlotResponse(o);
   else
     PlotSpectrum(o);
+  if (!o.quiet)
+    std::printf("wrote %s: %s, %d x %d pixels\n", o.output.c_str(), o.what.c_str(), o.width,
+                o.height);
 }
 
 }  // namespace
@@ -273,41 +290,38 @@ void AddPlotCommand(CLI::App& app) {
   auto options = std::make_shared<PlotOptions>();
   CLI::App* plot = app.add_subcommand(
       "plot", "Draw a picture of the clip curves, the filters' responses or a spectrum (PNG)");
+  SetUsage(*plot, {"[OPTIONS] curves|response|spectrum OUTPUT"});
   plot->add_option("WHAT", options->what,
                    "curves: the seven clip curves; response: the output section and the pre-tone "
                    "filter; spectrum: a sine through one model, harmonics and aliases marked")
       ->required()
       ->check(CLI::IsMember({"curves", "response", "spectrum"}));
-  plot->add_option("OUT", options->output, "PNG file to write")->required();
-  plot->add_option("--width", options->width, "picture width in pixels")
-      ->check(CLI::Range(600, 4000))
-      ->capture_default_str();
-  plot->add_option("--height", options->height, "picture height in pixels")
-      ->check(CLI::Range(400, 4000))
-      ->capture_default_str();
+  plot->add_option("OUTPUT", options->output, "PNG file to write")->required();
+  plot->add_option("--width", options->width, "Picture width in pixels, 600 to 4000 (default 1100)")
+      ->check(CLI::Range(600, 4000));
+  plot->add_option("--height", options->height,
+                   "Picture height in pixels, 400 to 4000 (default 640)")
+      ->check(CLI::Range(400, 4000));
   plot->add_option("--model", options->model,
-                   "spectrum: model, 0..4 or TAVIK, BORGUL, HALVERDUN, MOSSEL, KREVO")
-      ->capture_default_str();
-  plot->add_option("--gain", options->gain, "spectrum: Drive, 0..10")
-      ->check(CLI::Range(0.0, 10.0))
-      ->capture_default_str();
-  plot->add_option("--tone", options->tone, "spectrum: Tone, 0..10")
-      ->check(CLI::Range(0.0, 10.0))
-      ->capture_default_str();
-  plot->add_option("--level", options->levelDb, "spectrum: sine level in dBFS, -60..0")
-      ->check(CLI::Range(-60.0, 0.0))
-      ->capture_default_str();
+                   "spectrum: clipping model, 0 to 4 or a name: TAVIK, BORGUL, HALVERDUN, MOSSEL, "
+                   "KREVO (default KREVO)")
+      ->type_name("MODEL");
+  plot->add_option(ParamOptionNames(kGain), options->gain,
+                   "spectrum: DRIVE knob, 0 to 10 (default 5)")
+      ->check(CLI::Range(0.0, 10.0));
+  plot->add_option(ParamOptionNames(kTone), options->tone,
+                   "spectrum: PRE-TONE knob, 0 to 10 (default 7)")
+      ->check(CLI::Range(0.0, 10.0));
+  plot->add_option("--level", options->levelDb,
+                   "spectrum: sine level in dB below full scale, -60 to 0 (default -12)")
+      ->check(CLI::Range(-60.0, 0.0));
   plot->add_option("--freq", options->frequency,
-                   "spectrum: sine frequency in whole Hz, 20..20000; one that shares no factor "
-                   "with 48000 (like 997) puts every alias between the harmonics")
-      ->check(CLI::Range(20, 20000))
-      ->capture_default_str();
+                   "spectrum: sine frequency in whole Hz, 20 to 20000 (default 997); one that "
+                   "shares no factor with 48000 (like 997) puts every alias between the harmonics")
+      ->check(CLI::Range(20, 20000));
   plot->add_option("--oversample", options->oversample,
-                   "spectrum: oversampling factor of the clip stage, 1, 2, 4 or 8")
-      ->check(CLI::IsMember({1, 2, 4, 8}))
-      ->capture_default_str();
-  plot->callback([options] {
-    if (options->what == "spectrum") ModelIndex(options->model);  // a bad name fails first
-    RunPlot(*options);
-  });
+                   "spectrum: oversampling factor of the clip stage, 1, 2, 4 or 8 (default 1)")
+      ->check(CLI::IsMember({1, 2, 4, 8}));
+  plot->add_flag("-q,--quiet", options->quiet, "Print nothing but warnings and errors");
+  plot->callback([options] { RunPlot(*options); });
 }

@@ -3,6 +3,7 @@
 // written picture.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -39,7 +40,10 @@ struct PlotPanel {
 namespace plot_layout {
 
 inline constexpr double kLeftMargin = 86.0;
+// The legend column right of the panels: this wide, but never more than this share of a narrow
+// picture.
 inline constexpr double kLegendColumn = 270.0;
+inline constexpr double kLegendColumnShare = 0.32;
 inline constexpr double kTopMargin = 64.0;
 inline constexpr double kPanelGap = 86.0;
 inline constexpr double kBottomMargin = 62.0;
@@ -81,7 +85,7 @@ inline PlotPanel PanelArea(int width, int height, int index, int count) {
   const double each = usable / count;
   PlotPanel panel{};
   panel.left = kLeftMargin;
-  panel.right = width - kLegendColumn;
+  panel.right = width - std::min(kLegendColumn, std::round(kLegendColumnShare * width));
   panel.top = kTopMargin + index * (each + kPanelGap);
   panel.bottom = panel.top + each;
   return panel;

@@ -72,12 +72,19 @@ int ChooseSubtype(const RenderSettings& settings, int major, const SF_INFO& in) 
   SF_INFO probe{};
   probe.channels = in.channels;
   probe.samplerate = in.samplerate;
-  if (settings.format) {
-    const int subtype = SubtypeForName(*settings.format);
+  const std::optional<int> codec = SubtypeForPath(settings.output);
+  if (settings.format || codec) {
+    const int subtype = settings.format ? SubtypeForName(*settings.format) : *codec;
+    if (codec && subtype != *codec)
+      throw CommandError("'" + settings.output + "' holds " + SubtypeDescription(*codec) +
+                             " only; --format '" + *settings.format + "' needs another name",
+                         2);
     probe.format = major | subtype;
     if (!sf_format_check(&probe))
-      throw CommandError(
-          "--format '" + *settings.format + "' cannot be stored in '" + settings.output + "'", 2);
+      throw CommandError((settings.format ? "--format '" + *settings.format + "'"
+                                          : SubtypeDescription(subtype)) +
+                             " cannot be stored in '" + settings.output + "'",
+                         2);
     return subtype;
   }
   const int candidates[] = {SF_FORMAT_FLOAT, in.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_24,

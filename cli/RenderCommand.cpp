@@ -1,5 +1,5 @@
-// grindl render INPUT OUTPUT [options]: the pedal on an audio file.
-// grindl render IN... --out-dir DIR [--jobs N]: the same on many files, several at once.
+// grindl render [OPTIONS] INPUT OUTPUT: the pedal on an audio file.
+// grindl render [OPTIONS] --out-dir DIR INPUT...: the same on many files, several at once.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +14,7 @@
 
 #include "cli/Commands.h"
 #include "cli/FileUtil.h"
+#include "cli/HelpFormat.h"
 #include "cli/OversampleOption.h"
 #include "cli/ParamOptions.h"
 #include "cli/Render.h"
@@ -82,7 +83,7 @@ RenderSettings BaseSettings(const RenderOptions& options) {
 void RunOne(const RenderOptions& options) {
   if (options.files.size() != 2)
     throw CLI::ValidationError(options.files.size() < 2
-                                   ? "render needs INPUT and OUTPUT (or IN... --out-dir DIR)"
+                                   ? "render needs INPUT and OUTPUT (or --out-dir DIR INPUT...)"
                                    : "several inputs need --out-dir DIR");
   RenderSettings settings = BaseSettings(options);
   settings.input = options.files[0];
@@ -150,6 +151,7 @@ std::vector<Job> PlanBatch(const std::vector<std::string>& inputs, const std::st
 void RunBatch(const RenderOptions& options) {
   if (options.settings.saveStatePath)
     throw CLI::ValidationError("--save-state works with one INPUT OUTPUT, not with --out-dir");
+  if (options.files.empty()) throw CLI::ValidationError("--out-dir needs at least one INPUT");
   if (options.jobs < 0) throw CLI::ValidationError("--jobs: expected 1 or more (0: one per core)");
   const std::string& outDir = *options.outDir;
   const std::vector<Job> work = PlanBatch(options.files, outDir);
@@ -189,7 +191,7 @@ void RunBatch(const RenderOptions& options) {
 }
 
 void Run(const RenderOptions& options) {
-  options.params.Validate();
+  options.params.Validate(options.settings.statePath.has_value());
   options.oversample.Validate();
   // An empty name is what an unset shell variable gives: never a reason to render elsewhere.
   if (options.outDir && options.outDir->empty())
@@ -206,12 +208,11 @@ void AddRenderCommand(CLI::App& app) {
   auto options = std::make_shared<RenderOptions>();
   CLI::App* cmd = app.add_subcommand(
       "render", "Run an audio file (mono or stereo, any rate libsndfile reads) through the pedal");
+  SetUsage(*cmd, {"[OPTIONS] INPUT OUTPUT", "[OPTIONS] --out-dir DIR INPUT..."});
   cmd->add_option("INPUT OUTPUT", options->files,
-                  "Audio file to read, then audio file to write (.wav, .flac, .aiff, .ogg, .caf, "
-                  ".w64, .rf64, .au; written whole or not at all). With --out-dir: every file "
-                  "is an input")
-      ->required()
-      ->type_name("FILE");
+                  "Audio file to read, then audio file to write (.wav, .flac, .aiff, .ogg, .opus, "
+                  ".caf, .w64, .rf64, .au; written whole or not at all). With --out-dir, every "
+                  "file named is an INPUT");
   options->params.Register(*cmd);
   options->oversample.Register(
       *cmd,
@@ -220,21 +221,22 @@ void AddRenderCommand(CLI::App& app) {
       "speed. The output still lines up with the input and has its length: the few frames of "
       "delay the filters add are taken off. Overrides the factor in a --state file");
   cmd->add_option("--block", options->settings.blockFrames,
-                  "Frames per processing block, as a host would send them (default 512)");
+                  "Frames per processing block, as a host would send them (default 512)")
+      ->type_name("N");
   cmd->add_option("--format", options->settings.format,
                   std::string("Output sample format: ") + FormatNames() +
                       " (default float where the file type allows it, else the input's)")
       ->type_name("NAME");
   cmd->add_option("--state", options->settings.statePath,
                   "Load a settings file (or a 68-byte state chunk saved by a host) before the "
-                  "parameter options and --oversample")
+                  "single parameter options and --oversample; not together with --preset")
       ->type_name("FILE");
   cmd->add_option("--save-state", options->settings.saveStatePath,
                   "Write the settings used to a settings file (a new file or an old settings "
                   "file, never INPUT, OUTPUT or any other file)")
       ->type_name("FILE");
   cmd->add_option("--out-dir", options->outDir,
-                  "Render every FILE given into this folder, under its own name (created if "
+                  "Render every INPUT into this folder, under its own name (created if "
                   "missing); one failing file does not stop the others")
       ->type_name("DIR");
   cmd->add_option("--jobs", options->jobs,

@@ -85,6 +85,21 @@ std::string Shortest(T value) {
   return std::string(text, result.ptr);
 }
 
+// The value that one of a parameter's value names stands for (Model's "KREVO" is 4).
+std::optional<double> ValueForName(const ParamRow& row, std::string_view text) {
+  for (size_t n = 0; n < row.valueNames.size(); ++n)
+    if (SameName(text, row.valueNames[n])) return row.minValue + static_cast<double>(n);
+  return std::nullopt;
+}
+
+// The name of a parameter's value, or nullptr when it has none.
+const char* NameOfValue(const ParamRow& row, double value) {
+  const double n = value - row.minValue;
+  if (n < 0.0 || n != std::floor(n) || n >= static_cast<double>(row.valueNames.size()))
+    return nullptr;
+  return row.valueNames[static_cast<size_t>(n)];
+}
+
 // Why a parameter value cannot be stored, or "" when it can.
 std::string ParamProblem(int idx, double value) {
   const ParamRow& row = kParamTable[static_cast<size_t>(idx)];
@@ -206,9 +221,8 @@ SettingsParseResult ParseText(std::string_view content) {
       continue;
     }
     std::optional<double> value = Number<double>(text);
-    if (idx == kModel)
-      for (int m = 0; m < kNumModels && !value; ++m)
-        if (SameName(text, kModelNames[static_cast<size_t>(m)])) value = m;
+    if (idx < kNumParams)
+      value = value ? value : ValueForName(kParamTable[static_cast<size_t>(idx)], text);
     if (!value) return Fail(bad + "expected a number");
     if (idx < kNumParams) {
       if (const std::string problem = ParamProblem(idx, *value); !problem.empty())
@@ -246,12 +260,18 @@ SettingsParseResult ParseSettings(std::string_view content) {
 std::string FormatSettings(const IByteChunk& chunk, int oversample) {
   const Values v = FromChunk(chunk);
   std::string text = std::string(kSettingsHeader) + "\n";
-  for (int i = 0; i < kNumParams; ++i)
-    text += std::string(SettingName(i)) + " = " + Shortest(v.params[static_cast<size_t>(i)]) + "\n";
+  for (int i = 0; i < kNumParams; ++i) {
+    const double value = v.params[static_cast<size_t>(i)];
+    const char* name = NameOfValue(kParamTable[static_cast<size_t>(i)], value);
+    text += std::string(SettingName(i)) + " = " + (name ? name : Shortest(value)) + "\n";
+  }
   text += std::string(SettingName(kOversample)) + " = " + std::to_string(oversample) + "\n";
-  text += std::string(SettingName(kWidth)) + " = " + std::to_string(v.width) + "\n";
-  text += std::string(SettingName(kHeight)) + " = " + std::to_string(v.height) + "\n";
-  text += std::string(SettingName(kScale)) + " = " + Shortest(v.scale) + "\n";
+  // No editor state (all three 0) is said by leaving the lines out.
+  if (v.width != 0 || v.height != 0 || v.scale != 0.0f) {
+    text += std::string(SettingName(kWidth)) + " = " + std::to_string(v.width) + "\n";
+    text += std::string(SettingName(kHeight)) + " = " + std::to_string(v.height) + "\n";
+    text += std::string(SettingName(kScale)) + " = " + Shortest(v.scale) + "\n";
+  }
   return text;
 }
 

@@ -3,7 +3,7 @@
 //
 //   Grindl settings
 //   Gain = 3
-//   Model = 4
+//   Model = KREVO
 //   Tone = 7
 //   Bass = 5
 //   Treble = 2.5
@@ -15,14 +15,14 @@
 //   Scale = 1.1
 //
 // The first line is the header; every other line is `name = value` (names in any case, values in
-// the parameter's own units; Model also takes a model name), a blank line or a `#` comment. A
-// parameter left out keeps its default; Width, Height and Scale left out (or 0) mean that no editor
-// state is remembered. Oversample is the clip stage's oversampling factor (1, 2, 4 or 8), which
-// is not part of the plug-in's state chunk; left out, it is 1. A UTF-8 byte-order mark before the
-// header is allowed. The raw 68-byte state chunk a host stores is accepted too, and carries no
-// factor (1): a chunk counts as settings only when every value in it is in range and it is not
-// all zero bytes (what an empty or wiped file holds, never a host's saved state). Values are
-// written in their shortest exact form, a zero always as 0 (never -0).
+// the parameter's own units; Model by its model name or its number), a blank line or a `#`
+// comment. A parameter left out keeps its default; Width, Height and Scale left out (or 0) mean
+// that no editor state is remembered. Oversample is the clip stage's oversampling factor (1, 2,
+// 4 or 8), which is not part of the plug-in's state chunk; left out, it is 1. A UTF-8 byte-order
+// mark before the header is allowed. The raw 68-byte state chunk a host stores is accepted too,
+// and carries no factor (1): a chunk counts as settings only when every value in it is in range
+// and it is not all zero bytes (what an empty or wiped file holds, never a host's saved state).
+// Values are written in their shortest exact form, a zero always as 0 (never -0).
 //
 // Pure functions of their input (no files, no plug-in instance), so a fuzzer can drive them.
 #pragma once
@@ -47,8 +47,9 @@ struct SettingsParseResult {
 
 // Reads a settings file's contents: the text form or a raw chunk whose values are all in range.
 SettingsParseResult ParseSettings(std::string_view content);
-// The text form of a state chunk (values a chunk lacks are written as 0) and an oversampling
-// factor (1, 2, 4 or 8).
+// The text form of a state chunk (values a chunk lacks are written as 0; Model by name; no Width,
+// Height and Scale lines when the chunk holds no editor state) and an oversampling factor (1, 2,
+// 4 or 8).
 std::string FormatSettings(const IByteChunk& chunk, int oversample = 1);
 // True for the oversampling factors there are: 1, 2, 4 and 8.
 bool IsOversampleFactor(int factor);

@@ -35,10 +35,13 @@ constexpr Named kSubtypes[] = {
 constexpr Named kMajors[] = {
     {"wav", SF_FORMAT_WAV, "WAV"},   {"flac", SF_FORMAT_FLAC, "FLAC"},
     {"aif", SF_FORMAT_AIFF, "AIFF"}, {"aiff", SF_FORMAT_AIFF, "AIFF"},
-    {"ogg", SF_FORMAT_OGG, "Ogg"},   {"caf", SF_FORMAT_CAF, "CAF"},
-    {"w64", SF_FORMAT_W64, "W64"},   {"rf64", SF_FORMAT_RF64, "RF64"},
-    {"au", SF_FORMAT_AU, "AU"},
+    {"ogg", SF_FORMAT_OGG, "Ogg"},   {"opus", SF_FORMAT_OGG, "Ogg"},
+    {"caf", SF_FORMAT_CAF, "CAF"},   {"w64", SF_FORMAT_W64, "W64"},
+    {"rf64", SF_FORMAT_RF64, "RF64"}, {"au", SF_FORMAT_AU, "AU"},
 };
+
+// Extensions that name the codec as well as the container: only that sample format goes there.
+constexpr Named kCodecExtensions[] = {{"opus", SF_FORMAT_OPUS, "Opus"}};
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -266,14 +269,30 @@ void SoundFile::Close() {
   mSource.reset();
 }
 
-int MajorFormatForPath(const std::string& path) {
+namespace {
+
+std::string Extension(const std::string& path) {
   std::string ext = Lower(std::filesystem::path(path).extension().string());
   if (!ext.empty()) ext.erase(0, 1);
+  return ext;
+}
+
+}  // namespace
+
+int MajorFormatForPath(const std::string& path) {
+  const std::string ext = Extension(path);
   for (const Named& m : kMajors)
     if (ext == m.name) return m.value;
   throw CommandError("cannot tell the output format from '" + path +
-                         "': use .wav, .flac, .aiff, .ogg, .caf, .w64, .rf64 or .au",
+                         "': use .wav, .flac, .aiff, .ogg, .opus, .caf, .w64, .rf64 or .au",
                      2);
+}
+
+std::optional<int> SubtypeForPath(const std::string& path) {
+  const std::string ext = Extension(path);
+  for (const Named& c : kCodecExtensions)
+    if (ext == c.name) return c.value;
+  return std::nullopt;
 }
 
 int SubtypeForName(const std::string& name) {

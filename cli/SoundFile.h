@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct OffsetSource;
@@ -51,6 +52,8 @@ std::string WriteFailure(SNDFILE* file, const std::string& path);
 
 // The major format for an output path's extension (.wav, .flac, ...); throws CommandError.
 int MajorFormatForPath(const std::string& path);
+// The one sample format an extension that names a codec allows (.opus: Opus), else nullopt.
+std::optional<int> SubtypeForPath(const std::string& path);
 // The subtype for a --format name ("float", "pcm16", ...); throws CommandError listing the names.
 int SubtypeForName(const std::string& name);
 // "32-bit float", "16-bit PCM", ...

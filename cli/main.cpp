@@ -4,31 +4,55 @@
 #include <string>
 
 #include "cli/Commands.h"
+#include "cli/HelpFormat.h"
 
 namespace {
 
-// The "Usage: ..." line of an app's help, named as the user typed it.
-std::string UsageLine(const CLI::App& app) {
-  const std::string help = app.help();
-  const size_t start = help.find("Usage: ");
-  if (start == std::string::npos) return "";
-  std::string line = help.substr(start, help.find('\n', start) - start);
-  if (app.get_parent()) line.replace(7, app.get_name().size(), "grindl " + app.get_name());
-  return line;
-}
-
 int UsageError(const CLI::App& app, const std::string& message) {
-  std::fprintf(stderr, "grindl: error: %s\n%s\nRun '%s --help' for more.\n", message.c_str(),
-               UsageLine(app).c_str(),
-               app.get_parent() ? ("grindl " + app.get_name()).c_str() : "grindl");
+  const std::string name = app.get_parent() ? "grindl " + app.get_name() : "grindl";
+  std::fprintf(stderr, "grindl: error: %s\n%sRun '%s --help' for more.\n", message.c_str(),
+               UsageText(app).c_str(), name.c_str());
   return 2;
 }
+
+// The tool's own description and its examples: the top of `grindl --help` and, through it, the
+// manual page's DESCRIPTION and EXAMPLES.
+constexpr char kDescription[] =
+    "grindl - a stereo drive pedal with five clipping models\n\n"
+    "Grindl is a drive pedal: a tone filter (PRE-TONE), one of five clipping models (TAVIK,\n"
+    "BORGUL, HALVERDUN, MOSSEL, KREVO) driven as hard as DRIVE says, a bass and treble tone\n"
+    "network, an OUTPUT level and a footswitch. grindl runs audio files through it (render),\n"
+    "plays through it in real time as a JACK client (live), opens its panel (editor), draws its\n"
+    "curves and spectra (plot), and shows what it declares (info, describe). The same pedal is\n"
+    "an LV2 plug-in for audio workstations. Each subcommand explains itself with --help.\n";
+
+constexpr char kExamples[] =
+    "Examples:\n"
+    "  Render a file with a factory preset, a little more drive on top:\n"
+    "    grindl render --preset crunch --drive 6 riff.wav crunch.flac\n"
+    "\n"
+    "  Render every take into one folder, several files at once:\n"
+    "    grindl render --model MOSSEL --out-dir rendered takes/*.wav\n"
+    "\n"
+    "  Play a guitar through the pedal with JACK, starting from a preset:\n"
+    "    grindl live --connect --preset lead\n"
+    "\n"
+    "  The same, keeping the sound in a settings file between runs:\n"
+    "    grindl live --connect --state ~/grindl.settings\n"
+    "\n"
+    "  Draw what KREVO does to a sine with the clip stage oversampled four times:\n"
+    "    grindl plot spectrum --model KREVO --oversample 4 krevo.png\n"
+    "\n"
+    "  Use the LV2 plug-in in a host (here jalv; Ardour, Carla and others list it as Grindl):\n"
+    "    jalv.gtk3 -p urn:quarnel:grindl:preset:lead urn:quarnel:grindl:stereo\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"grindl - a stereo drive pedal with five clipping models"};
+  CLI::App app{kDescription};
   app.name("grindl");
+  app.formatter(MakeHelpFormatter());
+  SetUsage(app, {"[OPTIONS] SUBCOMMAND ..."});
   app.require_subcommand(1);
   app.set_version_flag("--version", "grindl 2.2.0");
   AddInfoCommand(app);
@@ -38,6 +62,7 @@ int main(int argc, char** argv) {
   AddEditorCommand(app);
   AddLiveCommand(app);
   AddPlotCommand(app);
+  app.footer(kExamples);  // after the subcommands, which would take it over
 
   const auto isSubcommand = [&app](const std::string& name) {
     for (const CLI::App* sub : app.get_subcommands({}))

@@ -3,10 +3,11 @@
 
     make_manpage.py GRINDL OUTPUT [--file PATH TEXT]...
 
-help2man builds the page from `grindl --help` and `grindl --version`; this script adds a
-SUBCOMMANDS section with every subcommand listed by `grindl --help` and its own `--help` (usage,
-arguments and options), and a FILES section from the --file pairs. A new subcommand appears on the
-page without touching this script.
+help2man builds the page from `grindl --help` and `grindl --version` (its description paragraph
+becomes DESCRIPTION, its "Examples:" EXAMPLES); this script adds a SUBCOMMANDS section with every
+subcommand listed by `grindl --help` and its own `--help` (usage lines, arguments, options and
+closing notes), and a FILES section from the --file pairs. A new subcommand appears on the page
+without touching this script.
 """
 import os
 import re
@@ -29,24 +30,33 @@ def run_help(grindl, *args):
 
 
 def parse_help(text):
-    """Returns (summary, usage, [(heading, [(name, description)])]) of a CLI11 help text."""
+    """Returns (summary, [usage], [(heading, [(name, description)])], notes) of a CLI11 help
+    text: the summary is the text before the usage lines, the notes the unindented text after
+    the sections."""
     lines = text.splitlines()
     summary = ""
-    usage = ""
+    usages = []
     sections = []
+    notes = ""
     for line in lines:
         if not line.strip():
             continue
         if line.startswith("Usage: "):
-            usage = line[len("Usage: "):].strip()
+            usages.append(line[len("Usage: "):].strip())
+            continue
+        if usages and not sections and line.startswith(" " * len("Usage: ")):
+            usages.append(line.strip())
             continue
         heading = HEADING.match(line)
         if heading:
             sections.append((heading.group(1), []))
             continue
         if not sections:
-            if not usage:
+            if not usages:
                 summary = (summary + " " + line.strip()).strip()
+            continue
+        if not line.startswith(" "):
+            notes = (notes + " " + line.strip()).strip()
             continue
         entries = sections[-1][1]
         continuation = CONTINUATION.match(line)
@@ -57,7 +67,7 @@ def parse_help(text):
         entry = ENTRY.match(line)
         if entry:
             entries.append((entry.group(1).strip(), (entry.group(2) or "").strip()))
-    return summary, usage, sections
+    return summary, usages, sections, notes
 
 
 def roff(text):
@@ -78,9 +88,11 @@ def roff_name(name):
 def subcommand_section(grindl, names):
     out = ["[SUBCOMMANDS]"]
     for name in names:
-        summary, usage, sections = parse_help(run_help(grindl, name))
-        out.append(f'.SS "{roff(usage)}"')
-        out.append(roff(summary))
+        summary, usages, sections, notes = parse_help(run_help(grindl, name))
+        out.append(f'.SS "{roff(usages[0])}"')
+        for usage in usages[1:]:
+            out += [".br", f"\\fB{roff(usage)}\\fR"]
+        out += [".PP", roff(summary)]
         for heading, entries in sections:
             if not entries:
                 continue
@@ -90,6 +102,8 @@ def subcommand_section(grindl, names):
                 out.append(".TP")
                 out.append(roff_name(entry_name))
                 out.append(roff(description))
+        if notes:
+            out += [".PP", roff(notes)]
     return out
 
 
@@ -100,15 +114,18 @@ def main():
     grindl, output = args[0], args[1]
     files = list(zip(args[3::3], args[4::3]))
 
-    summary, _, sections = parse_help(run_help(grindl))
+    top = run_help(grindl)
+    _, _, sections, _ = parse_help(top)
     subcommands = [name.split()[0] for heading, entries in sections
                    if heading == "Subcommands" for name, _ in entries]
     if not subcommands:
         sys.exit(f"make_manpage: '{grindl} --help' lists no subcommands")
-    # "grindl - a stereo drive pedal ..." gives the page's one-line description.
-    description = summary.split(" - ", 1)[-1]
+    # "grindl - a stereo drive pedal ...", the help's first line, gives the page's NAME line.
+    description = top.splitlines()[0].split(" - ", 1)[-1]
 
-    include = subcommand_section(grindl, subcommands)
+    # DESCRIPTION: the help's paragraph under its first line, without that line again.
+    paragraph = " ".join(line.strip() for line in top.split("Usage: ", 1)[0].splitlines()[1:])
+    include = ["[=DESCRIPTION]", roff(paragraph.strip())] + subcommand_section(grindl, subcommands)
     if files:
         include.append("[FILES]")
         for path, text in files:

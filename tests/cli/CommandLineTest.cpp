@@ -40,4 +40,10 @@ TEST(GrindlCommandLine, DemoWritesTheRiffAndFiveModels) {
     EXPECT_GT(peak, 0.01f) << name;
   }
   EXPECT_NE(r.out.find("HALVERDUN"), std::string::npos);
+  // The table (header and five rows) stays in its columns however long the folder's name is.
+  std::istringstream table(r.out.substr(r.out.find("\nmodel") + 1));
+  std::vector<size_t> widths;
+  for (std::string line; std::getline(table, line);) widths.push_back(line.size());
+  ASSERT_EQ(widths.size(), 6u) << r.out;
+  for (const size_t width : widths) EXPECT_EQ(width, widths[0]) << r.out;
 }

@@ -23,3 +23,14 @@ TEST(ParamText, ReadsValuesInRangeAndRefusesTheRest) {
     EXPECT_EQ(ParseParamValue(c.idx, c.text), c.value);
   }
 }
+
+TEST(ParamText, FindsPresetsByNameOrShortNameInAnyCase) {
+  const struct {
+    const char* text;
+    std::optional<int> preset;
+  } cases[] = {
+      {"Clean boost", 0}, {"clean-boost", 0}, {"CLEAN BOOST", 0}, {"Warm-Drive", 3},
+      {"fuzz", 4},        {"Fuzz ", {}},      {"clean", {}},      {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FindPreset(c.text), c.preset) << "'" << c.text << "'";
+}

@@ -46,8 +46,8 @@ TEST(GrindlSettings, HandWrittenAndHostChunksRenderLikeTheOptions) {
                   .status,
               0);
   EXPECT_EQ(Slurp(dir.Path("saved.txt")),
-            "Grindl settings\nGain = 6\nModel = 3\nTone = 7\nBass = 5\nTreble = 7\nOut = 5\n"
-            "Bypass = 1\nOversample = 1\nWidth = 0\nHeight = 0\nScale = 0\n");
+            "Grindl settings\nGain = 6\nModel = MOSSEL\nTone = 7\nBass = 5\nTreble = 7\nOut = 5\n"
+            "Bypass = 1\nOversample = 1\n");
 }
 
 // Anything that is not settings is refused by name, exits non-zero, and nothing is written.

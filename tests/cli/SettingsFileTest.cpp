@@ -36,10 +36,25 @@ TEST(SettingsFile, WritesOneLinePerSettingInItsOwnUnits) {
   const std::vector<uint8_t> chunk =
       MakeChunk(409, 431, 1.1f, {3.0, 4.0, 7.25, 5.0, 2.5, 10.0, 0.0});
   EXPECT_EQ(FormatSettings(IByteChunk(chunk.data(), 68)),
-            "Grindl settings\nGain = 3\nModel = 4\nTone = 7.25\nBass = 5\nTreble = 2.5\n"
+            "Grindl settings\nGain = 3\nModel = KREVO\nTone = 7.25\nBass = 5\nTreble = 2.5\n"
             "Out = 10\nBypass = 0\nOversample = 1\nWidth = 409\nHeight = 431\nScale = 1.1\n");
   EXPECT_NE(FormatSettings(IByteChunk(chunk.data(), 68), 8).find("\nOversample = 8\n"),
             std::string::npos);
+}
+
+// Without editor state (a render's settings) the size lines are left out, and Model, written by
+// name, still reads as a number too.
+TEST(SettingsFile, WritesModelByNameAndNoEmptyEditorState) {
+  const std::vector<uint8_t> chunk = MakeChunk(0, 0, 0.0f, {6.0, 3.0, 7.0, 5.0, 7.0, 5.0, 1.0});
+  EXPECT_EQ(FormatSettings(IByteChunk(chunk.data(), 68)),
+            "Grindl settings\nGain = 6\nModel = MOSSEL\nTone = 7\nBass = 5\nTreble = 7\n"
+            "Out = 5\nBypass = 1\nOversample = 1\n");
+  for (const char* model : {"MOSSEL", "mossel", "3"}) {
+    const SettingsParseResult r =
+        ParseSettings(std::string("Grindl settings\nGain = 6\nModel = ") + model + "\n");
+    ASSERT_TRUE(r.ok) << model << ": " << r.error;
+    EXPECT_EQ(Bytes(r.chunk), chunk) << model;
+  }
 }
 
 TEST(SettingsFile, OversampleFactorReadsBackAndDefaultsToOne) {

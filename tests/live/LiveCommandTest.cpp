@@ -447,6 +447,8 @@ TEST(EditorSignals, SigintSigtermAndSighupSaveTheState) {
                    {display.Env()});
     ASSERT_FALSE(FindWindow(display.Env()).empty());
     EXPECT_EQ(editor.Stop(signal), 0) << signal;
+    EXPECT_NE(editor.Output().find("settings saved to " + state + "\n"), std::string::npos)
+        << editor.Output();
     EXPECT_EQ(Render(dir, dir.File("signal.wav"), {"--state", state}), wanted) << signal;
   }
 }
@@ -493,7 +495,7 @@ TEST(EditorState, KeepsTheOversampleFactor) {
     EXPECT_EQ(editor.Stop(SIGTERM), 0);
     EXPECT_NE(Slurp(state).find("\nOversample = " + factor + "\n"), std::string::npos)
         << Slurp(state);
-    EXPECT_NE(Slurp(state).find("\nModel = 4\n"), std::string::npos) << Slurp(state);
+    EXPECT_NE(Slurp(state).find("\nModel = KREVO\n"), std::string::npos) << Slurp(state);
   }
 }
 

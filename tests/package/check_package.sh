@@ -79,6 +79,13 @@ subcommands=$("$grindl" --help | sed -n '/^Subcommands:/,$s/^  \([a-z][a-z0-9-]*
 for sub in $subcommands; do
   grep -q "^   grindl $sub " <<<"$text" || fail "the manual page has no section for grindl $sub"
 done
+# (man justifies lines, so words may stand apart by more than one space)
+grep -A2 "^DESCRIPTION" <<<"$text" | grep -qE "Grindl +is +a +drive +pedal" ||
+  fail "the manual page's DESCRIPTION does not open with the description paragraph"
+for example in "grindl render --preset" "--out-dir" "grindl live" "grindl plot" "urn:quarnel:grindl:stereo"; do
+  sed -n '/^EXAMPLES/,/^[A-Z]/p' <<<"$text" | grep -qE -e "${example// / +}" ||
+    fail "the manual page's EXAMPLES has no '$example'"
+done
 
 desktop-file-validate "$root/usr/share/applications/grindl-live.desktop" ||
   fail "desktop-file-validate rejects grindl-live.desktop"

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cli/PlotLayout.h"
 #include "tests/cli/ToolRunner.h"
@@ -157,7 +159,7 @@ TEST(PlotCommand, BadRequestsFailInOneLineAndWriteNothing) {
     std::string says;
   } cases[] = {
       {"plot wobble " + scratch.Path("a.png"), 2, "WHAT"},
-      {"plot spectrum " + scratch.Path("a.png") + " --model FUZZ", 1, "--model"},
+      {"plot spectrum " + scratch.Path("a.png") + " --model FUZZ", 2, "--model"},
       {"plot spectrum " + scratch.Path("a.png") + " --oversample 3", 2, "--oversample"},
       {"plot curves " + scratch.Path("missing/a.png"), 1, "missing"},
   };
@@ -166,6 +168,72 @@ TEST(PlotCommand, BadRequestsFailInOneLineAndWriteNothing) {
     EXPECT_EQ(r.status, c.status) << c.args;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << ": " << r.err;
     EXPECT_TRUE(scratch.Files().empty()) << c.args;
+  }
+}
+
+TEST(PlotCommand, SaysWhatItWroteAndWarnsWhenAliasesLandOnHarmonics) {
+  const struct {
+    const char* args;
+    const char* out;
+    const char* err;
+  } cases[] = {
+      {"plot curves a.png", "wrote a.png: curves, 1100 x 640 pixels\n", ""},
+      {"plot response b.png --width 700 --height 500", "wrote b.png: response, 700 x 500 pixels\n",
+       ""},
+      {"plot spectrum c.png -q", "", ""},
+      {"plot spectrum d.png -q --freq 2000",
+       "",
+       "grindl: warning: --freq 2000 shares the factor 2000 with the 48000 Hz rate, so all "
+       "aliases land on harmonics and are counted with them; a frequency such as 997 keeps them "
+       "apart\n"},
+      {"plot spectrum e.png -q --freq 440", "",
+       "grindl: warning: --freq 440 shares the factor 40 with the 48000 Hz rate, so some aliases "
+       "land on harmonics and are counted with them; a frequency such as 997 keeps them apart\n"},
+  };
+  for (const auto& c : cases) {
+    Scratch scratch;
+    const ToolResult r = scratch.RunHere(c.args);
+    EXPECT_EQ(r.status, 0) << c.args << ": " << r.err;
+    EXPECT_EQ(r.out, c.out) << c.args;
+    EXPECT_EQ(r.err, c.err) << c.args;
+  }
+}
+
+// True when no pixel in the rectangle differs from the white background.
+bool Blank(const Picture& picture, double left, double top, double right, double bottom) {
+  for (int y = static_cast<int>(top); y < static_cast<int>(bottom); ++y)
+    for (int x = static_cast<int>(left); x < static_cast<int>(right); ++x)
+      if (!picture.Matches(x, y, {1.0, 1.0, 1.0})) return false;
+  return true;
+}
+
+// At the smallest size the titles, headings, labels, legends and notes stay inside the picture
+// and off each other: the picture's edge, and the legend column beside the headings, between
+// the panels and below them, stay empty.
+TEST(PlotCommand, SmallPicturesKeepTheirTextInPlace) {
+  constexpr int kWidth = 600, kHeight = 400;
+  for (const auto& [what, panels] :
+       std::vector<std::pair<std::string, int>>{{"curves", 1}, {"response", 2}, {"spectrum", 1}}) {
+    SCOPED_TRACE(what);
+    Scratch scratch;
+    const ToolResult r = scratch.Run("plot " + what + " " + scratch.Path("p.png") + " --width " +
+                                     std::to_string(kWidth) + " --height " +
+                                     std::to_string(kHeight));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Picture picture(scratch.Path("p.png"));
+    ASSERT_TRUE(picture.Valid());
+    EXPECT_TRUE(Blank(picture, 0, 0, kWidth, 2));
+    EXPECT_TRUE(Blank(picture, 0, kHeight - 2, kWidth, kHeight));
+    EXPECT_TRUE(Blank(picture, 0, 0, 2, kHeight));
+    EXPECT_TRUE(Blank(picture, kWidth - 2, 0, kWidth, kHeight));
+    for (int i = 0; i < panels; ++i) {
+      const PlotPanel panel = PanelArea(kWidth, kHeight, i, panels);
+      const double column = panel.right + 18.0;  // where the legend's swatches begin
+      EXPECT_TRUE(Blank(picture, column, panel.top - 20.0, kWidth, panel.top - 1.0)) << i;
+      const double below =
+          i + 1 < panels ? PanelArea(kWidth, kHeight, i + 1, panels).top - 20.0 : kHeight;
+      EXPECT_TRUE(Blank(picture, column, panel.bottom + 1.0, kWidth, below)) << i;
+    }
   }
 }
 

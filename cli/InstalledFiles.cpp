@@ -1,0 +1,51 @@
+#include "cli/InstalledFiles.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "framework/aax/host/AAX_ModuleLocation.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kModuleFile[] = "Grindl.so";
+constexpr char kModuleBuildTreeDir[] = "../host";  // build/cli/grindl beside build/host/Grindl.so
+constexpr char kModuleInstallSubdir[] = "grindl";  // <libdir>/grindl/Grindl.so
+constexpr char kBundleName[] = "grindl.lv2";
+constexpr char kBundleBuildTreeDir[] = "../lv2";  // build/lv2/grindl.lv2
+// From the installed tool's folder to the LV2 folder it was installed with (set by the build).
+constexpr char kBinToLv2[] = GRINDL_BIN_TO_LV2;
+
+// The first candidate that is a file, or a folder holding the file `inside`.
+std::string FirstExisting(const std::vector<std::string>& candidates, const char* inside) {
+  for (const std::string& candidate : candidates) {
+    const fs::path file = *inside ? fs::path(candidate) / inside : fs::path(candidate);
+    std::error_code error;
+    if (fs::is_regular_file(file, error)) return candidate;
+  }
+  return "";
+}
+
+}  // namespace
+
+std::vector<std::string> ModuleCandidates() {
+  return AAX_ModuleCandidates(kModuleFile, kModuleBuildTreeDir, kModuleInstallSubdir);
+}
+
+std::vector<std::string> Lv2BundleCandidates() {
+  std::error_code error;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", error);
+  if (error) return {};
+  const fs::path dir = exe.parent_path();
+  return {(dir / kBundleBuildTreeDir / kBundleName).lexically_normal().string(),
+          (dir / kBinToLv2 / kBundleName).lexically_normal().string()};
+}
+
+std::string FindModule() {
+  return FirstExisting(ModuleCandidates(), "");
+}
+
+std::string FindLv2Bundle() {
+  return FirstExisting(Lv2BundleCandidates(), "manifest.ttl");
+}

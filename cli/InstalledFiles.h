@@ -1,0 +1,14 @@
+// Where the files installed with grindl are: the plug-in module that `grindl describe` loads and
+// the LV2 bundle. Each is looked for beside the running tool in the build tree first, then in the
+// install layout it was configured for.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The places looked at, in order.
+std::vector<std::string> ModuleCandidates();
+std::vector<std::string> Lv2BundleCandidates();
+// The first place where the file (or the bundle's manifest.ttl) exists, or "" when none does.
+std::string FindModule();
+std::string FindLv2Bundle();
