@@ -633,10 +633,10 @@ TEST(LilvHostRates, InstantiationOutsideTheSupportedRatesFails) {
       {5644800.0, false},
       {1e300, false},
   };
-  for (const char* uri : {kStereoUri, kMonoUri})
+  for (const Layout& layout : kLayouts)
     for (const RateCase& c : rateCases) {
-      const Host host(uri, c.rate, 512);
-      EXPECT_EQ(host.Ok(), c.taken) << uri << " at " << c.rate << " Hz";
+      const Host host(layout, c.rate, 512);
+      EXPECT_EQ(host.Ok(), c.taken) << layout.name << " at " << c.rate << " Hz";
     }
 }
 
