@@ -116,7 +116,7 @@ TEST(GrindlRender, FailuresLeaveNoOutput) {
   } cases[] = {
       {"render missing.wav out.wav", {1, "no such file", "missing.wav"}},
       {"render three.wav out.wav", {1, "3 channels", "three.wav"}},
-      {"render --gain 12 in.wav out.wav", {2, "--gain '12': expected a number from 0 to 10"}},
+      {"render --gain 12 in.wav out.wav", {2, "--gain/--drive '12': expected a number from 0 to 10"}},
       {"render --model FUZZ in.wav out.wav", {2, "TAVIK"}},
       {"render --bypass 0.5 in.wav out.wav", {2, "whole number"}},
       {"render in.wav in.wav", {1, "same file", "in.wav"}},

@@ -178,7 +178,7 @@ TEST(SettingsFile, ByteOrderMarksNulBytesNegativeZerosAndZeroChunks) {
   const SettingsParseResult zero = ParseSettings("Grindl settings\nGain = -0\nModel = -0\n");
   ASSERT_TRUE(zero.ok) << zero.error;
   const std::string text = FormatSettings(zero.chunk);
-  EXPECT_NE(text.find("\nGain = 0\nModel = 0\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nGain = 0\nModel = TAVIK\n"), std::string::npos) << text;
   const std::vector<uint8_t> negative = MakeChunk(0, 0, -0.0f, {-0.0, -0.0, 7, 5, 7, 5, 1});
   EXPECT_EQ(FormatSettings(IByteChunk(negative.data(), 68)).find("-0"), std::string::npos);
 

@@ -1,7 +1,7 @@
 // One check for every command line the grindl tool refuses: it ends with the expected status,
 // says why in one line that starts "grindl: error: " (and names the file, where a file is
 // involved), and leaves every file as it was. A usage error (an option or argument the parser
-// cannot take) adds only the usage line and a pointer to the help after that line.
+// cannot take) adds only the usage lines and a pointer to the help after that line.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,8 +18,23 @@ struct Refusal {
   int status;        // 2 for a command line the tool cannot take, else the failure's own
   std::string says;  // part of the error line
   std::string file;  // the file the line names, in quotes; empty when no file is involved
-  bool usage;        // a parser's usage error: the usage line and "Run ... --help" follow
+  bool usage;        // a parser's usage error: the usage lines and "Run ... --help" follow
 };
+
+// "Usage: grindl ..." with any further usage forms indented below it, then "Run 'grindl ...
+// --help' for more." as the last line, and nothing else.
+inline bool IsUsageAndPointer(const std::string& text) {
+  if (text.rfind("Usage: grindl ", 0) != 0 || text.empty() || text.back() != '\n') return false;
+  size_t start = text.find('\n') + 1;
+  while (start < text.size()) {
+    const size_t end = text.find('\n', start);
+    const std::string line = text.substr(start, end - start);
+    if (end + 1 == text.size()) return line.rfind("Run 'grindl ", 0) == 0;
+    if (line.find_first_not_of(' ') != 7 || line.compare(7, 7, "grindl ") != 0) return false;
+    start = end + 1;
+  }
+  return false;
+}
 
 // `before` and `after` are snapshots of the folder the command worked in.
 inline ::testing::AssertionResult IsRefusal(int status, const std::string& err,
@@ -36,9 +51,8 @@ inline ::testing::AssertionResult IsRefusal(int status, const std::string& err,
   const std::string line = err.substr(0, lineEnd + 1);
   const std::string rest = err.substr(lineEnd + 1);
   if (expected.usage) {
-    if (rest.rfind("Usage: grindl", 0) != 0 || std::count(rest.begin(), rest.end(), '\n') != 2 ||
-        rest.find("\nRun 'grindl") == std::string::npos || rest.find(prefix) != std::string::npos)
-      return fail() << "(expected the usage line and the pointer to --help after the error line)";
+    if (!IsUsageAndPointer(rest))
+      return fail() << "(expected the usage lines and the pointer to --help after the error line)";
   } else if (!rest.empty()) {
     return fail() << "(expected exactly one line)";
   }
