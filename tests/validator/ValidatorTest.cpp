@@ -24,7 +24,7 @@ namespace {
 // to a bounded input stays within a small multiple of it), and Out scales by at most 1. So 0.85
 // times a small headroom factor: 4 allows for tone-stack transients several times larger than any
 // seen and still catches any runaway. A bypassed sample is the input copied, so its bound is the
-// input's own magnitude.
+// input's own magnitude; so is, while the footswitch cross-fades, a mix of the two.
 constexpr double kProcessedBound = 4.0;
 
 const std::vector<double> kRates = {8000,   11025,  22050,  44100,  48000,    88200,  96000,
@@ -97,8 +97,13 @@ class Harness {
         const float in = mIn[c][static_cast<size_t>(i)];
         const float out = mOut[c][static_cast<size_t>(i)];
         const bool copied = std::memcmp(&in, &out, sizeof in) == 0;  // bypassed, bit for bit
-        const bool ok = copied || (std::isfinite(out) &&
-                                   static_cast<double>(std::fabs(out)) <= kProcessedBound);
+        const double bound = plug.FootswitchCrossFades()
+                                 ? std::max(kProcessedBound, static_cast<double>(std::fabs(in)))
+                                 : kProcessedBound;
+        // A mix with an input that is no number is no number either.
+        const bool mixed = plug.FootswitchCrossFades() && std::isnan(in) && std::isnan(out);
+        const bool ok = copied || mixed ||
+                        (std::isfinite(out) && static_cast<double>(std::fabs(out)) <= bound);
         if (!ok)
           return ::testing::AssertionFailure()
                  << "frame " << mFrame + i << " channel " << c << ": in " << in << ", out " << out;
