@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "framework/graphics/IGraphics.h"
@@ -27,6 +28,7 @@
 #include "tests/editor/Subprocess.h"
 
 // System headers after ours and GoogleTest's: Xlib's macros (None, Bool, Status) clash with them.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <cairo.h>
@@ -228,29 +230,42 @@ bool FindEmbeddedPanel(Display* display, Window* panel, Window* topLevel) {
   return walk(root, root, 0);
 }
 
+// A screenshot of `window` (RGB), written as a PNG beside the test; nullptr while the window is
+// not on screen.
+std::shared_ptr<cairo_surface_t> Screenshot(Display* display, Window window, const char* png) {
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display, window, &attributes);
+  if (attributes.map_state != IsViewable) return nullptr;  // not on screen yet
+  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (!image) return nullptr;
+  std::shared_ptr<cairo_surface_t> shot(
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, attributes.width, attributes.height),
+      cairo_surface_destroy);
+  cairo_surface_flush(shot.get());
+  unsigned char* data = cairo_image_surface_get_data(shot.get());
+  const int stride = cairo_image_surface_get_stride(shot.get());
+  for (int row = 0; row < attributes.height; ++row)
+    for (int col = 0; col < attributes.width; ++col) {
+      const auto pixel = static_cast<uint32_t>(XGetPixel(image, col, row));
+      std::memcpy(data + row * stride + col * 4, &pixel, 4);
+    }
+  cairo_surface_mark_dirty(shot.get());
+  cairo_surface_write_to_png(shot.get(), png);
+  XDestroyImage(image);
+  return shot;
+}
+
 // Fraction of the panel's pixels that a screenshot of the host's window shows within 3 levels
 // per channel, with the panel's corner at `x`, `y` in the window; the screenshot is written as a
 // PNG beside the test.
 double PanelMatch(Display* display, Window topLevel, int x, int y, cairo_surface_t* panel) {
-  XWindowAttributes attributes{};
-  XGetWindowAttributes(display, topLevel, &attributes);
-  if (attributes.map_state != IsViewable) return 0.0;  // not on screen yet
-  XImage* image = XGetImage(display, topLevel, 0, 0, static_cast<unsigned>(attributes.width),
-                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-  if (!image) return 0.0;
-  cairo_surface_t* shot =
-      cairo_image_surface_create(CAIRO_FORMAT_RGB24, attributes.width, attributes.height);
-  cairo_surface_flush(shot);
-  unsigned char* shotData = cairo_image_surface_get_data(shot);
-  const int shotStride = cairo_image_surface_get_stride(shot);
-  for (int row = 0; row < attributes.height; ++row)
-    for (int col = 0; col < attributes.width; ++col) {
-      const auto pixel = static_cast<uint32_t>(XGetPixel(image, col, row));
-      std::memcpy(shotData + row * shotStride + col * 4, &pixel, 4);
-    }
-  cairo_surface_mark_dirty(shot);
-  cairo_surface_write_to_png(shot, "jalv-gtk3-panel.png");
-  XDestroyImage(image);
+  const std::shared_ptr<cairo_surface_t> shot = Screenshot(display, topLevel, "jalv-gtk3-panel.png");
+  if (!shot) return 0.0;
+  const unsigned char* shotData = cairo_image_surface_get_data(shot.get());
+  const int shotStride = cairo_image_surface_get_stride(shot.get());
+  const int shotWidth = cairo_image_surface_get_width(shot.get());
+  const int shotHeight = cairo_image_surface_get_height(shot.get());
 
   cairo_surface_flush(panel);
   const unsigned char* panelData = cairo_image_surface_get_data(panel);
@@ -260,14 +275,13 @@ double PanelMatch(Display* display, Window topLevel, int x, int y, cairo_surface
   long matching = 0;
   for (int row = 0; row < height; ++row)
     for (int col = 0; col < width; ++col) {
-      if (x + col >= attributes.width || y + row >= attributes.height) continue;
+      if (x + col >= shotWidth || y + row >= shotHeight) continue;
       const unsigned char* a = panelData + row * panelStride + col * 4;
       const unsigned char* b = shotData + (y + row) * shotStride + (x + col) * 4;
       bool same = true;
       for (int ch = 0; ch < 3; ++ch) same = same && std::abs(int{a[ch]} - int{b[ch]}) <= 3;
       matching += same ? 1 : 0;
     }
-  cairo_surface_destroy(shot);
   return static_cast<double>(matching) / (static_cast<double>(width) * height);
 }
 
@@ -282,10 +296,23 @@ bool JalvCannotLoadOurModules() {
 // its audio connected to the probe. Everything it starts ends with it.
 class JalvSession {
  public:
-  // Empty when all is running, else what failed. `jalvOptions` come before the plug-in's URI.
-  std::string Start(const std::vector<std::string>& jalvOptions) {
+  // Empty when all is running, else what failed. `jalvOptions` come before the plug-in's URI;
+  // the X server has the DPI `dpi` (Xft.dpi) from the start.
+  std::string Start(const std::vector<std::string>& jalvOptions, int dpi = 96) {
     const std::string display = StartXvfb(mXvfb);
     if (display.empty()) return "Xvfb did not start";
+    // X errors (a window that goes away while we look) are failures to retry, not the end of
+    // the test program.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    mX = XOpenDisplay(display.c_str());
+    if (!mX) return "cannot open the display";
+    // As desktop settings set it: in the root window's resources.
+    const std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
+    XChangeProperty(mX, DefaultRootWindow(mX), XInternAtom(mX, "RESOURCE_MANAGER", False),
+                    XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources.data()),
+                    static_cast<int>(resources.size()));
+    XSync(mX, False);
     const std::string id = std::to_string(getpid()) + "_" + std::to_string(++sSessions);
     const std::string server = "grindl-lv2-ui-" + id;
     const std::string jalvName = "grindl_jalv_" + id;
@@ -324,11 +351,6 @@ class JalvSession {
             20.0))
       return "cannot connect the probe to jalv";
 
-    // X errors (a window that goes away while we look) are failures to retry, not the end of
-    // the test program.
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    mX = XOpenDisplay(display.c_str());
-    if (!mX) return "cannot open the display";
     if (!WaitFor([&] { return FindEmbeddedPanel(mX, &mPanel, &mTopLevel); }, 20.0))
       return "no panel window inside jalv's window";
     Window unused = 0;
@@ -341,6 +363,15 @@ class JalvSession {
   }
 
   const std::vector<std::string>& Env() const { return mEnv; }
+  Window TopLevel() const { return mTopLevel; }
+  // Where the panel's corner is in jalv's window now.
+  std::pair<int, int> PanelCorner() const {
+    int x = 0;
+    int y = 0;
+    Window unused = 0;
+    XTranslateCoordinates(mX, mPanel, mTopLevel, 0, 0, &x, &y, &unused);
+    return {x, y};
+  }
   const std::string& JalvName() const { return mJalvName; }
   Probe& GetProbe() const { return *mProbe; }
   Display* X() const { return mX; }
@@ -507,6 +538,42 @@ TEST(LV2UiInJalv, JalvPassesTheOversamplingLatencyToJack) {
       10.0))
       << "JACK has " << capture << " (capture) and " << playback
       << " (playback) frames through jalv, not " << expected;
+}
+
+// High DPI: the panel tells the host its size at the scale it draws, and the host's window shows
+// all of it. At 192 DPI (screen scale 2) the panel is 898 x 948 pixels (449 x 474 at its draw
+// scale 1.1, doubled). At 240 DPI (2.5) it would be 1185 pixels tall on this 1024-pixel screen,
+// so it takes the largest draw scale at which it fits: a little under 1024 pixels tall, the
+// panel's proportions kept.
+TEST(LV2UiInJalv, AtHighDpiTheHostsWindowShowsTheWholePanel) {
+  if (JalvCannotLoadOurModules())
+    GTEST_SKIP() << "sanitizer build: jalv.gtk3 cannot load the instrumented modules";
+  constexpr int kScreenHeight = 1024;  // StartXvfb's screen
+  for (const int dpi : {192, 240}) {
+    JalvSession session;
+    ASSERT_EQ(session.Start({}, dpi), "") << dpi;
+    const auto panelReady = [&] {
+      const XWindowAttributes panel = session.PanelAttributes();
+      if (dpi == 192) return panel.width == 898 && panel.height == 948;
+      return panel.height <= kScreenHeight && panel.height >= kScreenHeight - 30;
+    };
+    EXPECT_TRUE(WaitFor(panelReady, 10.0))
+        << dpi << " DPI: the panel is " << session.PanelAttributes().width << " x "
+        << session.PanelAttributes().height;
+    const XWindowAttributes panel = session.PanelAttributes();
+    EXPECT_NEAR(panel.width, panel.height * 409.0 / 431.0, 6.0) << dpi;
+    // jalv's window grows to hold the whole panel (it shows the top-left part of a larger one
+    // when the size it is told lags behind).
+    const auto wholePanelShows = [&] {
+      XWindowAttributes top{};
+      XGetWindowAttributes(session.X(), session.TopLevel(), &top);
+      const auto [x, y] = session.PanelCorner();
+      return top.width >= x + panel.width && top.height >= y + panel.height;
+    };
+    EXPECT_TRUE(WaitFor(wholePanelShows, 10.0)) << dpi;
+    Screenshot(session.X(), session.TopLevel(),
+               dpi == 192 ? "jalv-gtk3-192dpi.png" : "jalv-gtk3-240dpi.png");
+  }
 }
 
 }  // namespace
