@@ -7,7 +7,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 
-"$root/scripts/build.sh" "$root/build"
+# The same tree as scripts/main.sh's, now with the tests and the benchmarks.
+"$root/scripts/build.sh" "$root/build" -DGRINDL_BUILD_TESTS=ON -DGRINDL_BUILD_BENCHMARKS=ON
 (cd "$root/build" && ctest --output-on-failure --parallel "$jobs")
 
 if [[ "${GRINDL_SKIP_SANITIZE:-0}" != 1 ]]; then
