@@ -363,13 +363,27 @@ class JalvSession {
   }
 
   const std::vector<std::string>& Env() const { return mEnv; }
-  Window TopLevel() const { return mTopLevel; }
+  // jalv's window as it is now: the panel's ancestor that is a child of the root (the panel may
+  // have been found inside a window that jalv has since embedded in its own).
+  Window TopLevel() const {
+    Window window = mPanel;
+    for (;;) {
+      Window root = 0;
+      Window parent = 0;
+      Window* children = nullptr;
+      unsigned count = 0;
+      if (!XQueryTree(mX, window, &root, &parent, &children, &count)) return window;
+      if (children) XFree(children);
+      if (parent == root || parent == 0) return window;
+      window = parent;
+    }
+  }
   // Where the panel's corner is in jalv's window now.
   std::pair<int, int> PanelCorner() const {
     int x = 0;
     int y = 0;
     Window unused = 0;
-    XTranslateCoordinates(mX, mPanel, mTopLevel, 0, 0, &x, &y, &unused);
+    XTranslateCoordinates(mX, mPanel, TopLevel(), 0, 0, &x, &y, &unused);
     return {x, y};
   }
   const std::string& JalvName() const { return mJalvName; }
@@ -571,8 +585,29 @@ TEST(LV2UiInJalv, AtHighDpiTheHostsWindowShowsTheWholePanel) {
       return top.width >= x + panel.width && top.height >= y + panel.height;
     };
     EXPECT_TRUE(WaitFor(wholePanelShows, 10.0)) << dpi;
-    Screenshot(session.X(), session.TopLevel(),
-               dpi == 192 ? "jalv-gtk3-192dpi.png" : "jalv-gtk3-240dpi.png");
+    if (dpi != 192) continue;  // at 240 DPI jalv's menu bar pushes its window past the screen
+    // And the panel is drawn to its bottom-right corner: there the screenshot shows the panel's
+    // dark grey and lighter lower part, not the black of an empty window.
+    double drawn = 0.0;
+    WaitFor(
+        [&] {
+          const auto shot = Screenshot(session.X(), session.TopLevel(), "jalv-gtk3-192dpi.png");
+          if (!shot) return false;
+          const auto [x, y] = session.PanelCorner();
+          const unsigned char* data = cairo_image_surface_get_data(shot.get());
+          const int stride = cairo_image_surface_get_stride(shot.get());
+          long lit = 0;
+          long all = 0;
+          for (int row = y + panel.height / 2; row < y + panel.height; ++row)
+            for (int col = x + panel.width / 2; col < x + panel.width; ++col, ++all) {
+              const unsigned char* pixel = data + row * stride + col * 4;
+              lit += (pixel[0] > 24 || pixel[1] > 24 || pixel[2] > 24) ? 1 : 0;
+            }
+          drawn = all ? static_cast<double>(lit) / static_cast<double>(all) : 0.0;
+          return drawn > 0.9;
+        },
+        10.0);
+    EXPECT_GT(drawn, 0.9) << "jalv-gtk3-192dpi.png: the panel's bottom-right quarter is not drawn";
   }
 }
 
