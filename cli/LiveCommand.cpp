@@ -1,7 +1,10 @@
 // grindl live: the pedal in real time as a JACK client (jackd, or PipeWire's JACK layer), with
-// the editor's window bound to the running instance. Settings come from --state FILE and the
-// parameter options and, with --state, are written back whenever the program ends: the window
-// closing, SIGINT, SIGTERM, SIGHUP, the X display going away or the server shutting down.
+// the editor's window bound to the running instance. Settings come from --state FILE (or, with
+// --remember, the user's remembered settings) and the parameter options and are written back
+// whenever the program ends: the window closing, SIGINT, SIGTERM, SIGHUP, the X display going
+// away or the server shutting down. Without a JACK server it tries PipeWire's JACK library once;
+// started from the desktop menu (--message-window) it shows why it cannot start in a window too.
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -11,8 +14,11 @@
 #include "cli/Commands.h"
 #include "cli/FileUtil.h"
 #include "cli/HelpFormat.h"
+#include "cli/MessageWindow.h"
 #include "cli/OversampleOption.h"
 #include "cli/ParamOptions.h"
+#include "cli/PipeWireJack.h"
+#include "cli/RememberedSettings.h"
 #include "cli/StopRequests.h"
 #include "framework/graphics/IGraphics.h"
 #include "framework/jack/JackHost.h"
@@ -28,16 +34,51 @@ struct LiveOptions {
   bool mono = false;
   bool connect = false;
   bool noWindow = false;
+  bool remember = false;
+  bool messageWindow = false;
   std::string name = "Grindl";
 };
 
-std::string NoServerMessage() {
+// No server could be reached (as against other failures of JACK).
+class NoServerError : public CommandError {
+ public:
+  using CommandError::CommandError;
+};
+
+std::string ServerNamed() {
   const char* server = std::getenv("JACK_DEFAULT_SERVER");
-  const std::string which =
-      server && *server ? std::string(" named '") + server + "'" : std::string();
-  return "no JACK server" + which +
-         " is running; start one first (jackd, qjackctl or Cadence; with PipeWire, run through "
-         "pw-jack: pw-jack grindl live)";
+  return server && *server ? std::string(" named '") + server + "'" : std::string();
+}
+
+std::string NoServerMessage() {
+  return "no JACK server" + ServerNamed() +
+         " is running; start one first (jackd, qjackctl or Cadence), or on a PipeWire system "
+         "install pipewire-jack";
+}
+
+// The same for a user who started Grindl from the menu and sees no terminal.
+WindowMessage NoServerWindowMessage() {
+  WindowMessage message{"Grindl cannot play: no sound server", {}};
+  if (UsingPipeWireJack()) {
+    message.paragraphs = {
+        "Grindl plays through JACK. PipeWire's JACK library is installed, but no PipeWire "
+        "server answered" + ServerNamed() + ".",
+        "Log in to a desktop session that runs PipeWire, or start a JACK server (jackd, "
+        "QjackCtl or Cadence), then open Grindl again."};
+  } else {
+    message.paragraphs = {
+        "Grindl plays through JACK, and no JACK server" + ServerNamed() + " is running.",
+        "Start one (jackd, QjackCtl or Cadence) and open Grindl again. On a desktop that runs "
+        "PipeWire, install PipeWire's JACK library (the package pipewire-jack) instead: Grindl "
+        "then plays through PipeWire."};
+  }
+  return message;
+}
+
+WindowMessage ErrorWindowMessage(const std::string& error) {
+  std::string text = error;
+  if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  return {"Grindl cannot start", {text + "."}};
 }
 
 std::unique_ptr<JackHost> OpenHost(Grindl& plug, const LiveOptions& options) {
@@ -47,7 +88,8 @@ std::unique_ptr<JackHost> OpenHost(Grindl& plug, const LiveOptions& options) {
   try {
     return std::make_unique<JackHost>(plug, settings);
   } catch (const JackHostError& e) {
-    throw CommandError(e.NoServer() ? NoServerMessage() : e.what());
+    if (e.NoServer()) throw NoServerError(NoServerMessage());
+    throw CommandError(e.what());
   }
 }
 
@@ -98,11 +140,15 @@ void RunLive(const LiveOptions& options) {
   // Before JACK or X start threads of their own, so that the signals come only to us.
   StopRequests stops;
 
+  // An explicit --state wins over the remembered settings.
+  const std::string statePath = !options.statePath.empty() ? options.statePath
+                                : options.remember         ? RememberedSettingsPath()
+                                                           : std::string();
   const std::unique_ptr<Grindl> plug =
-      MakePlugWithSettings(options.statePath, options.params, options.oversample);
-  const bool hasState = !options.statePath.empty();
+      MakePlugWithSettings(statePath, options.params, options.oversample);
+  const bool hasState = !statePath.empty();
   // Find out now, not after playing, if the state cannot be written back.
-  if (hasState) CheckStateFileWritable(options.statePath);
+  if (hasState) CheckStateFileWritable(statePath);
 
   const std::unique_ptr<JackHost> host = OpenHost(*plug, options);
   host->SetShutdownHandler([](void* context) { static_cast<StopRequests*>(context)->Request(); },
@@ -144,17 +190,32 @@ void RunLive(const LiveOptions& options) {
   }
   host->Close();
 
-  if (hasState) WriteStateFile(options.statePath, CaptureSettings(*plug));
+  if (hasState) WriteStateFile(statePath, CaptureSettings(*plug));
 
   const std::string why = host->ServerGone() ? "the server shut down"
                           : signal           ? SignalName(signal)
                                              : "window closed";
   std::printf("stopped (%s): %llu xruns%s\n", why.c_str(),
               static_cast<unsigned long long>(host->Xruns()),
-              hasState ? ("; settings saved to " + options.statePath).c_str() : "");
+              hasState ? ("; settings saved to " + statePath).c_str() : "");
   std::fflush(stdout);
   if (host->ServerGone())
     throw CommandError("the JACK server shut down (" + host->ShutdownReason() + ")");
+}
+
+// Where no JACK server runs, PipeWire's JACK library may reach a PipeWire server: the program
+// starts again through it, once. A failure to start is shown in a window too when asked.
+void RunLiveOrExplain(const LiveOptions& options) {
+  try {
+    RunLive(options);
+  } catch (const NoServerError&) {
+    RerunThroughPipeWireJack();  // returns only when it cannot
+    if (options.messageWindow) ShowMessageWindow(NoServerWindowMessage());
+    throw;
+  } catch (const CommandError& e) {
+    if (options.messageWindow) ShowMessageWindow(ErrorWindowMessage(e.what()));
+    throw;
+  }
 }
 
 }  // namespace
@@ -184,11 +245,18 @@ void AddLiveCommand(CLI::App& app) {
   live->add_flag("--no-window", options->noWindow,
                  "Run without the window until SIGINT (Ctrl-C) or SIGTERM");
   live->add_option("--name", options->name, "JACK client name (default Grindl)")->type_name("NAME");
+  live->add_flag("--remember", options->remember,
+                 "Keep the settings between launches in $XDG_CONFIG_HOME/grindl/live.settings "
+                 "(~/.config/grindl/live.settings without XDG_CONFIG_HOME); --state names "
+                 "another file and wins");
+  live->add_flag("--message-window", options->messageWindow,
+                 "Also show in a window why it cannot start, and what to do (for the desktop "
+                 "menu, which shows no terminal)");
   live->footer(
       "The pedal runs inside JACK's process callback and follows the server's rate and period. "
       "It adds no latency beyond JACK's own period (frames per period / sample rate), except "
       "with --oversample: the oversampling filters delay the sound by " +
       LatencyHelp() +
       ", which the ports report to JACK so that other clients can make up for it.\n");
-  live->callback([options] { RunLive(*options); });
+  live->callback([options] { RunLiveOrExplain(*options); });
 }

@@ -38,7 +38,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${GRINDL_DEBIAN_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS jackd)
+# `grindl live` and its menu entry need a JACK server: JACK itself, or PipeWire's JACK library on a
+# desktop that runs PipeWire (tried by itself when no JACK server answers).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pipewire-jack | jackd")
 # Runtime dependencies come from dpkg-shlibdeps over the packed binaries, never typed by hand.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -33,8 +33,11 @@ class IByteChunk {
   // Appends `size` bytes; returns the new size.
   int PutBytes(const void* data, int size) {
     if (size > 0) {
-      const auto* bytes = static_cast<const uint8_t*>(data);
-      mBytes.insert(mBytes.end(), bytes, bytes + size);
+      // Grown, then copied into: GCC 12 mistakes an inlined insert at the end of a vector that
+      // may be empty for a write past its end (-Wstringop-overflow) in optimised builds.
+      const size_t end = mBytes.size();
+      mBytes.resize(end + static_cast<size_t>(size));
+      std::memcpy(mBytes.data() + end, data, static_cast<size_t>(size));
     }
     return Size();
   }

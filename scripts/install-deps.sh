@@ -1,20 +1,35 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Grindl need.
+# Installs the Debian packages that Grindl needs, by what is to be done:
+#   main     building the tool, the plug-in module and the LV2 bundle (scripts/main.sh)
+#   package  that, and packing the Debian package (scripts/package.sh)
+#   all      everything, for the test suite, the benchmarks and the fuzzers (the default)
 # Idempotent: when everything is present it prints nothing and touches nothing.
+# Usage: scripts/install-deps.sh [main|package|all]
 set -euo pipefail
 
-packages=(
+main=(
   build-essential cmake ninja-build pkg-config git ccache
-  libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
-  libsndfile1-dev libcairo2-dev libfreetype-dev libx11-dev
-  python3 python3-sympy fonts-roboto-unhinted
-  python3-mpmath python3-numpy python3-scipy
-  xvfb xdotool x11-xserver-utils
-  jackd2 libjack-jackd2-dev
-  help2man gzip dpkg-dev file lintian desktop-file-utils man-db lilv-utils
-  clang-14 libclang-rt-14-dev libfuzzer-14-dev
-  lv2-dev liblilv-dev sordi lv2file jalv
+  libcli11-dev libsndfile1-dev libcairo2-dev libfreetype-dev libx11-dev
+  libjack-jackd2-dev lv2-dev
+  python3 help2man gzip fonts-roboto-unhinted
 )
+package=(dpkg-dev file)
+tests=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  python3-sympy python3-mpmath python3-numpy python3-scipy
+  xvfb xdotool x11-xserver-utils
+  jackd2
+  lintian desktop-file-utils man-db lilv-utils
+  clang-14 libclang-rt-14-dev libfuzzer-14-dev
+  liblilv-dev sordi lv2file jalv
+)
+
+case "${1:-all}" in
+  main) packages=("${main[@]}") ;;
+  package) packages=("${main[@]}" "${package[@]}") ;;
+  all) packages=("${main[@]}" "${package[@]}" "${tests[@]}") ;;
+  *) echo "usage: $0 [main|package|all]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

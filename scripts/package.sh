@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-release}
 shift || true
 
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" package
 
 # Debian's compiler and linker flags with every hardening feature (stack protector, fortified
 # functions, read-only relocations, immediate binding). CMake reads them on first configure.

@@ -14,7 +14,8 @@ if ! pgrep -x jackd >/dev/null 2>&1; then
   rm -rf /dev/shm/jack-shm-registry /dev/shm/jack-[0-9]* /dev/shm/jack_db-[0-9]* 2>/dev/null || true
 fi
 
-"$root/scripts/build.sh" "$root/build"
+# The same tree as scripts/main.sh's, now with the tests and the benchmarks.
+"$root/scripts/build.sh" "$root/build" -DGRINDL_BUILD_TESTS=ON -DGRINDL_BUILD_BENCHMARKS=ON
 (cd "$root/build" && ctest --output-on-failure --parallel "$jobs")
 
 if [[ "${GRINDL_SKIP_SANITIZE:-0}" != 1 ]]; then

@@ -75,6 +75,34 @@ void IGraphics::SetScreenScale(float scale) {
   mScaledFrames.clear();
   ResizePlatform();
   SetAllControlsDirty();
+  FitWorkArea();
+}
+
+namespace {
+
+// Device pixels of `logical` pixels at a draw scale and a screen scale, truncated as the window
+// sizes are.
+int DevicePixels(int logical, float drawScale, float screenScale) {
+  const int window = static_cast<int>(static_cast<float>(logical) * drawScale);
+  return static_cast<int>(static_cast<float>(window) * screenScale);
+}
+
+}  // namespace
+
+void IGraphics::FitWorkArea() {
+  if (!mPlatform) return;
+  const IPlatformWindow::Size area = mPlatform->WorkArea();
+  if (area.width <= 0 || area.height <= 0) return;
+  const auto fits = [&](float scale) {
+    return DevicePixels(mWidth, scale, mScreenScale) <= area.width &&
+           DevicePixels(mHeight, scale, mScreenScale) <= area.height;
+  };
+  if (fits(mDrawScale)) return;
+  float scale = std::min(static_cast<float>(area.width) / (static_cast<float>(mWidth) * mScreenScale),
+                         static_cast<float>(area.height) / (static_cast<float>(mHeight) * mScreenScale));
+  // The quotient may round up past the last fitting scale.
+  while (scale > mMinScale && !fits(scale)) scale = std::nextafter(scale, 0.0f);
+  Resize(mWidth, mHeight, std::max(scale, mMinScale));
 }
 
 void IGraphics::ResizePlatform() {
@@ -90,6 +118,7 @@ void* IGraphics::OpenPlatform(std::unique_ptr<IPlatformWindow> platform) {
   mScaledFrames.clear();
   ResizePlatform();
   SetAllControlsDirty();
+  FitWorkArea();
   return mPlatform->Handle();
 }
 

@@ -62,12 +62,14 @@ class IGraphics {
   // Sets the logical size (limited to the plug-in's size limits) and the draw scale (limited to
   // its range), resizes the window and re-scales the controls. The layout is not run again.
   virtual void Resize(int w, int h, float scale);
-  // Takes a new screen scale and resizes the window to match.
+  // Takes a new screen scale and resizes the window to match. A window that would not fit the
+  // screen's work area gets the largest draw scale that fits (not below the smallest scale).
   virtual void SetScreenScale(float scale);
 
   // --- Platform target ------------------------------------------------------------------------
-  // Attaches the target, takes the whole part of its screen scale and sizes it; returns its
-  // handle, or nullptr (and keeps no target) when there is none.
+  // Attaches the target, takes the whole part of its screen scale and sizes it (fitting its work
+  // area, as SetScreenScale does); returns its handle, or nullptr (and keeps no target) when
+  // there is none.
   virtual void* OpenPlatform(std::unique_ptr<IPlatformWindow> platform);
   // A real window inside `parent` (nullptr: a top-level window of its own).
   virtual void* OpenWindow(void* parent);
@@ -168,6 +170,8 @@ class IGraphics {
   void UpdateMouseOver(float x, float y, const IMouseMod& mod);
   void ApplyFont(const IText& text);
   void ResizePlatform();
+  // Lowers the draw scale until the window fits the platform's work area, if it does not.
+  void FitWorkArea();
 
   IGEditorDelegate& mDelegate;
   int mWidth;

@@ -10,6 +10,13 @@ class IPlatformWindow {
   virtual void* Handle() = 0;
   // The screen's scale: its DPI / 96, 1 where the platform does not say.
   virtual float ReadScreenScale() = 0;
+  // The size of the screen's work area (the screen without the desktop's panels and docks) in
+  // device pixels, where the platform tells it; {0, 0} where it does not.
+  struct Size {
+    int width = 0;
+    int height = 0;
+  };
+  virtual Size WorkArea() const { return {}; }
   // The editor's size in device pixels changed.
   virtual void ResizeWindow(int deviceWidth, int deviceHeight) = 0;
   virtual void SetCursorVisible(bool visible) = 0;

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -100,14 +101,36 @@ struct X11Window::State {
     }
   }
 
+  // The size is the panel's: fixed, and also its base size, which embedding hosts take as the
+  // size the window wants.
   void SetFixedSizeHints() {
     XSizeHints* hints = XAllocSizeHints();
     if (!hints) return;
-    hints->flags = PMinSize | PMaxSize;
-    hints->min_width = hints->max_width = width;
-    hints->min_height = hints->max_height = height;
+    hints->flags = PMinSize | PMaxSize | PBaseSize;
+    hints->min_width = hints->max_width = hints->base_width = width;
+    hints->min_height = hints->max_height = hints->base_height = height;
     XSetWMNormalHints(display, window, hints);
     XFree(hints);
+  }
+
+  // A property of 32-bit items (CARDINAL), as Xlib hands them over: one long each.
+  std::vector<long> CardinalProperty(Window w, const char* name) const {
+    std::vector<long> values;
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, w, XInternAtom(display, name, False), 0, 1024, False,
+                           XA_CARDINAL, &type, &format, &items, &remaining, &data) == Success &&
+        data) {
+      if (type == XA_CARDINAL && format == 32) {
+        const auto* longs = reinterpret_cast<const long*>(data);
+        values.assign(longs, longs + items);
+      }
+      XFree(data);
+    }
+    return values;
   }
 
   float X(int deviceX) const { return static_cast<float>(deviceX) / graphics.GetTotalScale(); }
@@ -293,7 +316,24 @@ void X11Window::ResizeWindow(int deviceWidth, int deviceHeight) {
   XResizeWindow(s.display, s.window, static_cast<unsigned>(s.width),
                 static_cast<unsigned>(s.height));
   cairo_xlib_surface_set_size(s.windowSurface, s.width, s.height);
+  XSync(s.display, False);
   s.needsPaint = true;
+}
+
+IPlatformWindow::Size X11Window::WorkArea() const {
+  const State& s = *mState;
+  const int screen = DefaultScreen(s.display);
+  Size area{DisplayWidth(s.display, screen), DisplayHeight(s.display, screen)};
+  const Window root = RootWindow(s.display, screen);
+  // One x, y, width, height per desktop; the current desktop's counts.
+  long desktop = 0;
+  const std::vector<long> current = s.CardinalProperty(root, "_NET_CURRENT_DESKTOP");
+  if (!current.empty()) desktop = current[0];
+  const std::vector<long> areas = s.CardinalProperty(root, "_NET_WORKAREA");
+  const auto at = static_cast<size_t>(desktop) * 4;
+  if (desktop >= 0 && areas.size() >= at + 4 && areas[at + 2] > 0 && areas[at + 3] > 0)
+    area = {static_cast<int>(areas[at + 2]), static_cast<int>(areas[at + 3])};
+  return area;
 }
 
 void X11Window::SetCursorVisible(bool visible) {

@@ -22,6 +22,10 @@ class X11Window : public IPlatformWindow {
 
   void* Handle() override;
   float ReadScreenScale() override;
+  // The desktop's work area (_NET_WORKAREA of the current desktop), else the whole screen.
+  Size WorkArea() const override;
+  // Resizes the window and waits until the server has it, so that a host reading the window's
+  // size hints on its own connection (as LV2 hosts do after ui:resize) sees the new size.
   void ResizeWindow(int deviceWidth, int deviceHeight) override;
   void SetCursorVisible(bool visible) override;
   // Handles events and redraw ticks until the window is closed by the user or the window manager.

@@ -66,6 +66,11 @@ IPlugLV2::IPlugLV2(const LV2PlugDescription& description, double sampleRate, int
   mControlOutputs.assign(description.controlOutputs.size(), nullptr);
   mInputPieces.assign(static_cast<size_t>(description.nAudioInputs), nullptr);
   mOutputPieces.assign(static_cast<size_t>(description.nAudioOutputs), nullptr);
+  mFadeFrames = std::max(1, static_cast<int>(std::lround(sampleRate * kEnableFadeSeconds)));
+  mWetFrames = mFadeFrames;
+  if (description.enabledParam >= 0 && description.enabledParam < mNParams)
+    mDryInputs.assign(static_cast<size_t>(description.nAudioInputs),
+                      std::vector<float>(static_cast<size_t>(reservedFrames)));
 }
 
 IPlugLV2::~IPlugLV2() = default;
@@ -126,7 +131,10 @@ void IPlugLV2::ApplyControlPorts() {
     if (param < mNParams) {
       const double units =
           std::isnan(value) ? plug.GetParam(param)->GetDefault() : UnitsFromPortValue(value);
-      plug.SetParameterValueInUnits(param, units, kHost);
+      if (param == mDescription.enabledParam && !mDryInputs.empty())
+        ApplyEnabled(units);
+      else
+        plug.SetParameterValueInUnits(param, units, kHost);
     } else {
       const LV2ControlInput& input = mDescription.controlInputs[i - static_cast<size_t>(mNParams)];
       input.apply(plug, std::isnan(value) ? input.defaultValue : value);
@@ -136,6 +144,21 @@ void IPlugLV2::ApplyControlPorts() {
     mInstance.processor->OnReset();  // start on these values, without a glide
     mApplyAll = false;
   }
+}
+
+void IPlugLV2::ApplyEnabled(double units) {
+  IPlugAPIBase& plug = *mInstance.plug;
+  const int index = mDescription.enabledParam;
+  plug.SetParameterValueInUnits(index, units, kHost);
+  const IParam& param = *plug.GetParam(index);
+  mEnabled = param.Value() > param.GetMin();
+  // At activation there is nothing to fade from.
+  if (mApplyAll) {
+    mWetFrames = mEnabled ? mFadeFrames : 0;
+    return;
+  }
+  // The processed signal is needed until the fade towards the input has ended.
+  if (!mEnabled && mWetFrames > 0) plug.SetParameterValueInUnits(index, param.GetMax(), kHost);
 }
 
 void IPlugLV2::WriteControlOutputs() {
@@ -150,18 +173,53 @@ void IPlugLV2::Run(uint32_t nFrames) {
   mHasRun = true;
   if (std::find(mAudio.begin(), mAudio.end(), nullptr) != mAudio.end()) return;
 
-  const auto nInputs = static_cast<size_t>(mDescription.nAudioInputs);
-  const auto nOutputs = static_cast<size_t>(mDescription.nAudioOutputs);
   uint32_t done = 0;
   do {
-    const uint32_t frames = std::min(nFrames - done, static_cast<uint32_t>(mReservedFrames));
-    for (size_t c = 0; c < nInputs; ++c) mInputPieces[c] = mAudio[c] + done;
-    for (size_t c = 0; c < nOutputs; ++c) mOutputPieces[c] = mAudio[nInputs + c] + done;
-    mInstance.processor->ProcessBuffers(mInputPieces.data(), static_cast<int>(nInputs),
-                                        mOutputPieces.data(), static_cast<int>(nOutputs),
-                                        static_cast<int>(frames));
+    uint32_t frames = std::min(nFrames - done, static_cast<uint32_t>(mReservedFrames));
+    const int target = mEnabled ? mFadeFrames : 0;
+    if (mDryInputs.empty() || mWetFrames == target) {
+      ProcessPiece(done, frames);
+    } else {
+      // A piece ends where the fade ends, so that the plug-in leaves circuit at that frame.
+      frames = std::min(frames, static_cast<uint32_t>(std::abs(target - mWetFrames)));
+      ProcessFadingPiece(done, frames);
+      if (mWetFrames == 0) {
+        const int index = mDescription.enabledParam;
+        mInstance.plug->SetParameterValueInUnits(
+            index, mInstance.plug->GetParam(index)->GetMin(), kHost);
+      }
+    }
     done += frames;
   } while (done < nFrames);
+}
+
+void IPlugLV2::ProcessPiece(uint32_t start, uint32_t frames) {
+  const auto nInputs = static_cast<size_t>(mDescription.nAudioInputs);
+  const auto nOutputs = static_cast<size_t>(mDescription.nAudioOutputs);
+  for (size_t c = 0; c < nInputs; ++c) mInputPieces[c] = mAudio[c] + start;
+  for (size_t c = 0; c < nOutputs; ++c) mOutputPieces[c] = mAudio[nInputs + c] + start;
+  mInstance.processor->ProcessBuffers(mInputPieces.data(), static_cast<int>(nInputs),
+                                      mOutputPieces.data(), static_cast<int>(nOutputs),
+                                      static_cast<int>(frames));
+}
+
+void IPlugLV2::ProcessFadingPiece(uint32_t start, uint32_t frames) {
+  const auto nInputs = static_cast<size_t>(mDescription.nAudioInputs);
+  const auto nOutputs = static_cast<size_t>(mDescription.nAudioOutputs);
+  // The host may process in place: the input is kept before the output overwrites it.
+  for (size_t c = 0; c < nInputs; ++c)
+    std::copy_n(mAudio[c] + start, frames, mDryInputs[c].begin());
+  ProcessPiece(start, frames);
+  const int step = mEnabled ? 1 : -1;
+  for (uint32_t i = 0; i < frames; ++i) {
+    mWetFrames += step;
+    const float wet = static_cast<float>(mWetFrames) / static_cast<float>(mFadeFrames);
+    for (size_t c = 0; c < nOutputs; ++c) {
+      float& out = mAudio[nInputs + c][start + i];
+      const float dry = c < nInputs ? mDryInputs[c][i] : 0.0f;
+      out = wet * out + (1.0f - wet) * dry;
+    }
+  }
 }
 
 namespace {

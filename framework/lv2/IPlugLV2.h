@@ -5,6 +5,11 @@
 // own units), then the audio inputs, then the audio outputs, then the plug-in's own control
 // inputs beyond its parameters, then its control outputs.
 //
+// A parameter may be the host's bypass switch (lv2:designation lv2:enabled: above 0 the plug-in
+// plays, at 0 the input passes unchanged). LV2 asks for a click-free change, so the output then
+// cross-fades between the processed and the unprocessed signal over kEnableFadeSeconds; the
+// plug-in stays in circuit until a fade towards the input has ended.
+//
 // Threads (LV2's classes): Create, Activate, Deactivate and destruction on the host's
 // instantiation thread; ConnectPort and Run on the audio thread. Run allocates nothing, locks
 // nothing and never grows a buffer: the processor's buffers are sized at creation from the host's
@@ -55,6 +60,9 @@ struct LV2PlugDescription {
   double maxSampleRate;
   std::span<const LV2ControlInput> controlInputs = {};
   std::span<const LV2ControlOutput> controlOutputs = {};
+  // The parameter whose port is designated lv2:enabled (its maximum is in circuit, its minimum
+  // bypassed), or -1.
+  int enabledParam = -1;
 };
 
 class IPlugLV2 {
@@ -63,6 +71,8 @@ class IPlugLV2 {
   static constexpr int kFallbackBlockFrames = 4096;
   // Reserved at most, whatever the host tells; longer runs are split.
   static constexpr int kMaxReservedFrames = 1 << 16;
+  // How long a change of the lv2:enabled port cross-fades (linearly, frame by frame).
+  static constexpr double kEnableFadeSeconds = 0.01;
 
   // A new instance, or nullptr when the plug-in cannot be made or refuses the rate.
   static std::unique_ptr<IPlugLV2> Create(const LV2PlugDescription& description, double sampleRate,
@@ -90,7 +100,13 @@ class IPlugLV2 {
            LV2PlugInstance instance);
   bool Prepare(LV2PlugInstance& instance) const;
   void ApplyControlPorts();
+  // The lv2:enabled port's new value: starts a fade; keeps the plug-in in circuit while one runs.
+  void ApplyEnabled(double units);
   void WriteControlOutputs();
+  // Processes frames [start, start + frames) of the connected buffers.
+  void ProcessPiece(uint32_t start, uint32_t frames);
+  // The same while a fade runs: mixes the processed output with the saved input.
+  void ProcessFadingPiece(uint32_t start, uint32_t frames);
 
   const LV2PlugDescription& mDescription;
   double mSampleRate;
@@ -105,6 +121,12 @@ class IPlugLV2 {
   std::vector<float*> mOutputPieces;
   bool mApplyAll = true;
   bool mHasRun = false;
+  // The cross-fade of the lv2:enabled port: its length, and how far the output is towards the
+  // processed signal (mWetFrames / mFadeFrames), stepping by one frame towards mEnabled.
+  int mFadeFrames = 1;
+  int mWetFrames = 0;
+  bool mEnabled = true;
+  std::vector<std::vector<float>> mDryInputs;  // the inputs of a fading piece, reserved at creation
 };
 
 // An LV2 descriptor whose callbacks drive IPlugLV2 instances of `description` (which must live as

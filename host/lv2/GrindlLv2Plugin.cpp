@@ -1,5 +1,6 @@
 // The LV2 DSP module's entry point: Grindl stereo (2 in, 2 out) and mono (1 in, 1 out), each with
-// the oversampling factor as a control input and the latency it adds as a control output.
+// the oversampling factor as a control input and the latency it adds as a control output, and the
+// footswitch as the host's bypass switch.
 #include <lv2/core/lv2.h>
 
 #include <algorithm>
@@ -36,12 +37,13 @@ constexpr LV2ControlInput kControlInputs[] = {
     {static_cast<float>(grindl_lv2::kOversampleChoices[0].factor), ApplyOversampling}};
 constexpr LV2ControlOutput kControlOutputs[] = {{ReadLatency}};
 
+// The footswitch is the host's bypass switch (lv2:enabled), cross-faded by the LV2 layer.
 const LV2PlugDescription kStereo{
     grindl_lv2::kStereoUri, MakeGrindl,     2, 2, kMinSafeSampleRateHz, kMaxSafeSampleRateHz,
-    kControlInputs,         kControlOutputs};
+    kControlInputs,         kControlOutputs, kBypass};
 const LV2PlugDescription kMono{
     grindl_lv2::kMonoUri, MakeGrindl,     1, 1, kMinSafeSampleRateHz, kMaxSafeSampleRateHz,
-    kControlInputs,       kControlOutputs};
+    kControlInputs,       kControlOutputs, kBypass};
 const IPlugLV2Descriptor kStereoDescriptor = MakeLV2Descriptor(kStereo);
 const IPlugLV2Descriptor kMonoDescriptor = MakeLV2Descriptor(kMono);
 

@@ -18,6 +18,16 @@ inline constexpr const char* kPresetUriPrefix = "urn:quarnel:grindl:preset:";
 // The project's licence (LICENSE).
 inline constexpr const char* kLicenseUri = "http://opensource.org/licenses/MIT";
 
+// The bundle's LV2 version, apart from the product's. LV2 asks for a higher minor version when
+// ports are added or renumbered, and here when the footswitch port took its present symbol;
+// a higher micro version for changes hosts cannot notice. Even numbers mark releases.
+inline constexpr int kLv2MinorVersion = 4;
+inline constexpr int kLv2MicroVersion = 0;
+
+// The port groups of the stereo plug-in: its inputs and its outputs, each left and right.
+inline constexpr const char* kStereoInputGroupUri = "urn:quarnel:grindl:stereo:in";
+inline constexpr const char* kStereoOutputGroupUri = "urn:quarnel:grindl:stereo:out";
+
 // Ports: the seven parameters first, at their parameter index, then the audio inputs and the
 // audio outputs, then the oversampling factor of the clip stage (an input that is no parameter)
 // and the latency it adds (an output). Hosts' saved sessions rely on these indices and symbols:
@@ -30,6 +40,23 @@ constexpr int LatencyPort(int channels) {
   return OversamplePort(channels) + 1;
 }
 inline constexpr const char* kOversampleSymbol = "oversample";
+// The footswitch's port is named by what its 1 means, the pedal in circuit, and is the host's own
+// bypass switch (lv2:enabled). The parameter behind it keeps its name, Bypass, and its values.
+inline constexpr const char* kFootswitchSymbol = "enabled";
+inline constexpr const char* kFootswitchName = "Enabled";
+inline constexpr const char* kFootswitchLabels[] = {"Bypassed", "In circuit"};  // at 0 and 1
+
+// A parameter's port symbol: the footswitch's own, else the parameter's name in lower case.
+inline std::string PortSymbol(int paramIndex) {
+  if (paramIndex == kBypass) return kFootswitchSymbol;
+  std::string symbol = kParamTable[static_cast<size_t>(paramIndex)].name;
+  for (char& c : symbol)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return symbol;
+}
+inline std::string PortName(int paramIndex) {
+  return paramIndex == kBypass ? kFootswitchName : kParamTable[static_cast<size_t>(paramIndex)].name;
+}
 inline constexpr const char* kLatencySymbol = "latency";
 
 // The oversampling port's choices (its scale points), the first being its default.

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +21,10 @@
 #include "tests/support/TempDir.h"
 #include "cli/SettingsFile.h"
 #include "tests/support/Subprocess.h"
+
+// Xlib after our headers and GoogleTest's: its macros (None, Bool, Status) clash with them.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace fs = std::filesystem;
 
@@ -67,6 +72,23 @@ std::pair<uint32_t, uint32_t> PngSize(const std::string& path) {
            (uint32_t{bytes[o + 2]} << 8) | bytes[o + 3];
   };
   return {be(16), be(20)};
+}
+
+// Sets the X server's DPI as desktop settings do: Xft.dpi in the root window's resources. The
+// connection is kept open, as a settings daemon keeps it: Xvfb forgets the resources when its
+// last client leaves.
+std::shared_ptr<Display> SetServerDpi(const std::string& displayName, int dpi) {
+  std::shared_ptr<Display> display(XOpenDisplay(displayName.c_str()), [](Display* d) {
+    if (d) XCloseDisplay(d);
+  });
+  if (!display) return display;
+  const std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
+  XChangeProperty(display.get(), DefaultRootWindow(display.get()),
+                  XInternAtom(display.get(), "RESOURCE_MANAGER", False), XA_STRING, 8,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(resources.data()),
+                  static_cast<int>(resources.size()));
+  XSync(display.get(), False);
+  return display;
 }
 
 TEST(EditorWindow, DragBassUpCloseAndTheStateFileHoldsTheSound) {
@@ -158,6 +180,54 @@ TEST(EditorWindow, WithoutADisplayTheCommandSaysSo) {
   const std::string state = dir.File("never.grindl");
   EXPECT_EQ(RunProgram({GRINDL_CLI, "editor", "--state", state}, {"DISPLAY="}, kTimeLimit), 1);
   EXPECT_FALSE(fs::exists(state));
+}
+
+// A panel too large for the screen at its DPI takes the largest draw scale at which it fits (no
+// window manager runs, so the work area is the whole screen), down to the smallest, 0.55; also
+// when the fractional part of the DPI's scale arrives at the first redraw. The window opens at
+// the whole part of the screen's scale (2 at 192 and 240 DPI, 3 at 288) and draw scale 1.1.
+TEST(EditorWindow, APanelTooLargeForTheScreenTakesTheLargestScaleThatFits) {
+  struct Case {
+    const char* screen;
+    int screenHeight;
+    int dpi;
+    const char* exactly;  // the geometry expected, where it is at the smallest scale
+  };
+  const Case cases[] = {
+      {"1024x768x24", 768, 192, nullptr},  // 898 x 948 at scale 2 would not fit
+      {"1280x1024x24", 1024, 240, nullptr},  // fits at 2 (898 x 948), not at 2.5 (1122 x 1185)
+      // At 0.55 the panel is 224 x 237, 672 x 711 at scale 3: still too large, but no smaller.
+      {"640x480x24", 480, 288, "672x711"},
+  };
+  for (const Case& c : cases) {
+    VirtualDisplay display(c.screen);
+    ASSERT_FALSE(display.Name().empty());
+    const std::vector<std::string> env{"DISPLAY=" + display.Name()};
+    const std::shared_ptr<Display> settings = SetServerDpi(display.Name(), c.dpi);
+    ASSERT_TRUE(settings);
+    const Spawned editor = Spawn({GRINDL_CLI, "editor"}, env);
+    ASSERT_GT(editor.pid, 0);
+    std::string found;
+    ASSERT_EQ(RunProgram({"xdotool", "search", "--sync", "--name", "^Grindl$"}, env, kTimeLimit,
+                         &found),
+              0);
+    const std::string window = found.substr(0, found.find('\n'));
+    int width = 0;
+    int height = 0;
+    const auto fitted = [&] {
+      if (std::sscanf(Geometry(env, window).c_str(), "%dx%d", &width, &height) != 2) return false;
+      if (c.exactly) return Geometry(env, window) == c.exactly;
+      return height <= c.screenHeight && height >= c.screenHeight - 10;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!fitted() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(fitted()) << c.dpi << " DPI on " << c.screen << ": " << width << "x" << height;
+    // The panel's proportions, within the truncation of each side.
+    EXPECT_NEAR(width, height * 409.0 / 431.0, 6.0) << c.dpi;
+    kill(editor.pid, SIGTERM);
+    EXPECT_EQ(WaitForExit(editor.pid, kTimeLimit), 0);
+  }
 }
 
 }  // namespace

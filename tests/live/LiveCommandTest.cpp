@@ -3,7 +3,9 @@
 // bit, as grindl render of that signal), --connect, the settings saved on SIGTERM, SIGINT, a
 // closed window or a server shutting down, and the error without a server. And `grindl editor`
 // saving on SIGINT and SIGTERM too.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <jack/jack.h>
 #include <poll.h>
 #include <signal.h>
 #include <sndfile.h>
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +26,11 @@
 #include "plugin/Grindl.h"
 #include "tests/support/Subprocess.h"
 #include "tests/live/JackTestSupport.h"
+
+// System headers after ours and GoogleTest's: Xlib's macros (None, Bool, Status) clash with them.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <cairo.h>
 
 namespace fs = std::filesystem;
 
@@ -542,6 +550,158 @@ TEST(LiveErrors, NoDisplayForTheWindowPointsToNoWindow) {
             1);
   EXPECT_EQ(output.rfind("grindl: error: cannot open a window", 0), 0u) << output;
   EXPECT_NE(output.find("--no-window"), std::string::npos) << output;
+}
+
+// A window's pixels, as a screenshot, written as a PNG beside the test; empty when it cannot be
+// read. Each pixel is 0x00RRGGBB.
+std::vector<uint32_t> Screenshot(const std::string& displayName, unsigned long window,
+                                 const char* png) {
+  std::vector<uint32_t> pixels;
+  Display* display = XOpenDisplay(displayName.c_str());
+  if (!display) return pixels;
+  XWindowAttributes attributes{};
+  XImage* image = nullptr;
+  if (XGetWindowAttributes(display, window, &attributes) &&
+      (image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                         static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap))) {
+    cairo_surface_t* shot =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, attributes.width, attributes.height);
+    cairo_surface_flush(shot);
+    unsigned char* data = cairo_image_surface_get_data(shot);
+    const int stride = cairo_image_surface_get_stride(shot);
+    for (int row = 0; row < attributes.height; ++row)
+      for (int col = 0; col < attributes.width; ++col) {
+        const auto pixel = static_cast<uint32_t>(XGetPixel(image, col, row)) & 0xffffffu;
+        std::memcpy(data + row * stride + col * 4, &pixel, 4);
+        pixels.push_back(pixel);
+      }
+    cairo_surface_mark_dirty(shot);
+    cairo_surface_write_to_png(shot, png);
+    cairo_surface_destroy(shot);
+    XDestroyImage(image);
+  }
+  XCloseDisplay(display);
+  return pixels;
+}
+
+// Started from the desktop menu (the desktop entry's options) where no JACK server runs, grindl
+// live shows why in a window of its own, says so on stderr too, and ends with status 1 once the
+// window is closed. The screenshot is grindl-live-no-server.png.
+TEST(LiveLauncher, WithoutAServerShowsTheReasonInAWindowAndExitsWithStatus1) {
+  VirtualDisplay display;
+  ASSERT_FALSE(display.Env().empty()) << "Xvfb did not start (scripts/install-deps.sh installs it)";
+  TempDir dir("grindl-live");
+  Program live({"sh", "-c", "exec \"$0\" \"$@\" 2>&1", GRINDL_CLI, "live", "--remember",
+                "--message-window"},
+               {display.Env(), "JACK_DEFAULT_SERVER=" + UniqueName("nobody-home"),
+                "XDG_CONFIG_HOME=" + dir.File("config")});
+  const std::string window = FindWindow(display.Env());
+  ASSERT_FALSE(window.empty()) << "no window named Grindl";
+  // The message is drawn at the window's first redraw: some of its pixels are the heading's
+  // orange-red, many others the light text on the dark background.
+  long heading = 0;
+  long text = 0;
+  WaitUntil(
+      [&] {
+        const std::vector<uint32_t> pixels =
+            Screenshot(display.Name(), std::stoul(window), "grindl-live-no-server.png");
+        heading = std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) {
+          return (p >> 16) > 200 && ((p >> 8) & 0xff) < 120 && (p & 0xff) < 80;
+        });
+        text = std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) {
+          return (p >> 16) > 200 && ((p >> 8) & 0xff) > 200 && (p & 0xff) > 190;
+        });
+        return heading > 100 && text > 1000;
+      },
+      10.0);
+  EXPECT_GT(heading, 100) << "no heading in grindl-live-no-server.png";
+  EXPECT_GT(text, 1000) << "no text in grindl-live-no-server.png";
+  EXPECT_EQ(live.Pid() > 0 && kill(live.Pid(), 0) == 0, true) << "gone before the window closed";
+  ASSERT_EQ(RunProgram({"xdotool", "windowclose", window}, {display.Env()}, kTimeLimit), 0);
+  EXPECT_EQ(live.Stop(0), 1);
+  EXPECT_NE(live.Output().find("grindl: error: no JACK server"), std::string::npos)
+      << live.Output();
+}
+
+// --remember keeps the sound between launches in the user's configuration folder
+// ($XDG_CONFIG_HOME, else ~/.config), made when missing; an explicit --state wins and leaves the
+// remembered file alone.
+TEST(LiveRemember, TheSoundComesBackAtTheNextLaunch) {
+  JackTestServer server(kRate, 256);
+  ASSERT_TRUE(server.Ready());
+  TempDir dir("grindl-live");
+  WriteWav(dir.File("signal.wav"), TestSignal(1, 3000, kRate));
+  const std::vector<std::string> sound{"--model", "KREVO", "--gain", "7.5"};
+  const Channels wanted = Render(dir, dir.File("signal.wav"), sound);
+  struct Case {
+    std::vector<std::string> env;
+    std::string remembered;  // where the settings are kept
+  };
+  const Case cases[] = {
+      {{"XDG_CONFIG_HOME=" + dir.File("xdg")}, dir.File("xdg/grindl/live.settings")},
+      {{"XDG_CONFIG_HOME=", "HOME=" + dir.File("home")}, dir.File("home/.config/grindl/live.settings")},
+  };
+  fs::create_directory(dir.File("home"));
+  for (const Case& c : cases) {
+    const auto run = [&](const std::vector<std::string>& options) {
+      std::vector<std::string> env = c.env;
+      env.push_back(server.Env());
+      Program live(Concat({GRINDL_CLI, "live", "--no-window", "--remember", "--name",
+                           UniqueName("Grindl")},
+                          options),
+                   env);
+      EXPECT_TRUE(live.WaitForOutput("Ctrl-C stops")) << live.Output();
+      EXPECT_EQ(live.Stop(SIGTERM), 0);
+    };
+    run(sound);
+    ASSERT_TRUE(fs::exists(c.remembered)) << c.remembered;
+    run({});  // the next launch plays the remembered sound and keeps it
+    EXPECT_EQ(Render(dir, dir.File("signal.wav"), {"--state", c.remembered}), wanted)
+        << c.remembered;
+    const std::string explicitState = dir.File("explicit.grindl");
+    run({"--state", explicitState, "--gain", "2"});
+    EXPECT_EQ(Render(dir, dir.File("signal.wav"), {"--state", c.remembered}), wanted)
+        << "--state wrote to the remembered file";
+    EXPECT_EQ(Render(dir, dir.File("signal.wav"), {"--state", explicitState}),
+              Render(dir, dir.File("signal.wav"), {"--gain", "2"}));
+    fs::remove(explicitState);
+  }
+}
+
+// Without a JACK server, grindl live starts again through PipeWire's JACK library when one lies
+// beside the libjack it runs with (in pipewire-0.3/jack/, as Debian's pipewire-jack installs it),
+// as pw-jack would. Here both are copies of the system's libjack in a folder of the test's own,
+// so the second start reaches no server either: its window then says that PipeWire's library
+// was tried, while /proc shows it running with that library.
+TEST(LiveLauncher, WithoutAJackServerItStartsAgainThroughPipeWiresJackLibrary) {
+  VirtualDisplay display;
+  ASSERT_FALSE(display.Env().empty()) << "Xvfb did not start (scripts/install-deps.sh installs it)";
+  Dl_info info{};
+  ASSERT_NE(dladdr(reinterpret_cast<void*>(&jack_client_open), &info), 0);
+  TempDir dir("grindl-live");
+  const std::string lib = dir.File("lib");
+  const std::string pipewire = lib + "/pipewire-0.3/jack";
+  fs::create_directories(pipewire);
+  fs::copy_file(fs::canonical(info.dli_fname), lib + "/libjack.so.0");
+  fs::copy_file(fs::canonical(info.dli_fname), pipewire + "/libjack.so.0");
+
+  Program live({"sh", "-c", "exec \"$0\" \"$@\" 2>&1", GRINDL_CLI, "live", "--message-window"},
+               {display.Env(), "JACK_DEFAULT_SERVER=" + UniqueName("nobody-home"),
+                "LD_LIBRARY_PATH=" + lib});
+  const std::string window = FindWindow(display.Env());
+  ASSERT_FALSE(window.empty()) << "no window named Grindl";
+  const std::string pid = std::to_string(live.Pid());
+  std::string environment = Slurp("/proc/" + pid + "/environ");
+  std::replace(environment.begin(), environment.end(), '\0', '\n');
+  EXPECT_NE(environment.find("\nLD_LIBRARY_PATH=" + pipewire + ":" + lib + "\n"), std::string::npos)
+      << environment;
+  EXPECT_NE(Slurp("/proc/" + pid + "/maps").find(pipewire + "/libjack.so.0"), std::string::npos);
+  ASSERT_EQ(RunProgram({"xdotool", "windowclose", window}, {display.Env()}, kTimeLimit), 0);
+  EXPECT_EQ(live.Stop(0), 1);
+  // One start reports: the first one went on in the second.
+  const std::string& output = live.Output();
+  EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+  EXPECT_EQ(output.rfind("grindl: error: no JACK server", 0), 0u) << output;
 }
 
 }  // namespace

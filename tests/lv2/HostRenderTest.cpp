@@ -74,8 +74,9 @@ std::vector<std::string> LV2Env() {
 }
 
 struct Setting {
-  const char* symbol;  // the port's symbol and `grindl render`'s option name
+  const char* symbol;  // the port's symbol and, unless `option` names another, render's option
   const char* value;
+  const char* option = nullptr;
 };
 
 struct Case {
@@ -98,7 +99,7 @@ TEST_P(HostRenderTest, Lv2applyAndLv2fileEqualGrindlRender) {
   std::vector<std::string> lv2apply{"lv2apply", "-i", input, "-o", dir.File("lv2apply.wav")};
   std::vector<std::string> lv2file{"lv2file", "-i", input, "-o", dir.File("lv2file.wav")};
   for (const Setting& s : c.settings) {
-    render.insert(render.end(), {std::string("--") + s.symbol, s.value});
+    render.insert(render.end(), {std::string("--") + (s.option ? s.option : s.symbol), s.value});
     lv2apply.insert(lv2apply.end(), {"-c", s.symbol, s.value});
     lv2file.insert(lv2file.end(), {"-p", std::string(s.symbol) + ":" + s.value});
   }
@@ -126,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"StereoDefaults", 2, {}},
         Case{"StereoMossel", 2, {{"model", "3"}, {"gain", "6"}, {"bass", "3.3"}, {"treble", "8"}}},
         Case{"MonoKrevo", 1, {{"model", "4"}, {"gain", "9.7"}, {"tone", "2.2"}, {"out", "4.1"}}},
-        Case{"MonoBypassed", 1, {{"bypass", "0"}, {"gain", "10"}}}),
+        Case{"MonoBypassed", 1, {{"enabled", "0", "bypass"}, {"gain", "10"}}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // lv2file loads a factory preset by its label; the file equals `grindl render` with the preset's

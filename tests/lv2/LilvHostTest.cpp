@@ -8,6 +8,7 @@
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/options/options.h>
+#include <lv2/port-groups/port-groups.h>
 #include <lv2/port-props/port-props.h>
 #include <lv2/presets/presets.h>
 #include <lv2/urid/urid.h>
@@ -87,6 +88,13 @@ std::vector<std::vector<float>> Signal(int channels, int frames, double rate) {
 
 using direct_render::Defaults;
 using direct_render::FactorSchedule;
+
+// The control ports' symbols as hosts and saved sessions name them, in parameter order.
+constexpr std::array<const char*, kNumParams> kPortSymbols = {"gain",   "model", "tone",   "bass",
+                                                              "treble", "out",   "enabled"};
+
+// The footswitch's cross-fade at 48 kHz: 10 ms.
+constexpr int kFadeFrames48k = 480;
 
 // Each plug-in of the bundle: its URI and channel count, and a name for the test list.
 struct Layout {
@@ -262,8 +270,9 @@ INSTANTIATE_TEST_SUITE_P(BothPlugins, LilvHostRanges, ::testing::ValuesIn(kLayou
 INSTANTIATE_TEST_SUITE_P(BothPlugins, LilvHostPresets, ::testing::ValuesIn(kLayouts), LayoutName);
 
 // What hosts read of the ports is the published parameter table (not the code's own, from which
-// the TTL is generated): symbols, names, ranges, defaults, the model names and the port
-// properties; and the version is the project's.
+// the TTL is generated): names, ranges, defaults, the model names and the port properties; the
+// footswitch's port reads by what 1 means. Each plug-in is listed by its own name, and the LV2
+// version is the one that followed the footswitch's change of symbol, in the manifest too.
 TEST_P(LilvHostDescription, PortsMatchThePublishedParameterTable) {
   LilvWorld* world = SharedWorld().Get();
   const auto uri = [world](const char* text) { return lilv_new_uri(world, text); };
@@ -279,12 +288,13 @@ TEST_P(LilvHostDescription, PortsMatchThePublishedParameterTable) {
   EXPECT_EQ(lilv_plugin_get_num_ports(plugin),
             kNumParams + 2u * static_cast<unsigned>(GetParam().channels) + 2u);
   LilvNode* name = lilv_plugin_get_name(plugin);
-  EXPECT_STREQ(lilv_node_as_string(name), "Grindl");
+  EXPECT_STREQ(lilv_node_as_string(name), GetParam().channels == 2 ? "Grindl" : "Grindl Mono");
   lilv_node_free(name);
   LilvNodes* minors = lilv_plugin_get_value(plugin, minor);
   LilvNodes* micros = lilv_plugin_get_value(plugin, micro);
-  EXPECT_EQ(lilv_node_as_int(lilv_nodes_get_first(minors)), GRINDL_VERSION_MINOR);
-  EXPECT_EQ(lilv_node_as_int(lilv_nodes_get_first(micros)), GRINDL_VERSION_PATCH);
+  EXPECT_EQ(lilv_nodes_size(minors), 1u) << "one version, in the manifest and the description";
+  EXPECT_EQ(lilv_node_as_int(lilv_nodes_get_first(minors)), 4);
+  EXPECT_EQ(lilv_node_as_int(lilv_nodes_get_first(micros)), 0);
   lilv_nodes_free(minors);
   lilv_nodes_free(micros);
   LilvNodes* required = lilv_plugin_get_required_features(plugin);
@@ -295,11 +305,10 @@ TEST_P(LilvHostDescription, PortsMatchThePublishedParameterTable) {
     const PublishedParameter& row = kPublishedParameters[static_cast<size_t>(i)];
     const LilvPort* port = lilv_plugin_get_port_by_index(plugin, static_cast<uint32_t>(i));
     ASSERT_NE(port, nullptr);
-    std::string symbol = row.name;
-    for (char& ch : symbol) ch = static_cast<char>(std::tolower(ch));
-    EXPECT_STREQ(lilv_node_as_string(lilv_port_get_symbol(plugin, port)), symbol.c_str());
+    EXPECT_STREQ(lilv_node_as_string(lilv_port_get_symbol(plugin, port)),
+                 kPortSymbols[static_cast<size_t>(i)]);
     LilvNode* portName = lilv_port_get_name(plugin, port);
-    EXPECT_STREQ(lilv_node_as_string(portName), row.name);
+    EXPECT_STREQ(lilv_node_as_string(portName), i == kBypass ? "Enabled" : row.name);
     lilv_node_free(portName);
     LilvNode* def = nullptr;
     LilvNode* min = nullptr;
@@ -327,6 +336,97 @@ TEST_P(LilvHostDescription, PortsMatchThePublishedParameterTable) {
   }
   lilv_scale_points_free(points);
   for (LilvNode* node : {integer, enumeration, toggled, minor, micro}) lilv_node_free(node);
+}
+
+// The footswitch is the host's bypass switch: found by its designation, a toggle whose scale
+// points say what 0 and 1 do, and no longer a switch that clicks.
+TEST(LilvHostDescription, FootswitchIsTheHostsEnabledPort) {
+  LilvWorld* world = SharedWorld().Get();
+  const auto uri = [world](const char* text) { return lilv_new_uri(world, text); };
+  LilvNode* input = uri(LV2_CORE__InputPort);
+  LilvNode* enabled = uri(LV2_CORE__enabled);
+  LilvNode* artifacts = uri(LV2_PORT_PROPS__causesArtifacts);
+  for (const char* pluginUri : {kStereoUri, kMonoUri}) {
+    const LilvPlugin* plugin = SharedWorld().Plugin(pluginUri);
+    ASSERT_NE(plugin, nullptr);
+    const LilvPort* port = lilv_plugin_get_port_by_designation(plugin, input, enabled);
+    ASSERT_NE(port, nullptr) << pluginUri;
+    EXPECT_EQ(lilv_port_get_index(plugin, port), static_cast<uint32_t>(kBypass));
+    EXPECT_STREQ(lilv_node_as_string(lilv_port_get_symbol(plugin, port)), "enabled");
+    LilvNode* name = lilv_port_get_name(plugin, port);
+    EXPECT_STREQ(lilv_node_as_string(name), "Enabled");
+    lilv_node_free(name);
+    EXPECT_FALSE(lilv_port_has_property(plugin, port, artifacts));
+    LilvScalePoints* points = lilv_port_get_scale_points(plugin, port);
+    std::map<int, std::string> labels;
+    LILV_FOREACH(scale_points, it, points) {
+      const LilvScalePoint* point = lilv_scale_points_get(points, it);
+      labels[static_cast<int>(lilv_node_as_float(lilv_scale_point_get_value(point)))] =
+          lilv_node_as_string(lilv_scale_point_get_label(point));
+    }
+    lilv_scale_points_free(points);
+    EXPECT_EQ(labels, (std::map<int, std::string>{{0, "Bypassed"}, {1, "In circuit"}}));
+  }
+  for (LilvNode* node : {input, enabled, artifacts}) lilv_node_free(node);
+}
+
+// The stereo plug-in's main input and output are stereo groups whose ports say which side they
+// carry; the mono plug-in has no groups.
+TEST(LilvHostDescription, StereoPortGroups) {
+  LilvWorld* world = SharedWorld().Get();
+  const auto uri = [world](const char* text) { return lilv_new_uri(world, text); };
+  LilvNode* group = uri(LV2_PORT_GROUPS__group);
+  LilvNode* designation = uri(LV2_CORE__designation);
+  LilvNode* mainInput = uri(LV2_PORT_GROUPS__mainInput);
+  LilvNode* mainOutput = uri(LV2_PORT_GROUPS__mainOutput);
+  LilvNode* type = uri(LILV_NS_RDF "type");
+  LilvNode* stereoGroup = uri(LV2_PORT_GROUPS__StereoGroup);
+  const LilvPlugin* stereo = SharedWorld().Plugin(kStereoUri);
+  ASSERT_NE(stereo, nullptr);
+
+  struct Expected {
+    const char* symbol;
+    LilvNode* groupOf;  // the plug-in's property naming the group
+    const char* groupClass;
+    const char* side;
+  };
+  const Expected ports[] = {
+      {"in_l", mainInput, LV2_PORT_GROUPS__InputGroup, LV2_PORT_GROUPS__left},
+      {"in_r", mainInput, LV2_PORT_GROUPS__InputGroup, LV2_PORT_GROUPS__right},
+      {"out_l", mainOutput, LV2_PORT_GROUPS__OutputGroup, LV2_PORT_GROUPS__left},
+      {"out_r", mainOutput, LV2_PORT_GROUPS__OutputGroup, LV2_PORT_GROUPS__right},
+  };
+  for (const Expected& expected : ports) {
+    LilvNode* symbol = lilv_new_string(world, expected.symbol);
+    const LilvPort* port = lilv_plugin_get_port_by_symbol(stereo, symbol);
+    lilv_node_free(symbol);
+    ASSERT_NE(port, nullptr) << expected.symbol;
+    LilvNodes* groups = lilv_port_get_value(stereo, port, group);
+    LilvNodes* sides = lilv_port_get_value(stereo, port, designation);
+    LilvNodes* main = lilv_plugin_get_value(stereo, expected.groupOf);
+    ASSERT_EQ(lilv_nodes_size(groups), 1u) << expected.symbol;
+    ASSERT_EQ(lilv_nodes_size(main), 1u) << expected.symbol;
+    const LilvNode* portGroup = lilv_nodes_get_first(groups);
+    EXPECT_TRUE(lilv_node_equals(portGroup, lilv_nodes_get_first(main))) << expected.symbol;
+    LilvNode* groupClass = uri(expected.groupClass);
+    EXPECT_TRUE(lilv_world_ask(world, portGroup, type, groupClass)) << expected.symbol;
+    EXPECT_TRUE(lilv_world_ask(world, portGroup, type, stereoGroup)) << expected.symbol;
+    lilv_node_free(groupClass);
+    LilvNode* side = uri(expected.side);
+    EXPECT_TRUE(lilv_nodes_contains(sides, side)) << expected.symbol;
+    lilv_node_free(side);
+    for (LilvNodes* nodes : {groups, sides, main}) lilv_nodes_free(nodes);
+  }
+
+  const LilvPlugin* mono = SharedWorld().Plugin(kMonoUri);
+  ASSERT_NE(mono, nullptr);
+  for (LilvNode* property : {mainInput, mainOutput}) {
+    LilvNodes* none = lilv_plugin_get_value(mono, property);
+    EXPECT_EQ(lilv_nodes_size(none), 0u);
+    lilv_nodes_free(none);
+  }
+  for (LilvNode* node : {group, designation, mainInput, mainOutput, type, stereoGroup})
+    lilv_node_free(node);
 }
 
 // The two ports after the audio ports: the oversampling factor, an integer enumeration of 1, 2,
@@ -556,9 +656,64 @@ TEST_P(LilvHostRanges, NotANumberGivesTheDefault) {
   EXPECT_TRUE(host.Render(in, {333}, nullptr) == direct_render::Render(in, 48000.0, Defaults()));
 
   host.Control(kBypass) = 0.0f;
-  EXPECT_TRUE(host.Render(in, {333}, nullptr) == in) << "bypassed: the input unchanged";
+  const auto bypassed = host.Render(in, {333}, nullptr);
+  for (int c = 0; c < 2; ++c)
+    EXPECT_TRUE(std::equal(bypassed[size_t(c)].begin() + kFadeFrames48k, bypassed[size_t(c)].end(),
+                           in[size_t(c)].begin() + kFadeFrames48k))
+        << "bypassed after the fade: the input unchanged";
   host.Control(kBypass) = nan;
-  EXPECT_FALSE(host.Render(in, {333}, nullptr) == in) << "NaN left the pedal bypassed";
+  const auto back = host.Render(in, {333}, nullptr);
+  for (int c = 0; c < 2; ++c)
+    EXPECT_FALSE(std::equal(back[size_t(c)].begin() + kFadeFrames48k, back[size_t(c)].end(),
+                            in[size_t(c)].begin() + kFadeFrames48k))
+        << "NaN left the pedal bypassed";
+}
+
+// The footswitch is the host's bypass switch, so its changes must not click: over 10 ms (480
+// frames at 48 kHz) the output moves linearly from the pedal's sound to the input and back, the
+// pedal playing on underneath; outside the fades it is exactly the one or the other.
+TEST(LilvHostFootswitch, ChangesCrossFadeOverTenMilliseconds) {
+  for (const char* uri : {kStereoUri, kMonoUri}) {
+    for (const int block : {64, 333, 4096}) {
+      Host host(uri, 48000.0, 4096);
+      ASSERT_TRUE(host.Ok());
+      const int channels = std::strcmp(uri, kStereoUri) == 0 ? 2 : 1;
+      constexpr int kPart = 4800;
+      const auto in = Signal(channels, 3 * kPart, 48000.0);
+      const auto wet = Reference(in, 48000.0, Defaults());
+      const auto part = [&](const std::vector<std::vector<float>>& whole, int index) {
+        std::vector<std::vector<float>> piece;
+        for (const auto& channel : whole)
+          piece.emplace_back(channel.begin() + index * kPart, channel.begin() + (index + 1) * kPart);
+        return piece;
+      };
+      lilv_instance_activate(host.Instance());
+      EXPECT_TRUE(host.Render(part(in, 0), {block}, nullptr) == part(wet, 0)) << uri;
+      host.Control(kBypass) = 0.0f;
+      const auto out = host.Render(part(in, 1), {block}, nullptr);
+      host.Control(kBypass) = 1.0f;
+      const auto after = host.Render(part(in, 2), {block}, nullptr);
+      for (size_t c = 0; c < static_cast<size_t>(channels); ++c) {
+        for (int i = 0; i < kPart; ++i) {
+          const auto at = static_cast<size_t>(i);
+          const double dry = in[c][kPart + at];
+          const double pedal = wet[c][kPart + at];
+          const double toPedal = i < kFadeFrames48k ? (kFadeFrames48k - 1.0 - i) / kFadeFrames48k : 0.0;
+          ASSERT_NEAR(out[c][at], dry + toPedal * (pedal - dry), 1e-6)
+              << uri << " block " << block << " frame " << i << " of the fade out";
+          const double dry2 = in[c][2 * kPart + at];
+          const double pedal2 = wet[c][2 * kPart + at];
+          const double fadeIn = i < kFadeFrames48k ? (i + 1.0) / kFadeFrames48k : 1.0;
+          ASSERT_NEAR(after[c][at], dry2 + fadeIn * (pedal2 - dry2), 1e-6)
+              << uri << " block " << block << " frame " << i << " of the fade in";
+        }
+        EXPECT_TRUE(std::equal(out[c].begin() + kFadeFrames48k, out[c].end(),
+                               in[c].begin() + kPart + kFadeFrames48k));
+        EXPECT_TRUE(std::equal(after[c].begin() + kFadeFrames48k, after[c].end(),
+                               wet[c].begin() + 2 * kPart + kFadeFrames48k));
+      }
+    }
+  }
 }
 
 // lilv finds every preset of the table, with its label, and restoring one sets the ports to the
@@ -598,9 +753,8 @@ TEST_P(LilvHostPresets, EveryPresetLoadsAndSounds) {
         [](const char* symbol, void* data, const void* value, uint32_t size, uint32_t) {
           Host& h = *static_cast<Target*>(data)->host;
           for (int i = 0; i < kNumParams; ++i) {
-            std::string name = kParamTable[static_cast<size_t>(i)].name;
-            for (char& ch : name) ch = static_cast<char>(std::tolower(ch));
-            if (name == symbol && size == sizeof(float))
+            if (std::strcmp(kPortSymbols[static_cast<size_t>(i)], symbol) == 0 &&
+                size == sizeof(float))
               std::memcpy(&h.Control(i), value, sizeof(float));
           }
         },

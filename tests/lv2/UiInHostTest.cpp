@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "host/lv2/GrindlLv2Uris.h"
@@ -29,6 +31,8 @@
 #include <unistd.h>
 
 #include "tests/support/PanelPictures.h"
+
+#include <X11/Xatom.h>
 
 namespace {
 
@@ -202,10 +206,24 @@ bool JalvCannotLoadOurModules() {
 // its audio connected to the probe. Everything it starts ends with it.
 class JalvSession {
  public:
-  // Empty when all is running, else what failed. `jalvOptions` come before the plug-in's URI.
-  std::string Start(const std::vector<std::string>& jalvOptions) {
+  // Empty when all is running, else what failed. `jalvOptions` come before the plug-in's URI;
+  // the X server has the DPI `dpi` (Xft.dpi) from the start.
+  std::string Start(const std::vector<std::string>& jalvOptions, int dpi = 96) {
     mDisplay = std::make_unique<VirtualDisplay>();
     if (mDisplay->Name().empty()) return "Xvfb did not start";
+    // X errors (a window that goes away while we look) are failures to retry, not the end of
+    // the test program.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    // Kept open from here on: Xvfb forgets its resources when its last client leaves.
+    mX = XOpenDisplay(mDisplay->Name().c_str());
+    if (!mX) return "cannot open the display";
+    // As desktop settings set it: in the root window's resources.
+    const std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
+    XChangeProperty(mX, DefaultRootWindow(mX), XInternAtom(mX, "RESOURCE_MANAGER", False),
+                    XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources.data()),
+                    static_cast<int>(resources.size()));
+    XSync(mX, False);
     const std::string id = std::to_string(getpid()) + "_" + std::to_string(++sSessions);
     const std::string server = "grindl-lv2-ui-" + id;
     const std::string jalvName = "grindl_jalv_" + id;
@@ -244,11 +262,6 @@ class JalvSession {
             20.0, std::chrono::milliseconds(50)))
       return "cannot connect the probe to jalv";
 
-    // X errors (a window that goes away while we look) are failures to retry, not the end of
-    // the test program.
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    mX = XOpenDisplay(mDisplay->Name().c_str());
-    if (!mX) return "cannot open the display";
     if (!WaitUntil([&] { return FindEmbeddedPanel(mX, &mPanel, &mTopLevel); }, 20.0,
                    std::chrono::milliseconds(50)))
       return "no panel window inside jalv's window";
@@ -262,6 +275,29 @@ class JalvSession {
   }
 
   const std::vector<std::string>& Env() const { return mEnv; }
+  // jalv's window as it is now: the panel's ancestor that is a child of the root (the panel may
+  // have been found inside a window that jalv has since embedded in its own).
+  Window TopLevel() const {
+    Window window = mPanel;
+    for (;;) {
+      Window root = 0;
+      Window parent = 0;
+      Window* children = nullptr;
+      unsigned count = 0;
+      if (!XQueryTree(mX, window, &root, &parent, &children, &count)) return window;
+      if (children) XFree(children);
+      if (parent == root || parent == 0) return window;
+      window = parent;
+    }
+  }
+  // Where the panel's corner is in jalv's window now.
+  std::pair<int, int> PanelCorner() const {
+    int x = 0;
+    int y = 0;
+    Window unused = 0;
+    XTranslateCoordinates(mX, mPanel, TopLevel(), 0, 0, &x, &y, &unused);
+    return {x, y};
+  }
   const std::string& JalvName() const { return mJalvName; }
   Probe& GetProbe() const { return *mProbe; }
   Display* X() const { return mX; }
@@ -453,6 +489,64 @@ TEST(LV2UiInJalv, JalvPassesTheOversamplingLatencyToJack) {
       10.0))
       << "JACK has " << capture << " (capture) and " << playback
       << " (playback) frames through jalv, not " << expected;
+}
+
+// High DPI: the panel tells the host its size at the scale it draws, and the host's window shows
+// all of it. At 192 DPI (screen scale 2) the panel is 898 x 948 pixels (449 x 474 at its draw
+// scale 1.1, doubled). At 240 DPI (2.5) it would be 1185 pixels tall on this 1024-pixel screen,
+// so it takes the largest draw scale at which it fits: a little under 1024 pixels tall, the
+// panel's proportions kept.
+TEST(LV2UiInJalv, AtHighDpiTheHostsWindowShowsTheWholePanel) {
+  if (JalvCannotLoadOurModules())
+    GTEST_SKIP() << "sanitizer build: jalv.gtk3 cannot load the instrumented modules";
+  constexpr int kScreenHeight = 1024;  // VirtualDisplay's screen
+  for (const int dpi : {192, 240}) {
+    JalvSession session;
+    ASSERT_EQ(session.Start({}, dpi), "") << dpi;
+    const auto panelReady = [&] {
+      const XWindowAttributes panel = session.PanelAttributes();
+      if (dpi == 192) return panel.width == 898 && panel.height == 948;
+      return panel.height <= kScreenHeight && panel.height >= kScreenHeight - 30;
+    };
+    EXPECT_TRUE(WaitUntil(panelReady, 10.0))
+        << dpi << " DPI: the panel is " << session.PanelAttributes().width << " x "
+        << session.PanelAttributes().height;
+    const XWindowAttributes panel = session.PanelAttributes();
+    EXPECT_NEAR(panel.width, panel.height * 409.0 / 431.0, 6.0) << dpi;
+    // jalv's window grows to hold the whole panel (it shows the top-left part of a larger one
+    // when the size it is told lags behind).
+    const auto wholePanelShows = [&] {
+      XWindowAttributes top{};
+      XGetWindowAttributes(session.X(), session.TopLevel(), &top);
+      const auto [x, y] = session.PanelCorner();
+      return top.width >= x + panel.width && top.height >= y + panel.height;
+    };
+    EXPECT_TRUE(WaitUntil(wholePanelShows, 10.0)) << dpi;
+    if (dpi != 192) continue;  // at 240 DPI jalv's menu bar pushes its window past the screen
+    // And the panel is drawn to its bottom-right corner: there the screenshot shows the panel's
+    // dark grey and lighter lower part, not the black of an empty window.
+    double drawn = 0.0;
+    WaitUntil(
+        [&] {
+          const auto shot = CaptureWindow(session.X(), session.TopLevel());
+          if (!shot) return false;
+          cairo_surface_write_to_png(shot.get(), "jalv-gtk3-192dpi.png");
+          const auto [x, y] = session.PanelCorner();
+          const unsigned char* data = cairo_image_surface_get_data(shot.get());
+          const int stride = cairo_image_surface_get_stride(shot.get());
+          long lit = 0;
+          long all = 0;
+          for (int row = y + panel.height / 2; row < y + panel.height; ++row)
+            for (int col = x + panel.width / 2; col < x + panel.width; ++col, ++all) {
+              const unsigned char* pixel = data + row * stride + col * 4;
+              lit += (pixel[0] > 24 || pixel[1] > 24 || pixel[2] > 24) ? 1 : 0;
+            }
+          drawn = all ? static_cast<double>(lit) / static_cast<double>(all) : 0.0;
+          return drawn > 0.9;
+        },
+        10.0);
+    EXPECT_GT(drawn, 0.9) << "jalv-gtk3-192dpi.png: the panel's bottom-right quarter is not drawn";
+  }
 }
 
 }  // namespace

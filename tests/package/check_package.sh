@@ -89,9 +89,18 @@ done
 
 desktop-file-validate "$root/usr/share/applications/grindl-live.desktop" ||
   fail "desktop-file-validate rejects grindl-live.desktop"
-grep -qx 'Exec=grindl live' "$root/usr/share/applications/grindl-live.desktop" ||
-  fail "the desktop entry does not run grindl live"
+exec_line=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/grindl-live.desktop")
+[[ $exec_line == "grindl live "* ]] || fail "the desktop entry does not run grindl live (Exec=$exec_line)"
 grep -qx live <<<"$subcommands" || fail "the desktop entry runs grindl live, but this grindl has no 'live' subcommand"
+# Every option the menu passes is one this grindl live takes.
+for option in ${exec_line#grindl live }; do
+  "$grindl" live --help | grep -q -- "^ *$option\b" ||
+    fail "the desktop entry passes $option, which grindl live does not take"
+done
+# The launcher recommends a server for grindl live: JACK, or PipeWire's JACK library.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+[[ $recommends == *pipewire-jack* && $recommends == *jackd* ]] ||
+  fail "the package does not recommend pipewire-jack or jackd (Recommends: $recommends)"
 for size in 16 32 48 64 128 256; do
   file -b "$root/usr/share/icons/hicolor/${size}x$size/apps/grindl.png" |
     grep -q "^PNG image data, $size x $size," || fail "the ${size}x$size icon is not a $size x $size PNG"

@@ -4,7 +4,8 @@
 // - parameters are control ports in the plug-in's own units, so a normalized position becomes
 //   the value on the parameter's shape; positions beyond the ends continue the range linearly
 //   (a host may write any float to a port), and a missing position (NaN) is written as NaN;
-// - the plug-in offers no lv2:enabled port, so a host's bypass never reaches it;
+// - the host's bypass is the footswitch's own port (lv2:enabled), which the parameters already
+//   drive; its changes cross-fade between the processed output and the input;
 // - the bundle has no state extension: a host keeps the port values itself, so there is no chunk
 //   to save, restore or compare (HasStateChunk() is false);
 // - a largest block the suite announces is passed as bufsz:maxBlockLength;
@@ -83,6 +84,7 @@ class LilvPluginInstance final : public PluginInstance {
     mControls[static_cast<size_t>(idx)] = PortValue(idx, normalized);
   }
   void SetHostBypass(bool) override {}
+  bool FootswitchCrossFades() const override { return true; }
   // Audio thread: the ports are connected to this block's buffers, then the plug-in runs.
   void Render(float* const* inputs, float* const* outputs, int frames) override {
     for (int c = 0; c < mChannels; ++c) {

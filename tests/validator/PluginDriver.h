@@ -17,6 +17,9 @@ class PluginInstance {
   virtual void SetParameter(int idx, double normalized) = 0;
   // The host's own bypass, where the format has one.
   virtual void SetHostBypass(bool on) = 0;
+  // Whether a change of the footswitch cross-fades between the processed output and the input
+  // (LV2's lv2:enabled), so that for a while a sample is a mix of the two.
+  virtual bool FootswitchCrossFades() const { return false; }
   // Audio thread. Channels() buffers of `frames` samples each way.
   virtual void Render(float* const* inputs, float* const* outputs, int frames) = 0;
   virtual std::vector<uint8_t> SaveState() = 0;

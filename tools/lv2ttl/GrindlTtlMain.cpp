@@ -1,12 +1,12 @@
 // grindl_lv2ttl: writes the LV2 bundle's data files (manifest.ttl, grindl.ttl, presets.ttl) from
 // the parameter table, the preset table and the identifiers. Run at build time.
 //
-//   grindl_lv2ttl OUT_DIR MINOR_VERSION MICRO_VERSION DSP_BINARY UI_BINARY
+//   grindl_lv2ttl OUT_DIR DSP_BINARY UI_BINARY
 #include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <sstream>
 #include <string>
 
@@ -26,6 +26,7 @@ constexpr const char* kPrefixes =
     "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
     "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
     "@prefix opts: <http://lv2plug.in/ns/ext/options#> .\n"
+    "@prefix pg: <http://lv2plug.in/ns/ext/port-groups#> .\n"
     "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
     "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
     "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
@@ -36,12 +37,32 @@ constexpr const char* kPrefixes =
 
 struct Plugin {
   const char* uri;
+  const char* name;  // as hosts list it
   const char* comment;
   int channels;
 };
 constexpr Plugin kPlugins[] = {
-    {kStereoUri, "Grindl drive pedal, stereo: two inputs, two outputs.", 2},
-    {kMonoUri, "Grindl drive pedal, mono: one input, one output.", 1},
+    {kStereoUri, "Grindl", "Grindl drive pedal, stereo: two inputs, two outputs.", 2},
+    {kMonoUri, "Grindl Mono", "Grindl drive pedal, mono: one input, one output.", 1},
+};
+
+// An audio port of the stereo plug-in's groups: its group and side.
+struct AudioPort {
+  const char* symbol;
+  const char* name;
+  bool input;
+  const char* group;        // nullptr: in no group
+  const char* designation;  // its channel within the group
+};
+constexpr AudioPort kStereoAudioPorts[] = {
+    {"in_l", "Left in", true, kStereoInputGroupUri, "pg:left"},
+    {"in_r", "Right in", true, kStereoInputGroupUri, "pg:right"},
+    {"out_l", "Left out", false, kStereoOutputGroupUri, "pg:left"},
+    {"out_r", "Right out", false, kStereoOutputGroupUri, "pg:right"},
+};
+constexpr AudioPort kMonoAudioPorts[] = {
+    {"in", "In", true, nullptr, nullptr},
+    {"out", "Out", false, nullptr, nullptr},
 };
 
 std::string Quoted(const std::string& text) {
@@ -66,14 +87,6 @@ std::string Integer(double value) {
   return std::to_string(static_cast<long long>(value));
 }
 
-// The port symbol: the parameter's name in lower case.
-std::string Symbol(const ParamRow& row) {
-  std::string symbol = row.name;
-  for (char& c : symbol)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return symbol;
-}
-
 std::string Number(const ParamRow& row, double value) {
   return row.isInteger ? Integer(value) : Decimal(value);
 }
@@ -83,8 +96,8 @@ void WriteControlPort(std::ostream& out, int index) {
   out << "    [\n"
       << "        a lv2:InputPort , lv2:ControlPort ;\n"
       << "        lv2:index " << index << " ;\n"
-      << "        lv2:symbol " << Quoted(Symbol(row)) << " ;\n"
-      << "        lv2:name " << Quoted(row.name) << " ;\n"
+      << "        lv2:symbol " << Quoted(PortSymbol(index)) << " ;\n"
+      << "        lv2:name " << Quoted(PortName(index)) << " ;\n"
       << "        lv2:default " << Number(row, row.defaultValue) << " ;\n"
       << "        lv2:minimum " << Number(row, row.minValue) << " ;\n"
       << "        lv2:maximum " << Number(row, row.maxValue) << " ;\n";
@@ -94,22 +107,42 @@ void WriteControlPort(std::ostream& out, int index) {
       out << "        lv2:scalePoint [ rdfs:label " << Quoted(kModelNames[static_cast<size_t>(m)])
           << " ; rdf:value " << m << " ] ;\n";
   } else if (index == kBypass) {
-    // 1 is in circuit. Not lv2:enabled: the switch is not click-free, hosts keep their own bypass.
-    out << "        lv2:portProperty lv2:integer , lv2:toggled , pprops:causesArtifacts ;\n";
+    // The host's bypass switch; the LV2 layer cross-fades its changes, as LV2 asks.
+    out << "        lv2:designation lv2:enabled ;\n"
+        << "        lv2:portProperty lv2:integer , lv2:toggled ;\n";
+    for (int value = 0; value < 2; ++value)
+      out << "        lv2:scalePoint [ rdfs:label "
+          << Quoted(kFootswitchLabels[static_cast<size_t>(value)]) << " ; rdf:value " << value
+          << " ] ;\n";
   } else if (row.isInteger) {
     out << "        lv2:portProperty lv2:integer ;\n";
   }
   out << "    ]";
 }
 
-void WriteAudioPort(std::ostream& out, int index, bool input, const char* symbol,
-                    const char* name) {
+void WriteAudioPort(std::ostream& out, int index, const AudioPort& port) {
   out << "    [\n"
-      << "        a lv2:AudioPort , " << (input ? "lv2:InputPort" : "lv2:OutputPort") << " ;\n"
+      << "        a lv2:AudioPort , " << (port.input ? "lv2:InputPort" : "lv2:OutputPort") << " ;\n"
       << "        lv2:index " << index << " ;\n"
-      << "        lv2:symbol " << Quoted(symbol) << " ;\n"
-      << "        lv2:name " << Quoted(name) << " ;\n"
-      << "    ]";
+      << "        lv2:symbol " << Quoted(port.symbol) << " ;\n"
+      << "        lv2:name " << Quoted(port.name) << " ;\n";
+  if (port.group)
+    out << "        pg:group <" << port.group << "> ;\n"
+        << "        lv2:designation " << port.designation << " ;\n";
+  out << "    ]";
+}
+
+// The stereo plug-in's main input and output: each a stereo group of a left and a right port.
+void WriteStereoGroups(std::ostream& out) {
+  out << "<" << kStereoInputGroupUri << ">\n"
+      << "    a pg:StereoGroup , pg:InputGroup ;\n"
+      << "    lv2:symbol \"input\" ;\n"
+      << "    lv2:name \"Input\" .\n\n"
+      << "<" << kStereoOutputGroupUri << ">\n"
+      << "    a pg:StereoGroup , pg:OutputGroup ;\n"
+      << "    lv2:symbol \"output\" ;\n"
+      << "    lv2:name \"Output\" ;\n"
+      << "    pg:source <" << kStereoInputGroupUri << "> .\n\n";
 }
 
 // The clip stage's oversampling factor: a quality and CPU choice, not part of the sound a host
@@ -152,46 +185,41 @@ void WriteLatencyPort(std::ostream& out, int index) {
       << "    ]";
 }
 
-std::string PluginsTtl(int minor, int micro) {
+std::string PluginsTtl() {
   std::ostringstream out;
   out << kPrefixes;
   // The maker; hosts show the project's maintainer as the plug-ins' author.
   out << "_:quarnel\n    a foaf:Organization ;\n    foaf:name \"Quarnel\" .\n\n"
       << "<" << kProjectUri << ">\n    a doap:Project ;\n    doap:name \"Grindl\" ;\n"
       << "    doap:maintainer _:quarnel .\n\n";
+  WriteStereoGroups(out);
   for (const Plugin& plugin : kPlugins) {
     out << "<" << plugin.uri << ">\n"
         << "    a lv2:Plugin , lv2:DistortionPlugin ;\n"
-        << "    doap:name \"Grindl\" ;\n"
+        << "    doap:name " << Quoted(plugin.name) << " ;\n"
         << "    foaf:maker _:quarnel ;\n"
         << "    lv2:project <" << kProjectUri << "> ;\n"
         << "    doap:license <" << kLicenseUri << "> ;\n"
         << "    rdfs:comment " << Quoted(plugin.comment) << " ;\n"
-        << "    lv2:minorVersion " << minor << " ;\n"
-        << "    lv2:microVersion " << micro << " ;\n"
+        << "    lv2:minorVersion " << kLv2MinorVersion << " ;\n"
+        << "    lv2:microVersion " << kLv2MicroVersion << " ;\n"
         << "    lv2:optionalFeature lv2:hardRTCapable , opts:options , urid:map ;\n"
         << "    opts:supportedOption bufsz:maxBlockLength , bufsz:nominalBlockLength ;\n"
-        << "    ui:ui <" << kUiUri << "> ;\n"
-        << "    lv2:port\n";
+        << "    ui:ui <" << kUiUri << "> ;\n";
+    if (plugin.channels == 2)
+      out << "    pg:mainInput <" << kStereoInputGroupUri << "> ;\n"
+          << "    pg:mainOutput <" << kStereoOutputGroupUri << "> ;\n";
+    out << "    lv2:port\n";
     for (int i = 0; i < kNumParams; ++i) {
       WriteControlPort(out, i);
       out << " ,\n";
     }
     int index = kFirstAudioPort;
-    if (plugin.channels == 2) {
-      WriteAudioPort(out, index++, true, "in_l", "Left in");
+    for (const AudioPort& port : plugin.channels == 2 ? std::span<const AudioPort>(kStereoAudioPorts)
+                                                      : std::span<const AudioPort>(kMonoAudioPorts)) {
+      WriteAudioPort(out, index++, port);
       out << " ,\n";
-      WriteAudioPort(out, index++, true, "in_r", "Right in");
-      out << " ,\n";
-      WriteAudioPort(out, index++, false, "out_l", "Left out");
-      out << " ,\n";
-      WriteAudioPort(out, index++, false, "out_r", "Right out");
-    } else {
-      WriteAudioPort(out, index++, true, "in", "In");
-      out << " ,\n";
-      WriteAudioPort(out, index++, false, "out", "Out");
     }
-    out << " ,\n";
     WriteOversamplePort(out, OversamplePort(plugin.channels));
     out << " ,\n";
     WriteLatencyPort(out, LatencyPort(plugin.channels));
@@ -216,9 +244,8 @@ std::string PresetsTtl() {
         << "    rdfs:label " << Quoted(preset.name) << " ;\n"
         << "    lv2:port\n";
     for (int i = 0; i < kNumParams; ++i) {
-      const ParamRow& row = kParamTable[static_cast<size_t>(i)];
       // Port values are read as floats whatever their literal type.
-      out << "        [ lv2:symbol " << Quoted(Symbol(row)) << " ; pset:value "
+      out << "        [ lv2:symbol " << Quoted(PortSymbol(i)) << " ; pset:value "
           << Decimal(preset.values[static_cast<size_t>(i)]) << " ]"
           << (i + 1 < kNumParams ? " ,\n" : " .\n\n");
     }
@@ -233,6 +260,8 @@ std::string ManifestTtl(const std::string& dspBinary, const std::string& uiBinar
     out << "<" << plugin.uri << ">\n"
         << "    a lv2:Plugin ;\n"
         << "    lv2:binary <" << dspBinary << "> ;\n"
+        << "    lv2:minorVersion " << kLv2MinorVersion << " ;\n"
+        << "    lv2:microVersion " << kLv2MicroVersion << " ;\n"
         << "    rdfs:seeAlso <grindl.ttl> .\n\n";
   out << "<" << kUiUri << ">\n"
       << "    a ui:X11UI ;\n"
@@ -268,16 +297,13 @@ bool WriteFile(const std::string& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 6) {
-    std::fprintf(stderr,
-                 "usage: grindl_lv2ttl OUT_DIR MINOR_VERSION MICRO_VERSION DSP_BINARY UI_BINARY\n");
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: grindl_lv2ttl OUT_DIR DSP_BINARY UI_BINARY\n");
     return 2;
   }
   const std::string dir = argv[1];
-  const int minor = std::atoi(argv[2]);
-  const int micro = std::atoi(argv[3]);
-  const bool ok = WriteFile(dir + "/manifest.ttl", ManifestTtl(argv[4], argv[5])) &&
-                  WriteFile(dir + "/grindl.ttl", PluginsTtl(minor, micro)) &&
+  const bool ok = WriteFile(dir + "/manifest.ttl", ManifestTtl(argv[2], argv[3])) &&
+                  WriteFile(dir + "/grindl.ttl", PluginsTtl()) &&
                   WriteFile(dir + "/presets.ttl", PresetsTtl());
   return ok ? 0 : 1;
 }

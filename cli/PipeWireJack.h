@@ -1,0 +1,11 @@
+// PipeWire's JACK library (Debian's pipewire-jack), which serves JACK clients from a PipeWire
+// server where no JACK server runs. It lives beside the ordinary libjack, in
+// pipewire-0.3/jack/, and a program uses it when its folder comes first in LD_LIBRARY_PATH (what
+// pw-jack does).
+#pragma once
+
+// True when the libjack this program runs with is PipeWire's.
+bool UsingPipeWireJack();
+// Runs this program again, with the same arguments, through PipeWire's JACK library. Returns
+// (false) only when it cannot: already using it, not installed, or the new start failed.
+bool RerunThroughPipeWireJack();
