@@ -673,14 +673,14 @@ TEST_P(LilvHostRanges, NotANumberGivesTheDefault) {
 // frames at 48 kHz) the output moves linearly from the pedal's sound to the input and back, the
 // pedal playing on underneath; outside the fades it is exactly the one or the other.
 TEST(LilvHostFootswitch, ChangesCrossFadeOverTenMilliseconds) {
-  for (const char* uri : {kStereoUri, kMonoUri}) {
+  for (const Layout& layout : kLayouts) {
     for (const int block : {64, 333, 4096}) {
-      Host host(uri, 48000.0, 4096);
+      Host host(layout, 48000.0, 4096);
       ASSERT_TRUE(host.Ok());
-      const int channels = std::strcmp(uri, kStereoUri) == 0 ? 2 : 1;
+      const int channels = layout.channels;
       constexpr int kPart = 4800;
       const auto in = Signal(channels, 3 * kPart, 48000.0);
-      const auto wet = Reference(in, 48000.0, Defaults());
+      const auto wet = direct_render::Render(in, 48000.0, Defaults());
       const auto part = [&](const std::vector<std::vector<float>>& whole, int index) {
         std::vector<std::vector<float>> piece;
         for (const auto& channel : whole)
@@ -688,7 +688,7 @@ TEST(LilvHostFootswitch, ChangesCrossFadeOverTenMilliseconds) {
         return piece;
       };
       lilv_instance_activate(host.Instance());
-      EXPECT_TRUE(host.Render(part(in, 0), {block}, nullptr) == part(wet, 0)) << uri;
+      EXPECT_TRUE(host.Render(part(in, 0), {block}, nullptr) == part(wet, 0)) << layout.name;
       host.Control(kBypass) = 0.0f;
       const auto out = host.Render(part(in, 1), {block}, nullptr);
       host.Control(kBypass) = 1.0f;
@@ -700,12 +700,12 @@ TEST(LilvHostFootswitch, ChangesCrossFadeOverTenMilliseconds) {
           const double pedal = wet[c][kPart + at];
           const double toPedal = i < kFadeFrames48k ? (kFadeFrames48k - 1.0 - i) / kFadeFrames48k : 0.0;
           ASSERT_NEAR(out[c][at], dry + toPedal * (pedal - dry), 1e-6)
-              << uri << " block " << block << " frame " << i << " of the fade out";
+              << layout.name << " block " << block << " frame " << i << " of the fade out";
           const double dry2 = in[c][2 * kPart + at];
           const double pedal2 = wet[c][2 * kPart + at];
           const double fadeIn = i < kFadeFrames48k ? (i + 1.0) / kFadeFrames48k : 1.0;
           ASSERT_NEAR(after[c][at], dry2 + fadeIn * (pedal2 - dry2), 1e-6)
-              << uri << " block " << block << " frame " << i << " of the fade in";
+              << layout.name << " block " << block << " frame " << i << " of the fade in";
         }
         EXPECT_TRUE(std::equal(out[c].begin() + kFadeFrames48k, out[c].end(),
                                in[c].begin() + kPart + kFadeFrames48k));
