@@ -657,15 +657,15 @@ TEST_P(LilvHostRanges, NotANumberGivesTheDefault) {
 
   host.Control(kBypass) = 0.0f;
   const auto bypassed = host.Render(in, {333}, nullptr);
-  for (int c = 0; c < 2; ++c)
-    EXPECT_TRUE(std::equal(bypassed[size_t(c)].begin() + kFadeFrames48k, bypassed[size_t(c)].end(),
-                           in[size_t(c)].begin() + kFadeFrames48k))
+  for (size_t c = 0; c < in.size(); ++c)
+    EXPECT_TRUE(std::equal(bypassed[c].begin() + kFadeFrames48k, bypassed[c].end(),
+                           in[c].begin() + kFadeFrames48k))
         << "bypassed after the fade: the input unchanged";
   host.Control(kBypass) = nan;
   const auto back = host.Render(in, {333}, nullptr);
-  for (int c = 0; c < 2; ++c)
-    EXPECT_FALSE(std::equal(back[size_t(c)].begin() + kFadeFrames48k, back[size_t(c)].end(),
-                            in[size_t(c)].begin() + kFadeFrames48k))
+  for (size_t c = 0; c < in.size(); ++c)
+    EXPECT_FALSE(std::equal(back[c].begin() + kFadeFrames48k, back[c].end(),
+                            in[c].begin() + kFadeFrames48k))
         << "NaN left the pedal bypassed";
 }
 
