@@ -14,6 +14,7 @@ packages=(
   help2man gzip dpkg-dev file lintian desktop-file-utils man-db lilv-utils
   clang-14 libclang-rt-14-dev libfuzzer-14-dev
   lv2-dev liblilv-dev sordi lv2file jalv
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64
 )
 
 missing=()
