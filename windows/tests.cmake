@@ -6,3 +6,34 @@ set(mingw_objdump x86_64-w64-mingw32-objdump)
 add_test(NAME win_dll_exports
   COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${mingw_objdump} -DMODULE=$<TARGET_FILE:Grindl>
           -P ${root}/tests/windows/CheckWinExports.cmake)
+
+# GoogleTest built for Windows from the sources Debian ships (libgtest-dev).
+set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+# Windows programs run through Wine, in a prefix inside this build folder.
+set(wine_prefix ${CMAKE_BINARY_DIR}/wine-prefix)
+set(wine_run ${root}/tests/windows/wine-run.sh ${wine_prefix})
+
+# grindl_win_add_test(NAME SOURCES... LIBS ...): one GoogleTest program, run as one CTest test
+# under Wine (listing its cases would start Wine once per case).
+function(grindl_win_add_test name)
+  cmake_parse_arguments(arg "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${arg_SOURCES})
+  target_link_libraries(${name} PRIVATE ${arg_LIBS} gtest gtest_main grindl_warnings)
+  target_include_directories(${name} PRIVATE ${root})
+  add_test(NAME ${name} COMMAND ${wine_run} $<TARGET_FILE:${name}> --gtest_brief=1)
+endfunction()
+
+# Resource lookup through the system's own, over the script linked into the test program.
+grindl_win_add_test(win_resource_tests
+  SOURCES ${root}/tests/windows/ResourceLookupWinTest.cpp ${root}/framework/graphics/ResourceLookup.cpp
+          ${resource_script}
+  LIBS grindl_win_resources)
+target_compile_definitions(win_resource_tests PRIVATE GRINDL_RESOURCES_DIR="${root}/resources")
+
+# The library's resource table holds the pictures and the font under their stored names, byte
+# for byte (read from the built DLL with windres).
+add_test(NAME win_dll_resource_table
+  COMMAND python3 ${root}/tests/windows/check_resource_table.py $<TARGET_FILE:Grindl> ${root}/resources)
