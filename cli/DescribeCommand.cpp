@@ -12,7 +12,13 @@
 
 namespace {
 
+#ifdef _WIN32
+constexpr char kModuleFile[] = "Grindl.dll";
+constexpr char kPathSeparators[] = "/\\";
+#else
 constexpr char kModuleFile[] = "Grindl.so";
+constexpr char kPathSeparators[] = "/";
+#endif
 constexpr char kBuildTreeDir[] = "../host";  // build/cli/grindl beside build/host/Grindl.so
 constexpr char kInstallSubdir[] = "grindl";  // <libdir>/grindl/Grindl.so
 constexpr float kScanSampleRate = 48000.0f;
@@ -280,7 +286,7 @@ void Describe(const std::string& requestedPath, bool json) {
   }
   // A name without a slash means a file here, as for any other file the tool reads; the loader
   // alone would look it up on the library search path.
-  if (path.find('/') == std::string::npos) path = "./" + path;
+  if (path.find_first_of(kPathSeparators) == std::string::npos) path = "./" + path;
   std::error_code missing;
   if (!std::filesystem::exists(path, missing))
     throw CommandError("cannot load module '" + requestedPath + "': no such file");
@@ -319,7 +325,8 @@ void AddDescribeCommand(CLI::App& app) {
   static std::string module;
   static bool json = false;
   describe->add_option("MODULE", module,
-                       "Module to load (default: the Grindl.so built or installed with grindl)");
+                       std::string("Module to load (default: the ") + kModuleFile +
+                           " built or installed with grindl)");
   describe->add_flag("--json", json, "Print JSON instead of text");
   describe->callback([] { Describe(module, json); });
 }

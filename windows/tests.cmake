@@ -37,3 +37,17 @@ target_compile_definitions(win_resource_tests PRIVATE GRINDL_RESOURCES_DIR="${ro
 # for byte (read from the built DLL with windres).
 add_test(NAME win_dll_resource_table
   COMMAND python3 ${root}/tests/windows/check_resource_table.py $<TARGET_FILE:Grindl> ${root}/resources)
+
+# The module trace program (tests/windows/ModuleTrace.cpp), for the comparison with Linux.
+add_executable(grindl_module_trace ${root}/tests/windows/ModuleTrace.cpp)
+target_link_libraries(grindl_module_trace PRIVATE grindl_win_aax_host grindl_warnings)
+target_include_directories(grindl_module_trace PRIVATE ${root})
+add_dependencies(grindl_module_trace Grindl)
+
+# Against the Linux build, when its folder is given (scripts/test.sh gives it).
+set(GRINDL_LINUX_BUILD "" CACHE PATH "A Linux build of this source tree to compare the Windows build with")
+if(GRINDL_LINUX_BUILD)
+  add_test(NAME win_same_as_linux
+    COMMAND python3 ${root}/tests/windows/compare_with_linux.py ${GRINDL_LINUX_BUILD} ${CMAKE_BINARY_DIR}
+            ${root}/tests/windows/wine-run.sh ${wine_prefix})
+endif()

@@ -17,4 +17,7 @@ mkdir -p "$(dirname "$prefix")"
     "$wineserver" --wait
   fi
 ) 9>"$prefix.lock"
+# A server that outlives each program by a few seconds: starting Wine's services anew for every
+# program run costs seconds each time.
+"$wineserver" -p15 >/dev/null 2>&1 || true
 exec "$wine" "$@"

@@ -1,0 +1,175 @@
+#!/usr/bin/env python3
+"""The Windows build against the Linux build, byte for byte:
+
+- grindl.exe render equals Linux grindl render for a table of cases (every model, mono and
+  stereo, knob settings, oversampling, block sizes, input and output sample formats); the one
+  field allowed to differ is the PEAK chunk's time stamp (the second the file was written);
+- the module driven through the small host with its knobs moving between blocks (both channel
+  configurations, every model) gives the same samples and state chunks (grindl_module_trace);
+- state chunks saved by one build load in the other and read back unchanged;
+- grindl.exe describe prints what Linux grindl describe prints (but for the module's path).
+
+Usage: compare_with_linux.py LINUX_BUILD WINDOWS_BUILD WINE_RUN WINE_PREFIX"""
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+
+LINUX, WINDOWS, WINE_RUN, PREFIX = sys.argv[1:5]
+del sys.argv[1:5]
+
+
+def linux(*args):
+    return subprocess.run(list(args), check=True, capture_output=True).stdout
+
+
+def windows(*args):
+    return subprocess.run([WINE_RUN, PREFIX] + list(args), check=True, capture_output=True).stdout
+
+
+LINUX_GRINDL = os.path.join(LINUX, "cli", "grindl")
+LINUX_MODULE = os.path.join(LINUX, "host", "Grindl.so")
+LINUX_TRACE = os.path.join(LINUX, "tests", "windows", "grindl_module_trace")
+WIN_GRINDL = os.path.join(WINDOWS, "windows", "grindl.exe")
+WIN_MODULE = os.path.join(WINDOWS, "windows", "Grindl.dll")
+WIN_TRACE = os.path.join(WINDOWS, "windows", "grindl_module_trace.exe")
+
+CHUNK_BYTES = 68
+
+
+class Lcg:
+    """Noise from integer arithmetic alone."""
+
+    def __init__(self, seed):
+        self.state = seed
+
+    def next(self):
+        self.state = (self.state * 1103515245 + 12345) & 0x7FFFFFFF
+        return self.state / 0x40000000 - 1.0
+
+
+def write_wav(path, channels, rate, fmt, frames):
+    """A WAV file of noise and a sawtooth: fmt is ('pcm', 16|24) or ('float', 32|64)."""
+    kind, bits = fmt
+    noise = [Lcg(99 + c) for c in range(channels)]
+    data = bytearray()
+    for i in range(frames):
+        for c in range(channels):
+            x = 0.45 * noise[c].next() + 0.4 * ((i % 90) / 45.0 - 1.0)
+            if kind == "float":
+                data += struct.pack("<f" if bits == 32 else "<d", x)
+            else:
+                v = max(-(1 << (bits - 1)), min((1 << (bits - 1)) - 1, int(x * (1 << (bits - 1)))))
+                data += v.to_bytes(bits // 8, "little", signed=True)
+    tag = 3 if kind == "float" else 1
+    block = channels * bits // 8
+    fmt_chunk = struct.pack("<HHIIHH", tag, channels, rate, rate * block, block, bits)
+    body = b"WAVE" + b"fmt " + struct.pack("<I", 16) + fmt_chunk + b"data" + struct.pack("<I", len(data)) + data
+    with open(path, "wb") as f:
+        f.write(b"RIFF" + struct.pack("<I", len(body)) + body)
+
+
+def without_peak_time(wav):
+    """The file's bytes with the PEAK chunk's time stamp (its second word) zeroed."""
+    out = bytearray(wav)
+    pos = 12
+    while pos + 8 <= len(out):
+        cid, size = out[pos:pos + 4], struct.unpack_from("<I", out, pos + 4)[0]
+        if cid == b"PEAK":
+            out[pos + 12:pos + 16] = b"\0\0\0\0"
+        if cid == b"data":
+            break
+        pos += 8 + size + (size & 1)
+    return bytes(out)
+
+
+# Input (channels, rate, format), then the render options.
+RENDER_CASES = [
+    ((1, 48000, ("float", 32)), ["--model", "TAVIK", "--gain", "3"]),
+    ((2, 48000, ("float", 32)), ["--model", "BORGUL", "--gain", "8", "--tone", "2", "--treble", "9"]),
+    ((1, 44100, ("pcm", 16)), ["--model", "HALVERDUN", "--bass", "9.5", "--out", "7"]),
+    ((2, 44100, ("pcm", 24)), ["--model", "MOSSEL", "--gain", "10", "--oversample", "8"]),
+    ((1, 96000, ("float", 64)), ["--model", "KREVO", "--gain", "6", "--oversample", "8", "--block", "37"]),
+    ((2, 48000, ("float", 32)), ["--model", "KREVO", "--gain", "4.4", "--format", "pcm16"]),
+    ((1, 48000, ("float", 32)), ["--model", "BORGUL", "--oversample", "2", "--format", "pcm24"]),
+    ((2, 22050, ("pcm", 16)), ["--model", "HALVERDUN", "--oversample", "4", "--format", "pcm32"]),
+    ((2, 48000, ("float", 32)), ["--model", "TAVIK", "--gain", "9", "--format", "double", "--block", "1"]),
+    ((1, 48000, ("float", 32)), ["--model", "MOSSEL", "--bypass", "0"]),
+]
+
+
+class SameAsLinux(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def assertSameBytes(self, got, expected):
+        self.assertEqual(len(got), len(expected))
+        if got != expected:
+            first = next(k for k in range(len(got)) if got[k] != expected[k])
+            self.fail(f"first difference at byte {first} of {len(got)}")
+
+    def path(self, name):
+        return os.path.join(self.tmp.name, name)
+
+    def test_render_same_bytes(self):
+        for i, ((channels, rate, fmt), options) in enumerate(RENDER_CASES):
+            with self.subTest(case=i, options=" ".join(options)):
+                source = self.path(f"in{i}.wav")
+                write_wav(source, channels, rate, fmt, 6000 + 37 * i)
+                ours, theirs = self.path(f"win{i}.wav"), self.path(f"linux{i}.wav")
+                linux(LINUX_GRINDL, "render", source, theirs, "-q", *options)
+                windows(WIN_GRINDL, "render", source, ours, "-q", *options)
+                with open(theirs, "rb") as f:
+                    expected = f.read()
+                with open(ours, "rb") as f:
+                    got = f.read()
+                self.assertSameBytes(without_peak_time(got), without_peak_time(expected))
+
+    def test_module_with_moving_knobs_same_samples_and_chunks(self):
+        linux(LINUX_TRACE, LINUX_MODULE, "trace", self.path("linux.trace"))
+        windows(WIN_TRACE, WIN_MODULE, "trace", self.path("win.trace"))
+        with open(self.path("linux.trace"), "rb") as f:
+            expected = f.read()
+        with open(self.path("win.trace"), "rb") as f:
+            got = f.read()
+        self.assertGreater(len(expected), 10 * CHUNK_BYTES)
+        self.assertSameBytes(got, expected)
+
+    def test_state_chunks_load_across_and_back(self):
+        # The state a Linux host saved after moving the knobs, and one with an editor block.
+        linux(LINUX_TRACE, LINUX_MODULE, "trace", self.path("chunks.trace"))
+        with open(self.path("chunks.trace"), "rb") as f:
+            saved = f.read()[-CHUNK_BYTES:]
+        editor = struct.pack("<iif", 512, 540, 1.25) + saved[12:]
+        for name, chunk in (("after-moves", saved), ("with-editor", editor)):
+            with self.subTest(chunk=name):
+                linux_file, win_back, linux_back = (self.path(f"{name}.{s}") for s in ("chunk", "win", "linux"))
+                with open(linux_file, "wb") as f:
+                    f.write(chunk)
+                windows(WIN_TRACE, WIN_MODULE, "restore", linux_file, win_back)
+                linux(LINUX_TRACE, LINUX_MODULE, "restore", win_back, linux_back)
+                for back in (win_back, linux_back):
+                    with open(back, "rb") as f:
+                        self.assertEqual(f.read(), chunk)
+
+    def test_describe_same_text(self):
+        for options in ([], ["--json"]):
+            with self.subTest(options=options):
+                theirs = linux(LINUX_GRINDL, "describe", *options).decode().splitlines()
+                ours = windows(WIN_GRINDL, "describe", *options).decode().splitlines()
+                # The first line names the module's path, which differs by platform.
+                key = '  "module"' if options else "module:"
+                self.assertEqual([l for l in ours if not l.startswith(key)],
+                                 [l for l in theirs if not l.startswith(key)])
+                self.assertEqual(len(ours), len(theirs))
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
