@@ -2,8 +2,7 @@
 # Install what is missing, build, and run every test: the normal build first, then the
 # AddressSanitizer + UndefinedBehaviorSanitizer build (skip it with GRINDL_SKIP_SANITIZE=1), the
 # concurrency test under ThreadSanitizer (GRINDL_SKIP_TSAN=1 skips it) and each fuzzer for
-# GRINDL_FUZZ_SECONDS (default 20; GRINDL_SKIP_FUZZ=1 skips them), and the Windows form under Wine
-# (GRINDL_SKIP_WINDOWS=1 skips it).
+# GRINDL_FUZZ_SECONDS (default 20; GRINDL_SKIP_FUZZ=1 skips them).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -36,7 +35,7 @@ if [[ "${GRINDL_SKIP_FUZZ:-0}" != 1 ]]; then
 fi
 
 if [[ "${GRINDL_SKIP_WINDOWS:-0}" != 1 ]]; then
-  # The Windows form, cross-built with MinGW-w64 and tested under Wine (its own prefix inside the
+  # GRINDL_SKIP_WINDOWS=1 skips this. The Windows form, cross-built with MinGW-w64 and tested under Wine (its own prefix inside the
   # build folder), compared byte for byte with the Linux build above.
   "$root/scripts/build-windows.sh" "$root/build-windows" -DGRINDL_LINUX_BUILD="$root/build"
   (cd "$root/build-windows" && ctest --output-on-failure --parallel "$jobs")
