@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
   AddInfoCommand(app);
   AddRenderCommand(app);
   AddDescribeCommand(app);
+  AddEditorCommand(app);
 
   const auto isSubcommand = [&app](const std::string& name) {
     for (const CLI::App* sub : app.get_subcommands({}))
