@@ -51,3 +51,13 @@ if(GRINDL_LINUX_BUILD)
     COMMAND python3 ${root}/tests/windows/compare_with_linux.py ${GRINDL_LINUX_BUILD} ${CMAKE_BINARY_DIR}
             ${root}/tests/windows/wine-run.sh ${wine_prefix})
 endif()
+
+# The editor in a host's window under Wine with a display; run by editor_under_wine.py at each
+# screen DPI.
+add_executable(win_editor_tests ${root}/tests/windows/EditorWindowWinTest.cpp
+  ${root}/editor/win/GrindlEditorWin.cpp ${resource_script})
+target_link_libraries(win_editor_tests PRIVATE grindl_win_graphics gtest gtest_main grindl_warnings)
+target_include_directories(win_editor_tests PRIVATE ${root})
+add_test(NAME win_editor_dpi_and_mouse
+  COMMAND python3 ${root}/tests/windows/editor_under_wine.py ${root}/tests/windows/wine-run.sh
+          ${wine_prefix} $<TARGET_FILE:win_editor_tests>)

@@ -26,7 +26,15 @@ def linux(*args):
 
 
 def windows(*args):
-    return subprocess.run([WINE_RUN, PREFIX] + list(args), check=True, capture_output=True).stdout
+    # Output through files, not pipes: Wine's background processes inherit the program's handles
+    # and would hold a pipe open until they end.
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        run = subprocess.run([WINE_RUN, PREFIX] + list(args), stdout=out, stderr=err)
+        out.seek(0)
+        err.seek(0)
+        if run.returncode != 0:
+            raise AssertionError(f"{' '.join(args)}: status {run.returncode}\n{err.read().decode()}")
+        return out.read()
 
 
 LINUX_GRINDL = os.path.join(LINUX, "cli", "grindl")

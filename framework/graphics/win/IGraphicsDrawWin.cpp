@@ -88,8 +88,8 @@ void IGraphics::DrawBitmapFrame(const IBitmap& bitmap, const IRECT& bounds, int 
         bitmap.GetSurface()->bitmap->Clone(source, PixelFormat32bppPARGB));
     if (!cut) return;
     Gdiplus::Graphics g(picture->bitmap.get());
-    g.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
-    g.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+    g.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBilinear);
+    g.SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
     const double ratio = scale / bitmap.GetScale();
     g.DrawImage(cut.get(),
                 Gdiplus::RectF(static_cast<float>(offsetX), static_cast<float>(offsetY),
