@@ -54,6 +54,15 @@ std::string SystemMessage(DWORD code) {
   return message.empty() ? "error " + std::to_string(code) : message;
 }
 
+// A path as the file system calls want it: absolute, with backslashes (ReplaceFileW refuses
+// forward slashes).
+std::wstring WinPath(const std::string& path) {
+  std::error_code error;
+  fs::path absolute = fs::absolute(fs::path(path), error);
+  if (error) absolute = fs::path(path);
+  return absolute.make_preferred().wstring();
+}
+
 // The start of a file, at most one byte more than a settings file may hold.
 std::string ReadHead(const std::string& path, const std::string& what) {
   std::error_code error;
@@ -86,11 +95,11 @@ std::string TempPathBeside(const std::string& destination) {
     char suffix[8];
     std::snprintf(suffix, sizeof suffix, "%06x", static_cast<unsigned>(random() & 0xFFFFFF));
     const fs::path temp = folder / ("." + dest.filename().string() + "." + suffix);
-    HANDLE file = CreateFileW(temp.wstring().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(WinPath(temp.string()).c_str(), GENERIC_WRITE, 0, nullptr,
+                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
       CloseHandle(file);
-      Register(temp.wstring());
+      Register(WinPath(temp.string()));
       return temp.string();
     }
     if (GetLastError() != ERROR_FILE_EXISTS)
@@ -101,14 +110,14 @@ std::string TempPathBeside(const std::string& destination) {
 }
 
 void DiscardTempFile(const std::string& temp) {
-  const std::wstring path = fs::path(temp).wstring();
+  const std::wstring path = WinPath(temp);
   DeleteFileW(path.c_str());
   Unregister(path);
 }
 
 void CommitTempFile(const std::string& temp, const std::string& destination) {
-  const std::wstring from = fs::path(temp).wstring();
-  const std::wstring to = fs::path(destination).wstring();
+  const std::wstring from = WinPath(temp);
+  const std::wstring to = WinPath(destination);
   const bool replacing = GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES;
   const bool done =
       replacing

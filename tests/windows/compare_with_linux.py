@@ -7,7 +7,10 @@
 - the module driven through the small host with its knobs moving between blocks (both channel
   configurations, every model) gives the same samples and state chunks (grindl_module_trace);
 - state chunks saved by one build load in the other and read back unchanged;
-- grindl.exe describe prints what Linux grindl describe prints (but for the module's path).
+- grindl.exe describe prints what Linux grindl describe prints (but for the module's path);
+- the editor's screenshot at scale 1 matches the Linux panel's within the difference of two
+  rasterisers: compared in 4 x 4 pixel blocks, so that edges drawn a little softer or sharper
+  cancel out while a knob showing another frame (a pointer 5 degrees off) does not.
 
 Usage: compare_with_linux.py LINUX_BUILD WINDOWS_BUILD WINE_RUN WINE_PREFIX"""
 import os
@@ -16,6 +19,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import zlib
 
 LINUX, WINDOWS, WINE_RUN, PREFIX = sys.argv[1:5]
 del sys.argv[1:5]
@@ -93,6 +97,60 @@ def without_peak_time(wav):
     return bytes(out)
 
 
+def read_png(path):
+    """(width, height, rows of RGB values) of an 8-bit RGB or RGBA, non-interlaced PNG."""
+    with open(path, "rb") as f:
+        data = f.read()
+    pos, idat = 8, b""
+    while pos < len(data):
+        size, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + size]
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            assert depth == 8 and colour in (2, 6) and interlace == 0, path
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + size
+    bpp = 3 if colour == 2 else 4
+    raw, stride, rows, prev, i = zlib.decompress(idat), width * bpp, [], bytearray(width * bpp), 0
+    for _ in range(height):
+        kind, line = raw[i], bytearray(raw[i + 1:i + 1 + stride])
+        i += 1 + stride
+        for x in range(stride):
+            a = line[x - bpp] if x >= bpp else 0
+            b = prev[x]
+            c = prev[x - bpp] if x >= bpp else 0
+            if kind == 1:
+                line[x] = (line[x] + a) & 255
+            elif kind == 2:
+                line[x] = (line[x] + b) & 255
+            elif kind == 3:
+                line[x] = (line[x] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([line[k + ch] for k in range(0, stride, bpp) for ch in range(3)])
+        prev = line
+    return width, height, rows
+
+
+def block_means(width, height, rows, n):
+    """Mean of each colour channel over each n x n block."""
+    means = []
+    for by in range(height // n):
+        for bx in range(width // n):
+            for ch in range(3):
+                total = sum(rows[by * n + y][(bx * n + x) * 3 + ch] for y in range(n) for x in range(n))
+                means.append(total / (n * n))
+    return means
+
+
+# The largest difference allowed between the two panels' 4 x 4 block means (0 to 255). GDI+ and
+# cairo scale the pictures with different filters: edges differ by up to about 30; a knob one
+# frame off differs by about 90.
+BLOCK_TOLERANCE = 48
+
 # Input (channels, rate, format), then the render options.
 RENDER_CASES = [
     ((1, 48000, ("float", 32)), ["--model", "TAVIK", "--gain", "3"]),
@@ -167,6 +225,20 @@ class SameAsLinux(unittest.TestCase):
                     with open(back, "rb") as f:
                         self.assertEqual(f.read(), chunk)
 
+    def test_editor_screenshot_matches_linux_panel(self):
+        theirs, ours = self.path("linux.png"), self.path("win.png")
+        for options in ([], ["--model", "3", "--bypass", "0", "--treble", "1.5"]):
+            with self.subTest(options=options):
+                linux(LINUX_GRINDL, "editor", "--screenshot", theirs, *options)
+                windows(WIN_GRINDL, "editor", "--screenshot", ours, *options)
+                w, h, linux_rows = read_png(theirs)
+                self.assertEqual((w, h), (449, 474))  # 409 x 431 at draw scale 1.1
+                self.assertEqual(read_png(ours)[:2], (w, h))
+                a = block_means(w, h, read_png(ours)[2], 4)
+                b = block_means(w, h, linux_rows, 4)
+                worst = max(abs(x - y) for x, y in zip(a, b))
+                self.assertLessEqual(worst, BLOCK_TOLERANCE)
+
     def test_describe_same_text(self):
         for options in ([], ["--json"]):
             with self.subTest(options=options):
@@ -177,6 +249,31 @@ class SameAsLinux(unittest.TestCase):
                 self.assertEqual([l for l in ours if not l.startswith(key)],
                                  [l for l in theirs if not l.startswith(key)])
                 self.assertEqual(len(ours), len(theirs))
+
+
+class WindowsOutputFiles(unittest.TestCase):
+    """grindl.exe writes whole files or nothing, over old ones too."""
+
+    def test_replaces_whole_or_not_at_all(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            source, out = os.path.join(tmp, "in.wav"), os.path.join(tmp, "out.wav")
+            write_wav(source, 2, 48000, ("float", 32), 3000)
+            with open(out, "wb") as f:
+                f.write(b"old")
+            # Replaced when the render succeeds: the file is the render, not its start.
+            windows(WIN_GRINDL, "render", source, out, "-q", "--format", "pcm16")
+            with open(out, "rb") as f:
+                self.assertEqual(len(f.read()), 44 + 3000 * 4)
+            # Left as it was when it fails (input no WAV file), with no temporary file beside it.
+            with open(source, "wb") as f:
+                f.write(b"RIFF\0\0\0\0AVI ")
+            with open(out, "rb") as f:
+                before = f.read()
+            with self.assertRaises(AssertionError):
+                windows(WIN_GRINDL, "render", source, out, "-q")
+            with open(out, "rb") as f:
+                self.assertEqual(f.read(), before)
+            self.assertEqual(sorted(os.listdir(tmp)), ["in.wav", "out.wav"])
 
 
 if __name__ == "__main__":
