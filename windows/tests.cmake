@@ -61,3 +61,10 @@ target_include_directories(win_editor_tests PRIVATE ${root})
 add_test(NAME win_editor_dpi_and_mouse
   COMMAND python3 ${root}/tests/windows/editor_under_wine.py ${root}/tests/windows/wine-run.sh
           ${wine_prefix} $<TARGET_FILE:win_editor_tests>)
+
+# The library and the tool need nothing beyond Windows' own DLLs.
+foreach(binary Grindl grindl)
+  add_test(NAME win_${binary}_imports
+    COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${mingw_objdump} -DBINARY=$<TARGET_FILE:${binary}>
+            -P ${root}/tests/windows/CheckWinImports.cmake)
+endforeach()
