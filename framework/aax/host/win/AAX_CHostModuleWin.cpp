@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -65,8 +66,13 @@ std::unique_ptr<AAX_CHostModule> AAX_CHostModule::Load(const std::string& path,
                                                        std::string* error) {
   std::unique_ptr<AAX_CHostModule> module(new AAX_CHostModule());
   module->mPath = path;
-  // As a host does: the module's own folder first for the libraries it needs.
-  module->mHandle = LoadLibraryExW(Widen(path).c_str(), nullptr,
+  // As a host does: the module's own folder first for the libraries it needs (which takes an
+  // absolute path).
+  std::error_code absoluteError;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, absoluteError);
+  const std::wstring widePath =
+      absoluteError ? Widen(path) : std::filesystem::path(absolute).make_preferred().wstring();
+  module->mHandle = LoadLibraryExW(widePath.c_str(), nullptr,
                                    LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
   if (!module->mHandle) {
     if (error) *error = std::string("cannot load ") + path + ": " + SystemMessage(GetLastError());
