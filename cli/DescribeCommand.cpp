@@ -13,6 +13,11 @@
 
 namespace {
 
+#ifdef _WIN32
+constexpr char kPathSeparators[] = "/\\";
+#else
+constexpr char kPathSeparators[] = "/";
+#endif
 constexpr float kScanSampleRate = 48000.0f;
 
 std::string Format(const char* format, auto... args) {
@@ -277,7 +282,7 @@ void Describe(const std::string& requestedPath, bool json) {
   }
   // A name without a slash means a file here, as for any other file the tool reads; the loader
   // alone would look it up on the library search path.
-  if (path.find('/') == std::string::npos) path = "./" + path;
+  if (path.find_first_of(kPathSeparators) == std::string::npos) path = "./" + path;
   std::error_code missing;
   if (!std::filesystem::exists(path, missing))
     throw CommandError("cannot load module '" + requestedPath + "': no such file");
@@ -317,7 +322,8 @@ void AddDescribeCommand(CLI::App& app) {
   static bool json = false;
   SetUsage(*describe, {"[OPTIONS] [MODULE]"});
   describe->add_option("MODULE", module,
-                       "Module to load (default: the Grindl.so built or installed with grindl)");
+                       std::string("Module to load (default: the ") + ModuleFileName() +
+                           " built or installed with grindl)");
   describe->add_flag("--json", json, "Print JSON instead of text");
   describe->callback([] { Describe(module, json); });
 }

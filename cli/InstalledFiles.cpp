@@ -9,7 +9,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+#ifdef _WIN32
+constexpr char kModuleFile[] = "Grindl.dll";
+#else
 constexpr char kModuleFile[] = "Grindl.so";
+#endif
 constexpr char kModuleBuildTreeDir[] = "../host";  // build/cli/grindl beside build/host/Grindl.so
 constexpr char kModuleInstallSubdir[] = "grindl";  // <libdir>/grindl/Grindl.so
 constexpr char kBundleName[] = "grindl.lv2";
@@ -28,6 +32,10 @@ std::string FirstExisting(const std::vector<std::string>& candidates, const char
 }
 
 }  // namespace
+
+const char* ModuleFileName() {
+  return kModuleFile;
+}
 
 std::vector<std::string> ModuleCandidates() {
   return AAX_ModuleCandidates(kModuleFile, kModuleBuildTreeDir, kModuleInstallSubdir);

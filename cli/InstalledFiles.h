@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+// The plug-in module's file name on this platform ("Grindl.so", "Grindl.dll").
+const char* ModuleFileName();
 // The places looked at, in order.
 std::vector<std::string> ModuleCandidates();
 std::vector<std::string> Lv2BundleCandidates();

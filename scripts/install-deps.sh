@@ -2,7 +2,8 @@
 # Installs the Debian packages that Grindl needs, by what is to be done:
 #   main     building the tool, the plug-in module and the LV2 bundle (scripts/main.sh)
 #   package  that, and packing the Debian package (scripts/package.sh)
-#   all      everything, for the test suite, the benchmarks and the fuzzers (the default)
+#   all      everything, for the test suite (Windows build under Wine included), the benchmarks
+#            and the fuzzers (the default)
 # Idempotent: when everything is present it prints nothing and touches nothing.
 # Usage: scripts/install-deps.sh [main|package|all]
 set -euo pipefail
@@ -22,6 +23,8 @@ tests=(
   lintian desktop-file-utils man-db lilv-utils
   clang-14 libclang-rt-14-dev libfuzzer-14-dev
   liblilv-dev sordi lv2file jalv
+  procps
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64
 )
 
 case "${1:-all}" in

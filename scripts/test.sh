@@ -41,3 +41,10 @@ fi
 if [[ "${GRINDL_SKIP_FUZZ:-0}" != 1 ]]; then
   "$root/scripts/fuzz.sh" "${GRINDL_FUZZ_SECONDS:-20}"
 fi
+
+if [[ "${GRINDL_SKIP_WINDOWS:-0}" != 1 ]]; then
+  # The Windows form, cross-built with MinGW-w64 and tested under Wine (its own prefix inside the
+  # build folder), compared byte for byte with the Linux build above. GRINDL_SKIP_WINDOWS=1 skips it.
+  "$root/scripts/build-windows.sh" "$root/build-windows" -DGRINDL_LINUX_BUILD="$root/build"
+  (cd "$root/build-windows" && ctest --output-on-failure --parallel "$jobs")
+fi

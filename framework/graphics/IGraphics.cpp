@@ -8,16 +8,6 @@
 #include "framework/graphics/IBitmapControl.h"
 #include "framework/graphics/IBubbleControl.h"
 #include "framework/graphics/ICornerResizerControl.h"
-#include "framework/graphics/LibraryPinning.h"
-#include "framework/graphics/X11Window.h"
-
-namespace {
-
-// Runs when the program or plug-in module holding the graphics layer is loaded (see
-// LibraryPinning.h for why pixman must then stay).
-const bool kPixmanKept = KeepLibraryLoaded("libpixman-1.so.0");
-
-}  // namespace
 
 IGraphics::IGraphics(IGEditorDelegate& dlg, int w, int h, int fps, float scale)
     : mDelegate(dlg),
@@ -195,8 +185,4 @@ bool IGraphics::IsDirty() const {
 
 void IGraphics::SetAllControlsDirty() {
   mNeedsFullRedraw = true;
-}
-
-void* IGraphics::OpenWindow(void* parent) {
-  return OpenPlatform(X11Window::Create(*this, parent, mDelegate.GetConfig().pluginName));
 }

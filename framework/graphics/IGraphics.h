@@ -77,6 +77,10 @@ class IGraphics {
   IPlatformWindow* GetPlatform() const { return mPlatform.get(); }
 
   IGEditorDelegate& GetDelegate() const { return mDelegate; }
+  // The module (a Windows library's or program's handle) whose resources hold the pictures and
+  // the font; the editor factory gives it. Unused where the resources are compiled-in data.
+  void SetResourceModule(void* module) { mResourceModule = module; }
+  void* GetResourceModule() const { return mResourceModule; }
 
   // --- Controls -------------------------------------------------------------------------------
   // Adds a control at the end of the drawing order and returns it.
@@ -183,6 +187,7 @@ class IGraphics {
   float mScreenScale = 1.0f;
 
   std::unique_ptr<IPlatformWindow> mPlatform;
+  void* mResourceModule = nullptr;
   std::vector<std::unique_ptr<IControl>> mControls;
   std::unique_ptr<ICornerResizerControl> mCornerResizer;
   std::unique_ptr<IBubbleControl> mBubble;

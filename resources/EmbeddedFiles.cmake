@@ -1,0 +1,9 @@
+# The files compiled into the binaries: file in this folder, its stored name (without the
+# quotes) and its type. The Linux build embeds them as byte arrays (CMakeLists.txt here); the
+# Windows build as resources of the library (windows/CMakeLists.txt).
+set(grindl_embedded_files
+  "BG@2X.PNG"           "BG@2X.PNG"           PNG
+  "KNOB@2X.PNG"         "KNOB@2X.PNG"         PNG
+  "MODEL@2X.PNG"        "MODEL@2X.PNG"        PNG
+  "BYPASS@2X.PNG"       "BYPASS@2X.PNG"       PNG
+  "ROBOTO-REGULAR.TTF"  "ROBOTO-REGULAR.TTF"  TTF)

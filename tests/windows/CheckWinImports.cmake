@@ -1,0 +1,16 @@
+# Fails unless the Windows binary BINARY (read with OBJDUMP -p) imports from the system's own DLLs
+# alone: the compiler's runtimes are linked in, and no drawing library but Windows' own is used.
+cmake_minimum_required(VERSION 3.25)
+execute_process(COMMAND ${OBJDUMP} -p ${BINARY} OUTPUT_VARIABLE listing RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${OBJDUMP} -p failed on ${BINARY}")
+endif()
+string(REGEX MATCHALL "DLL Name: [^\n]+" rows "${listing}")
+set(system kernel32.dll user32.dll msvcrt.dll gdiplus.dll windowscodecs.dll)
+foreach(row ${rows})
+  string(REPLACE "DLL Name: " "" name "${row}")
+  string(TOLOWER "${name}" name)
+  if(NOT name IN_LIST system)
+    message(FATAL_ERROR "${BINARY} imports ${name}, which is not one of Windows' own: ${system}")
+  endif()
+endforeach()
