@@ -58,9 +58,12 @@ add_executable(win_editor_tests ${root}/tests/windows/EditorWindowWinTest.cpp
   ${root}/editor/win/GrindlEditorWin.cpp ${resource_script})
 target_link_libraries(win_editor_tests PRIVATE grindl_win_graphics gtest gtest_main grindl_warnings)
 target_include_directories(win_editor_tests PRIVATE ${root})
+# A prefix of its own: Wine's desktop process belongs to a prefix's server and keeps the X display
+# it was started with, so windows opened through the shared prefix (whose server the other tests
+# keep alive without a display) could not be created.
 add_test(NAME win_editor_dpi_and_mouse
   COMMAND python3 ${root}/tests/windows/editor_under_wine.py ${root}/tests/windows/wine-run.sh
-          ${wine_prefix} $<TARGET_FILE:win_editor_tests>)
+          ${wine_prefix}-display $<TARGET_FILE:win_editor_tests>)
 
 # The library and the tool need nothing beyond Windows' own DLLs.
 foreach(binary Grindl grindl)

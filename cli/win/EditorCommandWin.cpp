@@ -61,7 +61,7 @@ void WriteScreenshot(Grindl& plug, const std::string& path) {
 }
 
 void RunEditor(const EditorOptions& options) {
-  options.params.Validate();
+  options.params.Validate(!options.statePath.empty());
   options.oversample.Validate();
   const std::unique_ptr<Grindl> plug =
       MakePlugWithSettings(options.statePath, options.params, options.oversample);

@@ -23,7 +23,7 @@ struct RenderOptions {
 };
 
 void Run(const RenderOptions& options) {
-  options.params.Validate();
+  options.params.Validate(options.settings.statePath.has_value());
   options.oversample.Validate();
   if (options.files.size() != 2) throw CLI::ValidationError("render needs INPUT and OUTPUT");
   RenderSettings settings = options.settings;
