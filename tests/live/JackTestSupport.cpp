@@ -86,6 +86,13 @@ void JackTestServer::Stop() {
 TestClient::TestClient(const JackTestServer& server, const std::string& name) {
   mClient = OpenClient(server.Name(), name);
   if (!mClient) throw std::runtime_error("cannot open JACK client " + name);
+  jack_set_xrun_callback(
+      mClient,
+      [](void* self) {
+        static_cast<TestClient*>(self)->mXruns.fetch_add(1);
+        return 0;
+      },
+      this);
 }
 
 TestClient::~TestClient() {

@@ -59,9 +59,13 @@ class TestClient {
   // Names of the ports connected to `port`.
   std::vector<std::string> ConnectionsOf(const std::string& port) const;
   void Activate();
+  // How many xruns the server has reported to this client: periods in which some client did not
+  // finish in time, so that what a recording holds may have lost frames.
+  int Xruns() const { return mXruns.load(); }
 
  protected:
   jack_client_t* mClient = nullptr;
+  std::atomic<int> mXruns{0};
 };
 
 // Plays `signal` once, from the first period after Play(); silence before and after.

@@ -186,8 +186,9 @@ std::string Slurp(const std::string& path) {
 
 class LiveMatchesRender : public testing::TestWithParam<MatchCase> {};
 
-TEST_P(LiveMatchesRender, RegistersItsPortsAndSoundsExactlyLikeRender) {
-  const MatchCase param = GetParam();
+// One run of `grindl live` against the player and recorder; `matched` says whether the recording
+// equals the render, `xruns` how many periods the server reported late while it ran.
+void PlayThroughLive(const MatchCase& param, bool* matched, int* xruns) {
   JackTestServer server(kRate, param.period);
   ASSERT_TRUE(server.Ready()) << "jackd did not start (scripts/install-deps.sh installs jackd2)";
   const std::string name = UniqueName("Grindl");
@@ -239,14 +240,29 @@ TEST_P(LiveMatchesRender, RegistersItsPortsAndSoundsExactlyLikeRender) {
 
   // Whole periods apart at most (the same period when JACK runs us in order).
   const Channels& got = recorder.Samples();
-  bool matched = false;
-  for (size_t delay = 0; delay <= latest && !matched; delay += param.period) {
-    matched = true;
-    for (size_t c = 0; c < signal.size() && matched; ++c)
-      for (size_t i = 0; i < length && matched; ++i)
-        matched = got[c][start + delay + i] == expected[c][i];
+  *matched = false;
+  for (size_t delay = 0; delay <= latest && !*matched; delay += param.period) {
+    *matched = true;
+    for (size_t c = 0; c < signal.size() && *matched; ++c)
+      for (size_t i = 0; i < length && *matched; ++i)
+        *matched = got[c][start + delay + i] == expected[c][i];
   }
-  EXPECT_TRUE(matched) << "no alignment of whole periods makes the recording equal the render";
+  *xruns = recorder.Xruns();
+}
+
+TEST_P(LiveMatchesRender, RegistersItsPortsAndSoundsExactlyLikeRender) {
+  // A period the server reports late (an xrun, on a loaded machine) may lose frames of the
+  // recording, so such a run proves nothing either way and is played again; a mismatch in a run
+  // without xruns fails at once.
+  constexpr int kAttempts = 3;
+  bool matched = false;
+  int xruns = 0;
+  for (int attempt = 0; attempt < kAttempts && !matched; ++attempt) {
+    PlayThroughLive(GetParam(), &matched, &xruns);
+    if (HasFatalFailure() || xruns == 0) break;
+  }
+  EXPECT_TRUE(matched) << "no alignment of whole periods makes the recording equal the render ("
+                       << xruns << " xruns in the last run)";
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, LiveMatchesRender,
