@@ -37,15 +37,6 @@ std::string UniqueName(const std::string& prefix) {
   return prefix + "-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
 }
 
-bool WaitUntil(const std::function<bool()>& done, double seconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return done();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
-
 JackTestServer::JackTestServer(int rate, int period) : mName(UniqueName("grindl-test")) {
   // A generous client timeout: on a busy machine (or under a sanitizer) a period may run late,
   // and the server should wait for it rather than skip it.

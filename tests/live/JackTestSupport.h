@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/WaitUntil.h"
+
 using Channels = std::vector<std::vector<float>>;
 
 // jackd -d dummy at a given rate and period, in synchronous mode (every client of a period runs
@@ -114,8 +116,6 @@ class Recorder : public TestClient {
   std::atomic<jack_nframes_t> mStartFrame{0};
 };
 
-// Polls `done` every few milliseconds until it holds or `seconds` pass; returns its last value.
-bool WaitUntil(const std::function<bool()>& done, double seconds);
 
 // A test signal: a decaying low note plus a quieter high one, different on each channel, never
 // silent for long; `frames` long at `rate`.
