@@ -28,6 +28,7 @@ if [[ "${GRINDL_SKIP_TSAN:-0}" != 1 ]]; then
   # Only the concurrency test: host, editor and audio threads on one instance.
   launcher=()
   if command -v ccache >/dev/null 2>&1; then
+    export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1  # shared with other checkouts, as in build.sh
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   fi
   cmake -S "$root" -B "$root/build-tsan" -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
