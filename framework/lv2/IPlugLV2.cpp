@@ -77,8 +77,7 @@ IPlugLV2::~IPlugLV2() = default;
 
 bool IPlugLV2::Prepare(LV2PlugInstance& instance) const {
   if (instance.plug->NParams() != mNParams) return false;
-  instance.processor->SetSampleRate(mSampleRate);
-  instance.processor->ReserveBlockSize(mReservedFrames);
+  instance.processor->Prepare(mSampleRate, mReservedFrames);
   return instance.processor->GetBlockSize() >= mReservedFrames;
 }
 
@@ -141,7 +140,9 @@ void IPlugLV2::ApplyControlPorts() {
     }
   }
   if (mApplyAll) {
-    mInstance.processor->OnReset();  // start on these values, without a glide
+    // Start on these values, without a glide. The buffers already hold mReservedFrames, so this
+    // allocates nothing.
+    mInstance.processor->Prepare(mSampleRate, mReservedFrames);
     mApplyAll = false;
   }
 }
