@@ -90,7 +90,8 @@ class IPlugLV2 {
   // Audio thread. Control ports whose value changed become parameter changes (in the parameter's
   // units; the float's shortest decimal form is taken, so 3.3 in a port is the parameter value
   // 3.3) or go to their LV2ControlInput, the control outputs are written (also for 0 frames or
-  // unconnected audio), then the audio is processed in pieces of at most ReservedFrames().
+  // unconnected audio), then the audio is processed (while the lv2:enabled port cross-fades, in
+  // pieces of at most ReservedFrames(), the length of the saved input).
   void Run(uint32_t nFrames);
 
   int ReservedFrames() const { return mReservedFrames; }
