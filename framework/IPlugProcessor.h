@@ -10,8 +10,8 @@
 //   settings without a glide.
 // - ProcessBuffers runs on the audio thread and never allocates, locks, blocks or resets: a host
 //   block longer than the buffers is processed in pieces that fit them.
-// - OnReset and ProcessBlock are called only from those two, so never at the same time as each
-//   other.
+// - OnReset and ProcessBlock are called only from those two, and a front end never runs those
+//   two at the same time, so the hooks never overlap.
 #pragma once
 
 #include <atomic>
