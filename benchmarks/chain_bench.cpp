@@ -30,10 +30,9 @@ struct Rig {
       left[i] = static_cast<float>(amplitude * std::sin(2.0 * M_PI * 110.0 * i / kRateHz));
       right[i] = static_cast<float>(amplitude * std::sin(2.0 * M_PI * 165.0 * i / kRateHz));
     }
-    plug->SetSampleRate(kRateHz);
     plug->SetParameterValueInUnits(kGain, 5.0);
     plug->SetParameterValueInUnits(kModel, model);
-    plug->OnReset();
+    plug->Prepare(kRateHz, frames);
     // Two seconds of warm-up, so every smoother has settled before timing; ten more for a
     // silent input, so its filter states have decayed as far as they will.
     const int seconds = level == kSilent ? 12 : 2;

@@ -76,10 +76,9 @@ int main(int argc, char** argv) {
         static_cast<float>(amplitude * std::sin(2.0 * M_PI * 165.0 * i / kRateHz));
   }
   d.plug.reset(MakePlug(InstanceInfo{}));
-  d.plug->SetSampleRate(kRateHz);
   d.plug->SetParameterValueInUnits(kGain, 5.0);
   d.plug->SetParameterValueInUnits(kModel, model);
-  d.plug->OnReset();
+  d.plug->Prepare(kRateHz, d.frames);
   const int warmup = (amplitude == 0.0 ? 12 : 2) * static_cast<int>(kRateHz) / d.frames;
   for (int n = 0; n < warmup; ++n) d.Run();
   const int blocks = static_cast<int>(seconds * kRateHz) / d.frames;

@@ -213,10 +213,9 @@ int main(int argc, char** argv) {
 
   std::vector<float> outL(kBlock), outR(kBlock);
   std::unique_ptr<Grindl> grindl(MakePlug(InstanceInfo{}));
-  grindl->SetSampleRate(kRate);
   grindl->SetParameterValueInUnits(kGain, 5.0);
   grindl->SetParameterValueInUnits(kModel, kMossel);
-  grindl->OnReset();
+  grindl->Prepare(kRate, kBlock);
   subjects.push_back({"Grindl (chain, in process)",
                       [&] {
                         const float* in[] = {signal.left.data(), signal.right.data()};

@@ -27,11 +27,10 @@ struct Rig {
       left[i] = static_cast<float>(0.3 * std::sin(2.0 * M_PI * 110.0 * i / kRateHz));
       right[i] = static_cast<float>(0.3 * std::sin(2.0 * M_PI * 165.0 * i / kRateHz));
     }
-    plug->SetSampleRate(kRateHz);
     plug->SetParameterValueInUnits(kGain, 5.0);
     plug->SetParameterValueInUnits(kModel, model);
     plug->SetOversampling(factor);
-    plug->OnReset();
+    plug->Prepare(kRateHz, kBlockFrames);
     // Two seconds of warm-up, so every smoother has settled before timing.
     for (int n = 0; n < 2 * static_cast<int>(kRateHz) / kBlockFrames; ++n) Run();
   }

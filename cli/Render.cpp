@@ -137,10 +137,10 @@ RenderReport RenderFile(const RenderSettings& settings) {
 
   const std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
   if (!plug) throw CommandError("out of memory creating the plug-in");
-  plug->SetSampleRate(inInfo.samplerate);
   if (state) RestoreSettings(*plug, *state);
   if (settings.configure) settings.configure(*plug);
-  plug->OnReset();  // start on the settings, without a glide from the defaults
+  // After the settings, so that the render starts on them without a glide from the defaults.
+  plug->Prepare(inInfo.samplerate, settings.blockFrames);
   const int latency = plug->OversamplingLatency();
 
   // The output has the length of the input that is there; a pipe's is not known ahead.

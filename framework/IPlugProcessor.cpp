@@ -11,7 +11,7 @@ IPlugProcessor::IPlugProcessor(const Config& config) {
   mOutputBuffers.resize(static_cast<size_t>(mMaxOutputs));
   mInputPointers.resize(static_cast<size_t>(mMaxInputs));
   mOutputPointers.resize(static_cast<size_t>(mMaxOutputs));
-  GrowBuffers(kInitialBlockSize);
+  GrowBuffers(kInitialBlockFrames);
 }
 
 void IPlugProcessor::GrowBuffers(int nFrames) {
@@ -26,8 +26,10 @@ void IPlugProcessor::GrowBuffers(int nFrames) {
   }
 }
 
-void IPlugProcessor::ReserveBlockSize(int nFrames) {
-  if (nFrames > mBlockSize) GrowBuffers(nFrames);
+void IPlugProcessor::Prepare(double sampleRateHz, int maxBlockFrames) {
+  mSampleRate.store(sampleRateHz, std::memory_order_relaxed);
+  if (maxBlockFrames > mBlockSize) GrowBuffers(maxBlockFrames);
+  OnReset();
 }
 
 void IPlugProcessor::ProcessBlock(sample** inputs, sample** outputs, int nFrames) {
@@ -51,14 +53,24 @@ void IPlugProcessor::ProcessHostBlock(const T* const* inputs, int nInputs, T* co
     return;
   }
 
-  if (nFrames > mBlockSize) {
-    GrowBuffers(nFrames);
-    OnReset();
-  }
+  // Pieces that fit the buffers; a block of 0 frames is still one (empty) call of the hook.
+  int start = 0;
+  do {
+    const int pieceFrames = std::min(mBlockSize, nFrames - start);
+    ProcessPiece(inputs, nInputs, outputs, nOutputs, start, pieceFrames);
+    start += pieceFrames;
+  } while (start < nFrames);
+}
+
+template <class T>
+void IPlugProcessor::ProcessPiece(const T* const* inputs, int nInputs, T* const* outputs,
+                                  int nOutputs, int start, int nFrames) {
+  const auto first = static_cast<size_t>(start);
+  const auto frames = static_cast<size_t>(nFrames);
   for (int c = 0; c < mMaxInputs; ++c) {
     sample* buffer = mInputPointers[static_cast<size_t>(c)];
     if (c < nInputs)
-      std::copy(inputs[c], inputs[c] + frames, buffer);
+      std::copy(inputs[c] + first, inputs[c] + first + frames, buffer);
     else
       std::fill(buffer, buffer + frames, 0.0);
   }
@@ -66,10 +78,10 @@ void IPlugProcessor::ProcessHostBlock(const T* const* inputs, int nInputs, T* co
   for (int c = 0; c < nOutputs; ++c) {
     if (c < mMaxOutputs) {
       const sample* buffer = mOutputPointers[static_cast<size_t>(c)];
-      std::transform(buffer, buffer + frames, outputs[c],
+      std::transform(buffer, buffer + frames, outputs[c] + first,
                      [](sample s) { return static_cast<T>(s); });
     } else {
-      std::fill(outputs[c], outputs[c] + frames, T{0});
+      std::fill(outputs[c] + first, outputs[c] + first + frames, T{0});
     }
   }
 }

@@ -1,9 +1,17 @@
 // The audio side of a plug-in: the sample rate, the 64-bit channel buffers handed to the
 // processing hook, and the conversion of host blocks to and from them.
 //
-// ProcessBuffers runs on the host's audio thread. It allocates only when a host block is longer
-// than any before it (the buffers grow, then OnReset runs on the audio thread), as hosts expect
-// of this framework; blocks up to the current length allocate nothing.
+// Real-time rules, for every front end:
+// - Prepare(rate, longest block) runs before audio starts and whenever the rate or the longest
+//   block changes, off the audio thread: it stores the rate, grows the channel buffers to the
+//   longest block (they never shrink) and calls OnReset. It allocates only when the block is
+//   longer than the buffers; with a length they already hold it allocates nothing, so a front end
+//   may call it on the audio thread, between blocks, to take a new rate or to start on new
+//   settings without a glide.
+// - ProcessBuffers runs on the audio thread and never allocates, locks, blocks or resets: a host
+//   block longer than the buffers is processed in pieces that fit them.
+// - OnReset and ProcessBlock are called only from those two, and a front end never runs those
+//   two at the same time, so the hooks never overlap.
 #pragma once
 
 #include <atomic>
@@ -16,28 +24,24 @@ using sample = double;
 
 class IPlugProcessor {
  public:
-  static constexpr int kInitialBlockSize = 512;
+  // The buffers' length, in frames, until the first Prepare.
+  static constexpr int kInitialBlockFrames = 512;
 
   explicit IPlugProcessor(const Config& config);
   virtual ~IPlugProcessor() = default;
   IPlugProcessor(const IPlugProcessor&) = delete;
   IPlugProcessor& operator=(const IPlugProcessor&) = delete;
 
-  // The plug-in's per-block hook: MaxNChannels inputs and outputs, each nFrames long.
-  // The default passes the inputs through.
+  // See the rules above. sampleRateHz is stored as given; maxBlockFrames below 1 grows nothing.
+  void Prepare(double sampleRateHz, int maxBlockFrames);
+
+  // The plug-in's per-block hook: MaxNChannels inputs and outputs, each nFrames long (at most
+  // GetBlockSize()). The default passes the inputs through.
   virtual void ProcessBlock(sample** inputs, sample** outputs, int nFrames);
-  // Called after the sample rate is known and whenever the channel buffers grow.
-  virtual void OnReset() {}
 
   double GetSampleRate() const { return mSampleRate.load(std::memory_order_relaxed); }
-  void SetSampleRate(double sampleRateHz) {
-    mSampleRate.store(sampleRateHz, std::memory_order_relaxed);
-  }
+  // The channel buffers' length in frames: the longest piece ProcessBlock is given.
   int GetBlockSize() const { return mBlockSize; }
-  // Not on the audio thread. Grows the channel buffers to hold host blocks of nFrames (they never
-  // shrink), so that blocks up to that length allocate nothing; format wrappers call it when the
-  // host tells its longest block. Nothing is processed and no state changes.
-  void ReserveBlockSize(int nFrames);
   int MaxNInputChannels() const { return mMaxInputs; }
   int MaxNOutputChannels() const { return mMaxOutputs; }
 
@@ -53,15 +57,23 @@ class IPlugProcessor {
   void ProcessBuffers(const double* const* inputs, int nInputs, double* const* outputs,
                       int nOutputs, int nFrames);
 
+ protected:
+  // Called by Prepare, after the rate is stored and the buffers have grown.
+  virtual void OnReset() {}
+
  private:
   template <class T>
   void ProcessHostBlock(const T* const* inputs, int nInputs, T* const* outputs, int nOutputs,
                         int nFrames);
+  // One piece of at most mBlockSize frames.
+  template <class T>
+  void ProcessPiece(const T* const* inputs, int nInputs, T* const* outputs, int nOutputs,
+                    int start, int nFrames);
   void GrowBuffers(int nFrames);
 
   int mMaxInputs = 0;
   int mMaxOutputs = 0;
-  int mBlockSize = kInitialBlockSize;
+  int mBlockSize = kInitialBlockFrames;
   std::vector<std::vector<sample>> mInputBuffers;
   std::vector<std::vector<sample>> mOutputBuffers;
   std::vector<sample*> mInputPointers;

@@ -11,8 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Grindl* const plug = [] {
     Grindl* p = MakePlug(InstanceInfo{});
-    p->SetSampleRate(48000.0);
-    p->OnReset();
+    p->Prepare(48000.0, IPlugProcessor::kInitialBlockFrames);
     return p;
   }();
   if (size > (1u << 20)) return 0;

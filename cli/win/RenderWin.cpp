@@ -76,10 +76,10 @@ RenderReport RenderFile(const RenderSettings& settings) {
 
   const std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
   if (!plug) throw CommandError("out of memory creating the plug-in");
-  plug->SetSampleRate(inFormat.sampleRate);
   if (state) RestoreSettings(*plug, *state);
   if (settings.configure) settings.configure(*plug);
-  plug->OnReset();  // start on the settings, without a glide from the defaults
+  // After the settings, so that the render starts on them without a glide from the defaults.
+  plug->Prepare(inFormat.sampleRate, settings.blockFrames);
   const int latency = plug->OversamplingLatency();
 
   const std::string temp = TempPathBeside(settings.output);

@@ -78,10 +78,10 @@ AAX_Result IPlugAAX::EffectInit() {
     AddParameter(std::move(hostParam));
   }
 
+  // The host's rate when it tells one, else the rate we have.
   float sampleRate = 0.0f;
-  if (Controller() && Controller()->GetSampleRate(&sampleRate) == AAX_SUCCESS)
-    SetSampleRate(static_cast<double>(sampleRate));
-  OnReset();
+  const bool told = Controller() && Controller()->GetSampleRate(&sampleRate) == AAX_SUCCESS;
+  Prepare(told ? static_cast<double>(sampleRate) : GetSampleRate(), kInitialBlockFrames);
   return AAX_SUCCESS;
 }
 
@@ -102,6 +102,10 @@ void IPlugAAX::SendParameterValueFromUI(int paramIdx, double normalized) {
 
 void IPlugAAX::RenderAudio(const float* const* inputs, int nInputs, float* const* outputs,
                            int nOutputs, int nFrames) {
+  // This framework's promise to module hosts: a block longer than any before it grows the
+  // buffers and resets the plug-in here, on the audio thread, before it is processed (other
+  // front ends prepare for their longest block ahead and never allocate here).
+  if (!GetBypassed() && nFrames > GetBlockSize()) Prepare(GetSampleRate(), nFrames);
   ProcessBuffers(inputs, nInputs, outputs, nOutputs, nFrames);
 }
 

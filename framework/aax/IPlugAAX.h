@@ -7,8 +7,9 @@
 // Threads: EffectInit runs on the host's instantiation thread and allocates; host parameter
 // updates run on the setting thread without lock or allocation; the chunk operations run on the
 // host's calling thread without a lock and allocate their buffers; RenderAudio runs on the audio
-// thread (see IPlugProcessor::ProcessBuffers); SendParameterValueFromUI on the user-interface
-// thread.
+// thread (see IPlugProcessor::ProcessBuffers) and allocates only for a block longer than any
+// before it, as module hosts expect (see RenderAudio); SendParameterValueFromUI on the
+// user-interface thread.
 #pragma once
 
 #include <string>
@@ -43,6 +44,9 @@ class IPlugAAX : public IPlugAPIBase, public IPlugProcessor, public AAX_CIPlugPa
   // not count. A record too short to hold every value is reported not equal.
   AAX_Result CompareActiveChunk(const AAX_SPlugInChunk* chunk, bool* isEqual) const override;
 
+  // EffectInit prepares for the host's rate and blocks of kInitialBlockFrames. A longer block
+  // (unless the master bypass is on) grows the buffers and resets the plug-in first, here on the
+  // audio thread.
   void RenderAudio(const float* const* inputs, int nInputs, float* const* outputs, int nOutputs,
                    int nFrames) override;
 

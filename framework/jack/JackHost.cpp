@@ -83,10 +83,10 @@ JackHost::JackHost(IPlugProcessor& plug, const Settings& settings) : mPlug(plug)
     throw;
   }
 
-  // As a host does before audio starts: the rate first, then a reset.
-  mPeriod.store(static_cast<int>(jack_get_buffer_size(mClient)), std::memory_order_relaxed);
-  mPlug.SetSampleRate(static_cast<double>(jack_get_sample_rate(mClient)));
-  mPlug.OnReset();
+  // Before audio starts: the processor prepared for the server's rate and period.
+  const int period = static_cast<int>(jack_get_buffer_size(mClient));
+  mPeriod.store(period, std::memory_order_relaxed);
+  mPlug.Prepare(static_cast<double>(jack_get_sample_rate(mClient)), period);
 }
 
 JackHost::~JackHost() {
@@ -161,18 +161,15 @@ std::string JackHost::ShutdownReason() const {
   return std::string(mShutdownReason.data());
 }
 
-// JACK's process thread. A period longer than the processor's channel buffers is handed over in
-// pieces that fit them, so the buffers never have to grow here; the output does not depend on
-// the pieces.
+// JACK's process thread. A period longer than the processor's buffers is processed in pieces
+// that fit them (see IPlugProcessor::ProcessBuffers), so they never have to grow here.
 int JackHost::Process(jack_nframes_t nFrames, void* self) {
   JackHost& host = *static_cast<JackHost*>(self);
   IPlugProcessor& plug = host.mPlug;
 
+  // A new rate, between periods; the buffers keep their length, so nothing is allocated.
   const double rate = host.mPendingRate.exchange(0.0, std::memory_order_relaxed);
-  if (rate > 0.0) {
-    plug.SetSampleRate(rate);
-    plug.OnReset();
-  }
+  if (rate > 0.0) plug.Prepare(rate, plug.GetBlockSize());
 
   const int channels = host.mChannels;
   std::array<const float*, kMaxChannels> in{};
@@ -181,33 +178,20 @@ int JackHost::Process(jack_nframes_t nFrames, void* self) {
     in[c] = static_cast<const float*>(jack_port_get_buffer(host.mInputs[c], nFrames));
     out[c] = static_cast<float*>(jack_port_get_buffer(host.mOutputs[c], nFrames));
   }
-
-  const int total = static_cast<int>(nFrames);
-  const int piece = std::max(plug.GetBlockSize(), 1);
-  for (int done = 0; done < total;) {
-    const int frames = std::min(piece, total - done);
-    std::array<const float*, kMaxChannels> inAt{};
-    std::array<float*, kMaxChannels> outAt{};
-    for (size_t c = 0; c < static_cast<size_t>(channels); ++c) {
-      inAt[c] = in[c] + done;
-      outAt[c] = out[c] + done;
-    }
-    plug.ProcessBuffers(inAt.data(), channels, outAt.data(), channels, frames);
-    done += frames;
-  }
+  plug.ProcessBuffers(in.data(), channels, out.data(), channels, static_cast<int>(nFrames));
   host.mFrames.fetch_add(nFrames, std::memory_order_relaxed);
   return 0;
 }
 
 // JACK's notification thread, before the first period of the new size. Nothing to allocate: the
-// process callback hands over long periods in pieces (see Process).
+// processor takes long periods in pieces (see Process).
 int JackHost::OnBufferSize(jack_nframes_t nFrames, void* self) {
   static_cast<JackHost*>(self)->mPeriod.store(static_cast<int>(nFrames), std::memory_order_relaxed);
   return 0;
 }
 
-// JACK's notification thread. The new rate and the reset that follows it, as a host does on a
-// rate change, are applied on the process thread before its next period.
+// JACK's notification thread. The processor is prepared for the new rate (which resets it) on
+// the process thread before its next period, never while it processes.
 int JackHost::OnSampleRate(jack_nframes_t rate, void* self) {
   JackHost& host = *static_cast<JackHost*>(self);
   if (static_cast<double>(rate) != host.mPlug.GetSampleRate())

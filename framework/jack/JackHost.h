@@ -46,9 +46,8 @@ class JackHost {
     int channels = 2;        // 1 or 2 ports each way: in_1 [in_2], out_1 [out_2]
   };
 
-  // Connects to a running server (never starts one) and registers the ports; the processor gets
-  // the server's sample rate followed by a reset, as a host does before audio starts. Throws
-  // JackHostError.
+  // Connects to a running server (never starts one) and registers the ports; the processor is
+  // prepared for the server's sample rate and period before audio starts. Throws JackHostError.
   JackHost(IPlugProcessor& plug, const Settings& settings);
   // Deactivates and closes the client.
   ~JackHost();

@@ -77,8 +77,7 @@ IPlugLV2::~IPlugLV2() = default;
 
 bool IPlugLV2::Prepare(LV2PlugInstance& instance) const {
   if (instance.plug->NParams() != mNParams) return false;
-  instance.processor->SetSampleRate(mSampleRate);
-  instance.processor->ReserveBlockSize(mReservedFrames);
+  instance.processor->Prepare(mSampleRate, mReservedFrames);
   return instance.processor->GetBlockSize() >= mReservedFrames;
 }
 
@@ -141,7 +140,9 @@ void IPlugLV2::ApplyControlPorts() {
     }
   }
   if (mApplyAll) {
-    mInstance.processor->OnReset();  // start on these values, without a glide
+    // Start on these values, without a glide. The buffers already hold mReservedFrames, so this
+    // allocates nothing.
+    mInstance.processor->Prepare(mSampleRate, mReservedFrames);
     mApplyAll = false;
   }
 }
@@ -175,19 +176,21 @@ void IPlugLV2::Run(uint32_t nFrames) {
 
   uint32_t done = 0;
   do {
-    uint32_t frames = std::min(nFrames - done, static_cast<uint32_t>(mReservedFrames));
     const int target = mEnabled ? mFadeFrames : 0;
     if (mDryInputs.empty() || mWetFrames == target) {
-      ProcessPiece(done, frames);
-    } else {
-      // A piece ends where the fade ends, so that the plug-in leaves circuit at that frame.
-      frames = std::min(frames, static_cast<uint32_t>(std::abs(target - mWetFrames)));
-      ProcessFadingPiece(done, frames);
-      if (mWetFrames == 0) {
-        const int index = mDescription.enabledParam;
-        mInstance.plug->SetParameterValueInUnits(
-            index, mInstance.plug->GetParam(index)->GetMin(), kHost);
-      }
+      // The rest at once: the processor takes a run longer than its buffers in pieces itself.
+      ProcessPiece(done, nFrames - done);
+      return;
+    }
+    // A fading piece fits the saved input and ends where the fade ends, so that the plug-in
+    // leaves circuit at that frame.
+    const uint32_t frames = std::min({nFrames - done, static_cast<uint32_t>(mReservedFrames),
+                                      static_cast<uint32_t>(std::abs(target - mWetFrames))});
+    ProcessFadingPiece(done, frames);
+    if (mWetFrames == 0) {
+      const int index = mDescription.enabledParam;
+      mInstance.plug->SetParameterValueInUnits(index, mInstance.plug->GetParam(index)->GetMin(),
+                                               kHost);
     }
     done += frames;
   } while (done < nFrames);

@@ -12,8 +12,9 @@
 //
 // Threads (LV2's classes): Create, Activate, Deactivate and destruction on the host's
 // instantiation thread; ConnectPort and Run on the audio thread. Run allocates nothing, locks
-// nothing and never grows a buffer: the processor's buffers are sized at creation from the host's
-// bufsz:maxBlockLength (or nominalBlockLength, or a fallback), and longer runs are split.
+// nothing and never grows a buffer: the processor is prepared at creation (and for a fresh
+// instance at activation) for the host's rate and bufsz:maxBlockLength (or nominalBlockLength, or
+// a fallback), and longer runs are split.
 #pragma once
 
 #include <lv2/core/lv2.h>
@@ -89,7 +90,8 @@ class IPlugLV2 {
   // Audio thread. Control ports whose value changed become parameter changes (in the parameter's
   // units; the float's shortest decimal form is taken, so 3.3 in a port is the parameter value
   // 3.3) or go to their LV2ControlInput, the control outputs are written (also for 0 frames or
-  // unconnected audio), then the audio is processed in pieces of at most ReservedFrames().
+  // unconnected audio), then the audio is processed (while the lv2:enabled port cross-fades, in
+  // pieces of at most ReservedFrames(), the length of the saved input).
   void Run(uint32_t nFrames);
 
   int ReservedFrames() const { return mReservedFrames; }
@@ -98,6 +100,8 @@ class IPlugLV2 {
  private:
   IPlugLV2(const LV2PlugDescription& description, double sampleRate, int reservedFrames,
            LV2PlugInstance instance);
+  // Prepares the instance's processor for the rate and the reserved frames; false when the
+  // instance does not fit this one (another parameter count, buffers that did not grow).
   bool Prepare(LV2PlugInstance& instance) const;
   void ApplyControlPorts();
   // The lv2:enabled port's new value: starts a fade; keeps the plug-in in circuit while one runs.

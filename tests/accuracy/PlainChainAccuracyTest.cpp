@@ -68,10 +68,9 @@ TEST_P(PlainChainAccuracy, EverySampleWithinTheBound) {
   const std::vector<double> right = TestSignal(frames, rate, 91u + static_cast<unsigned>(model));
 
   std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
-  plug->SetSampleRate(rate);
   plug->SetParameterValueInUnits(kModel, model);
   plug->SetParameterValueInUnits(kGain, 6.0);
-  plug->OnReset();
+  plug->Prepare(rate, IPlugProcessor::kInitialBlockFrames);
   plain::Chain ref(rate);
   ref.SetTargets(plug->GetTargets());
   ref.Reset();

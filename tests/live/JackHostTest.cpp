@@ -1,6 +1,7 @@
 // The JACK host with the plug-in in this process, against a dummy server: a footswitch press
 // from the editor's path is heard from the first frame of the period in which it is made, and a
-// period longer than the processor's buffers never makes them grow on the audio thread.
+// period longer than the processor's buffers never makes them grow on the audio thread; the
+// processor is prepared for the server's rate and period before audio starts.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,7 +16,8 @@ constexpr int kRate = 48000;
 constexpr int kPeriod = 256;
 
 struct Rig {
-  JackTestServer server{kRate, kPeriod};
+  explicit Rig(int period = kPeriod) : server{kRate, period} {}
+  JackTestServer server;
   std::unique_ptr<Grindl> plug{MakePlug(InstanceInfo{})};
   std::unique_ptr<JackHost> host;
 
@@ -77,6 +79,17 @@ TEST(JackHost, AFootswitchPressIsHeardFromTheFirstFrameOfItsPeriod) {
       differing += out[c][offset + i] != signal[c][i];
     EXPECT_EQ(differing, 0u) << "channel " << c;
   }
+}
+
+// Before audio starts, the processor is prepared for the server's rate and its period, however
+// long (here longer than the buffers it starts with).
+TEST(JackHost, ThePlugInIsPreparedForTheServersRateAndPeriod) {
+  constexpr int kLongPeriod = 4 * IPlugProcessor::kInitialBlockFrames;
+  Rig rig(kLongPeriod);
+  ASSERT_NO_FATAL_FAILURE(rig.Open());
+  EXPECT_EQ(rig.host->Period(), kLongPeriod);
+  EXPECT_EQ(rig.plug->GetSampleRate(), kRate);
+  EXPECT_EQ(rig.plug->GetBlockSize(), kLongPeriod);
 }
 
 TEST(JackHost, APeriodLongerThanTheBuffersIsPassedInPieces) {

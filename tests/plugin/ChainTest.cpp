@@ -28,8 +28,7 @@ constexpr double kRate = 48000.0;
 
 std::unique_ptr<Grindl> NewGrindl(double rate = kRate) {
   std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
-  plug->SetSampleRate(rate);
-  plug->OnReset();
+  plug->Prepare(rate, IPlugProcessor::kInitialBlockFrames);
   return plug;
 }
 

@@ -29,8 +29,7 @@ using chain_harness::Stereo;
 
 std::unique_ptr<Grindl> NewGrindl(double rate) {
   std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
-  plug->SetSampleRate(rate);
-  plug->OnReset();
+  plug->Prepare(rate, IPlugProcessor::kInitialBlockFrames);
   return plug;
 }
 

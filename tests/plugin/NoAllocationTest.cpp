@@ -12,8 +12,7 @@
 
 TEST(GrindlAudioPath, AllocatesNothingWhileProcessing) {
   std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
-  plug->SetSampleRate(44100.0);
-  plug->OnReset();
+  plug->Prepare(44100.0, 512);
   std::vector<float> left(512, 0.25f), right(512, -0.25f), outL(512), outR(512);
   const float* in[] = {left.data(), right.data()};
   float* out[] = {outL.data(), outR.data()};
@@ -27,4 +26,27 @@ TEST(GrindlAudioPath, AllocatesNothingWhileProcessing) {
     plug->ProcessBuffers(in, 1, out, 1, 100);  // mono and short blocks too
   }
   EXPECT_EQ(AllocationCount(), before);
+}
+
+// Any block length allocates nothing once prepared: `grindl render --block 16384` prepares for
+// its block (after the settings, at the file's rate), and a block longer than the buffers (here
+// prepared for 512 frames) is processed in pieces rather than growing them.
+TEST(GrindlAudioPath, AnyBlockLengthAllocatesNothingAfterPreparation) {
+  constexpr int kRenderBlock = 16384;
+  for (const int prepared : {kRenderBlock, 512}) {
+    SCOPED_TRACE(prepared);
+    std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
+    plug->SetParameterValueInUnits(kGain, 7.0);
+    plug->SetOversampling(4);
+    plug->Prepare(48000.0, prepared);
+    std::vector<float> left(kRenderBlock, 0.25f), right(kRenderBlock, -0.25f);
+    std::vector<float> outL(kRenderBlock), outR(kRenderBlock);
+    const float* in[] = {left.data(), right.data()};
+    float* out[] = {outL.data(), outR.data()};
+
+    const long before = AllocationCount();
+    for (int block = 0; block < 4; ++block) plug->ProcessBuffers(in, 2, out, 2, kRenderBlock);
+    EXPECT_EQ(AllocationCount(), before);
+    EXPECT_EQ(plug->GetBlockSize(), prepared);
+  }
 }

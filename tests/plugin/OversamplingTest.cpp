@@ -25,11 +25,10 @@ constexpr double kRate = 48000.0;
 
 std::unique_ptr<Grindl> NewGrindl(int factor, int model, double gain) {
   std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
-  plug->SetSampleRate(kRate);
   plug->SetParameterValueInUnits(kModel, model);
   plug->SetParameterValueInUnits(kGain, gain);
   plug->SetOversampling(factor);
-  plug->OnReset();
+  plug->Prepare(kRate, IPlugProcessor::kInitialBlockFrames);
   return plug;
 }
 

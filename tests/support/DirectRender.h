@@ -36,10 +36,9 @@ inline Settings With(std::initializer_list<std::pair<int, double>> changes) {
 inline Channels Render(const Channels& in, double rateHz, const Settings& values,
                        const FactorSchedule& factors = {}, const std::vector<int>& blocks = {512}) {
   std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
-  plug->SetSampleRate(rateHz);
   for (int i = 0; i < kNumParams; ++i)
     plug->SetParameterValueInUnits(i, values[static_cast<size_t>(i)], kHost);
-  plug->OnReset();
+  plug->Prepare(rateHz, *std::max_element(blocks.begin(), blocks.end()));
   const int channels = static_cast<int>(in.size());
   const int frames = static_cast<int>(in[0].size());
   Channels out(in.size(), std::vector<float>(in[0].size()));

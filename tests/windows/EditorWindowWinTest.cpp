@@ -54,7 +54,7 @@ class EditorInHost : public ::testing::Test {
                             1100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(mHost, nullptr);
     mPlug.reset(MakePlug(InstanceInfo{}));
-    mPlug->SetSampleRate(48000.0);
+    mPlug->Prepare(48000.0, IPlugProcessor::kInitialBlockFrames);
     mEditor = mPlug->OpenWindow(mHost);
     ASSERT_NE(mEditor, nullptr);
   }
