@@ -6,25 +6,47 @@
 #include "plugin/GrindlParams.h"
 #include "plugin/GrindlPresets.h"
 
-bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-  for (size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
+namespace {
+
+std::string Shortest(double value) {
+  char text[64];
+  // + 0 turns a negative zero into 0: "-0" means nothing to a reader.
+  const auto result = std::to_chars(text, text + sizeof text, value + 0.0);
+  return std::string(text, result.ptr);
+}
+
+}  // namespace
+
+std::string ParamValueProblem(int idx, double value) {
+  const ParamRow& row = ParamRowOf(idx);
+  if (!std::isfinite(value)) return "not a number";
+  if (row.IsInteger() && value != std::floor(value)) return "not a whole number";
+  if (value < row.minValue || value > row.maxValue)
+    return "outside " + Shortest(row.minValue) + " to " + Shortest(row.maxValue);
+  return "";
+}
+
+std::optional<double> ParamValueForName(int idx, std::string_view text) {
+  const ParamRow& row = ParamRowOf(idx);
+  for (size_t n = 0; n < row.valueNames.size(); ++n)
+    if (SameTextIgnoringCase(text, row.valueNames[n])) return row.minValue + static_cast<double>(n);
+  return std::nullopt;
+}
+
+const char* ParamValueName(int idx, double value) {
+  const ParamRow& row = ParamRowOf(idx);
+  const double n = value - row.minValue;
+  if (n < 0.0 || n != std::floor(n) || n >= static_cast<double>(row.valueNames.size()))
+    return nullptr;
+  return row.valueNames[static_cast<size_t>(n)];
 }
 
 std::optional<double> ParseParamValue(int idx, std::string_view text) {
   if (idx < 0 || idx >= kNumParams) return std::nullopt;
-  const ParamRow& row = kParamTable[static_cast<size_t>(idx)];
-  for (size_t n = 0; n < row.valueNames.size(); ++n)
-    if (SameTextIgnoringCase(text, row.valueNames[n])) return row.minValue + static_cast<double>(n);
+  if (const std::optional<double> named = ParamValueForName(idx, text)) return named;
   double value = 0.0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  const bool isNumber =
-      error == std::errc{} && end == text.data() + text.size() && std::isfinite(value);
-  if (!isNumber || (row.isInteger && value != std::floor(value)) || value < row.minValue ||
-      value > row.maxValue)
+  if (error != std::errc{} || end != text.data() + text.size() || !ParamValueProblem(idx, value).empty())
     return std::nullopt;
   return value;
 }

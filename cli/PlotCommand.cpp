@@ -16,6 +16,7 @@
 #include "cli/Commands.h"
 #include "cli/HelpFormat.h"
 #include "cli/ParamOptions.h"
+#include "cli/SettingsFile.h"
 #include "cli/PlotCanvas.h"
 #include "cli/PlotFft.h"
 #include "dsp/ClipCurves.h"
@@ -320,8 +321,10 @@ void AddPlotCommand(CLI::App& app) {
                    "shares no factor with 48000 (like 997) puts every alias between the harmonics")
       ->check(CLI::Range(20, 20000));
   plot->add_option("--oversample", options->oversample,
-                   "spectrum: oversampling factor of the clip stage, 1, 2, 4 or 8 (default 1)")
-      ->check(CLI::IsMember({1, 2, 4, 8}));
+                   "spectrum: oversampling factor of the clip stage, " + OversampleFactorList() +
+                       " (default 1)")
+      ->check(CLI::IsMember(std::vector<int>(Oversampler::kFactors.begin(),
+                                             Oversampler::kFactors.end())));
   plot->add_flag("-q,--quiet", options->quiet, "Print nothing but warnings and errors");
   plot->callback([options] { RunPlot(*options); });
 }

@@ -135,11 +135,8 @@ RenderReport RenderFile(const RenderSettings& settings) {
       settings.statePath ? std::optional<SavedSettings>(ReadStateFile(*settings.statePath))
                          : std::nullopt;
 
-  const std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
-  if (!plug) throw CommandError("out of memory creating the plug-in");
+  const std::unique_ptr<Grindl> plug = MakePlugWith(state, settings.configure);
   plug->SetSampleRate(inInfo.samplerate);
-  if (state) RestoreSettings(*plug, *state);
-  if (settings.configure) settings.configure(*plug);
   plug->OnReset();  // start on the settings, without a glide from the defaults
   const int latency = plug->OversamplingLatency();
 

@@ -40,10 +40,10 @@ constexpr LV2ControlOutput kControlOutputs[] = {{ReadLatency}};
 // The footswitch is the host's bypass switch (lv2:enabled), cross-faded by the LV2 layer.
 const LV2PlugDescription kStereo{
     grindl_lv2::kStereoUri, MakeGrindl,     2, 2, kMinSafeSampleRateHz, kMaxSafeSampleRateHz,
-    kControlInputs,         kControlOutputs, kBypass};
+    kControlInputs,         kControlOutputs, ParamOfKind(EParamKind::Switch)};
 const LV2PlugDescription kMono{
     grindl_lv2::kMonoUri, MakeGrindl,     1, 1, kMinSafeSampleRateHz, kMaxSafeSampleRateHz,
-    kControlInputs,       kControlOutputs, kBypass};
+    kControlInputs,       kControlOutputs, ParamOfKind(EParamKind::Switch)};
 const IPlugLV2Descriptor kStereoDescriptor = MakeLV2Descriptor(kStereo);
 const IPlugLV2Descriptor kMonoDescriptor = MakeLV2Descriptor(kMono);
 

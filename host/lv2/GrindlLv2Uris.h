@@ -40,23 +40,9 @@ constexpr int LatencyPort(int channels) {
   return OversamplePort(channels) + 1;
 }
 inline constexpr const char* kOversampleSymbol = "oversample";
-// The footswitch's port is named by what its 1 means, the pedal in circuit, and is the host's own
-// bypass switch (lv2:enabled). The parameter behind it keeps its name, Bypass, and its values.
-inline constexpr const char* kFootswitchSymbol = "enabled";
-inline constexpr const char* kFootswitchName = "Enabled";
+// The footswitch's port (the parameter of kind Switch) is the host's own bypass switch
+// (lv2:enabled); its symbol and name are in the parameter table, its scale points' labels here.
 inline constexpr const char* kFootswitchLabels[] = {"Bypassed", "In circuit"};  // at 0 and 1
-
-// A parameter's port symbol: the footswitch's own, else the parameter's name in lower case.
-inline std::string PortSymbol(int paramIndex) {
-  if (paramIndex == kBypass) return kFootswitchSymbol;
-  std::string symbol = kParamTable[static_cast<size_t>(paramIndex)].name;
-  for (char& c : symbol)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return symbol;
-}
-inline std::string PortName(int paramIndex) {
-  return paramIndex == kBypass ? kFootswitchName : kParamTable[static_cast<size_t>(paramIndex)].name;
-}
 inline constexpr const char* kLatencySymbol = "latency";
 
 // The oversampling port's choices (its scale points), the first being its default.
