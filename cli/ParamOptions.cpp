@@ -22,20 +22,6 @@ std::string Number(double value) {
   return text;
 }
 
-// "TAVIK, BORGUL, ..." for a parameter with value names.
-std::string ValueNameList(const ParamRow& row) {
-  std::string text;
-  for (const char* name : row.valueNames) text += (text.empty() ? "" : ", ") + std::string(name);
-  return text;
-}
-
-std::string ExpectedValues(const ParamRow& row) {
-  if (!row.valueNames.empty())
-    return Number(row.minValue) + " to " + Number(row.maxValue) + " or " + ValueNameList(row);
-  return (row.IsInteger() ? "a whole number from " : "a number from ") + Number(row.minValue) +
-         " to " + Number(row.maxValue);
-}
-
 std::string ParamHelp(int idx) {
   const ParamRow& row = ParamRowOf(idx);
   if (row.kind == EParamKind::Switch)
@@ -47,7 +33,7 @@ std::string ParamHelp(int idx) {
   std::string help = std::string(PanelControlOf(idx).label) + " knob: " + row.description + ", ";
   if (!row.valueNames.empty())
     help += Number(row.minValue) + " to " + Number(row.maxValue) + " or a name: " +
-            ValueNameList(row) + " (default " +
+            ParamValueNameList(idx) + " (default " +
             row.valueNames[static_cast<size_t>(row.defaultValue - row.minValue)] + ")";
   else
     help += Number(row.minValue) + " to " + Number(row.maxValue) + " (default " +
@@ -103,7 +89,7 @@ std::optional<double> ParamOptions::ValueOf(int idx) const {
   if (!text) return std::nullopt;
   if (const std::optional<double> value = ParseParamValue(idx, *text)) return value;
   throw CommandError(mShownNames[static_cast<size_t>(idx)] + " '" + *text + "': expected " +
-                         ExpectedValues(ParamRowOf(idx)),
+                         ExpectedParamValues(idx),
                      2);
 }
 

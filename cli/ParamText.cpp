@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "plugin/GrindlParams.h"
 #include "plugin/GrindlPresets.h"
@@ -15,7 +16,29 @@ std::string Shortest(double value) {
   return std::string(text, result.ptr);
 }
 
+// As help and messages show a number: "0", "2.5".
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
 }  // namespace
+
+std::string ParamValueNameList(int idx) {
+  std::string text;
+  for (const char* name : ParamRowOf(idx).valueNames)
+    text += (text.empty() ? "" : ", ") + std::string(name);
+  return text;
+}
+
+std::string ExpectedParamValues(int idx) {
+  const ParamRow& row = ParamRowOf(idx);
+  if (!row.valueNames.empty())
+    return Number(row.minValue) + " to " + Number(row.maxValue) + " or " + ParamValueNameList(idx);
+  return (row.IsInteger() ? "a whole number from " : "a number from ") + Number(row.minValue) +
+         " to " + Number(row.maxValue);
+}
 
 std::string ParamValueProblem(int idx, double value) {
   const ParamRow& row = ParamRowOf(idx);

@@ -19,6 +19,12 @@ std::optional<double> ParamValueForName(int idx, std::string_view text);
 // The name of parameter `idx`'s value, or nullptr when it has none.
 const char* ParamValueName(int idx, double value);
 
+// "TAVIK, BORGUL, ...": parameter `idx`'s value names, for help and messages.
+std::string ParamValueNameList(int idx);
+// What ParseParamValue takes for parameter `idx`, for messages: "a number from 0 to 10",
+// "a whole number from 0 to 1", "0 to 4 or TAVIK, BORGUL, ...".
+std::string ExpectedParamValues(int idx);
+
 // The value of parameter `idx` that `text` names, or nullopt when it is not a finite number in
 // range (a whole number for the stepped parameters) or one of the parameter's value names.
 std::optional<double> ParseParamValue(int idx, std::string_view text);

@@ -104,8 +104,8 @@ class Grindl final : public IPlugAAX {
   // audio thread at each use. Continuous parameters' targets by parameter index (the entries of
   // the other kinds stay unused).
   std::array<std::atomic<double>, kNumParams> mTargets{};
-  std::atomic<int> mModelIndex{kTavik};
-  std::atomic<int> mBypassFlag{1};
+  std::atomic<int> mModelIndex{};
+  std::atomic<int> mBypassFlag{};
   std::atomic<int> mOversampleRequest{1};
 
   // Processing state of both channels, left in lane 0 and right in lane 1, so that each

@@ -45,13 +45,7 @@ inline constexpr const char* kOversampleSymbol = "oversample";
 inline constexpr const char* kFootswitchLabels[] = {"Bypassed", "In circuit"};  // at 0 and 1
 inline constexpr const char* kLatencySymbol = "latency";
 
-// The oversampling port's choices (its scale points), the first being its default.
-struct OversampleChoice {
-  int factor;
-  const char* label;
-};
-inline constexpr OversampleChoice kOversampleChoices[] = {
-    {1, "1\u00d7 (off)"}, {2, "2\u00d7"}, {4, "4\u00d7"}, {8, "8\u00d7"}};
+// The oversampling port's scale points are Oversampler::kFactors, the first being its default.
 
 inline std::string PresetUri(const char* slug) {
   return std::string(kPresetUriPrefix) + slug;

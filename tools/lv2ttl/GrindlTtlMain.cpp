@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <span>
 #include <sstream>
 #include <string>
@@ -91,7 +90,7 @@ std::string Number(const ParamRow& row, double value) {
   return row.IsInteger() ? Integer(value) : Decimal(value);
 }
 
-void WriteScalePoint(std::ostream& out, const char* label, int value) {
+void WriteScalePoint(std::ostream& out, const std::string& label, int value) {
   out << "        lv2:scalePoint [ rdfs:label " << Quoted(label) << " ; rdf:value " << value
       << " ] ;\n";
 }
@@ -154,8 +153,8 @@ void WriteStereoGroups(std::ostream& out) {
 // automates or a preset recalls. Changing it clears the oversampling filters (a click), so it
 // causes artifacts; the change itself is cheap, so it is not marked expensive.
 void WriteOversamplePort(std::ostream& out, int index) {
-  const OversampleChoice& first = kOversampleChoices[0];
-  const OversampleChoice& last = kOversampleChoices[std::size(kOversampleChoices) - 1];
+  const int first = Oversampler::kFactors.front();
+  const int last = Oversampler::kFactors.back();
   out << "    [\n"
       << "        a lv2:InputPort , lv2:ControlPort ;\n"
       << "        lv2:index " << index << " ;\n"
@@ -163,19 +162,20 @@ void WriteOversamplePort(std::ostream& out, int index) {
       << "        lv2:name \"Oversampling\" ;\n"
       << "        rdfs:comment \"Runs the clip stage at this multiple of the host's rate; the "
          "output then lags by the frames the latency port reports.\" ;\n"
-      << "        lv2:default " << first.factor << " ;\n"
-      << "        lv2:minimum " << first.factor << " ;\n"
-      << "        lv2:maximum " << last.factor << " ;\n"
+      << "        lv2:default " << first << " ;\n"
+      << "        lv2:minimum " << first << " ;\n"
+      << "        lv2:maximum " << last << " ;\n"
       << "        lv2:portProperty lv2:integer , lv2:enumeration , pprops:notAutomatic , "
          "pprops:causesArtifacts ;\n";
-  for (const OversampleChoice& choice : kOversampleChoices)
-    WriteScalePoint(out, choice.label, choice.factor);
+  // "1× (off)", "2×", ...
+  for (const int factor : Oversampler::kFactors)
+    WriteScalePoint(out, std::to_string(factor) + "\u00d7" + (factor == 1 ? " (off)" : ""), factor);
   out << "    ]";
 }
 
 // The frames by which the output lags the input at the factor the oversample port asks for.
 void WriteLatencyPort(std::ostream& out, int index) {
-  const int largestFactor = kOversampleChoices[std::size(kOversampleChoices) - 1].factor;
+  const int largestFactor = Oversampler::kFactors.back();
   out << "    [\n"
       << "        a lv2:OutputPort , lv2:ControlPort ;\n"
       << "        lv2:index " << index << " ;\n"
