@@ -18,6 +18,7 @@
 #include "cli/Render.h"
 #include "cli/RiffSynth.h"
 #include "cli/SoundFile.h"
+#include "cli/TextCase.h"
 #include "plugin/Grindl.h"
 
 namespace {
@@ -32,11 +33,6 @@ struct DemoOptions {
 
 double Dbfs(double level) {
   return level > 0.0 ? 20.0 * std::log10(level) : -std::numeric_limits<double>::infinity();
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
 }
 
 void WriteInput(const std::string& path, const std::vector<float>& riff) {
@@ -110,7 +106,7 @@ void Run(const DemoOptions& options) {
   for (int model = 0; model < kNumModels; ++model)
     outputs.push_back((std::filesystem::path(options.folder) /
                        (std::to_string(model) + "-" +
-                        Lower(kModelNames[static_cast<size_t>(model)]) + ".wav"))
+                        LowerCase(kModelNames[static_cast<size_t>(model)]) + ".wav"))
                           .string());
   // The file column is as wide as the longest name, so the numbers stay in their columns.
   int fileWidth = 26;

@@ -15,6 +15,7 @@
 #include "cli/HelpFormat.h"
 #include "cli/OversampleOption.h"
 #include "cli/ParamOptions.h"
+#include "cli/SettingsFile.h"
 #include "cli/StopRequests.h"
 #include "framework/graphics/IGraphics.h"
 #include "framework/graphics/OffscreenPlatform.h"
@@ -96,8 +97,10 @@ void AddEditorCommand(CLI::App& app) {
       ->type_name("FILE");
   options->params.Register(*editor);
   options->oversample.Register(*editor,
-                               "Oversampling factor to keep in the --state file: 1, 2, 4 or 8 "
-                               "(as for grindl render and live; the editor itself plays nothing)");
+                               "Oversampling factor to keep in the --state file: " +
+                                   OversampleFactorList() +
+                                   " (as for grindl render and live; the editor itself plays "
+                                   "nothing)");
   editor
       ->add_option("--screenshot", options->screenshotPath,
                    "Render the editor to a PNG file (a .png name) without a display, then exit")

@@ -19,6 +19,7 @@
 #include "cli/Commands.h"
 #include "cli/InterruptCleanup.h"
 #include "cli/SettingsFile.h"
+#include "cli/TextCase.h"
 
 namespace fs = std::filesystem;
 
@@ -139,8 +140,7 @@ std::string PngNameProblem(const std::string& path) {
   if (path.empty()) return "needs a file name";
   std::error_code error;
   if (fs::is_directory(path, error)) return "it is a folder";
-  std::string ext = fs::path(path).extension().string();
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string ext = LowerCase(fs::path(path).extension().string());
   if (ext != ".png") return "only PNG is written; name a .png file";
   return "";
 }

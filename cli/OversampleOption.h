@@ -3,6 +3,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,11 @@ class OversampleOption {
 // The settings a settings file holds, taken from the plug-in and given back to it.
 SavedSettings CaptureSettings(const Grindl& plug);
 void RestoreSettings(Grindl& plug, const SavedSettings& settings);
+
+// A new plug-in with `settings` restored (when given), then `configure` applied (the command
+// line's options); the one way the commands make their plug-in.
+std::unique_ptr<Grindl> MakePlugWith(const std::optional<SavedSettings>& settings,
+                                     const std::function<void(Grindl&)>& configure);
 
 // A new plug-in with the settings file's settings (when `statePath` names a file that exists),
 // then the command line's parameter options and --oversample on top of them.

@@ -10,12 +10,6 @@
 
 namespace {
 
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
 const PanelControlRow& PanelControlOf(int idx) {
   for (const PanelControlRow& control : kPanelControls)
     if (control.paramIdx == idx) return control;
@@ -28,32 +22,18 @@ std::string Number(double value) {
   return text;
 }
 
-// "TAVIK, BORGUL, ..." for a parameter with value names.
-std::string ValueNameList(const ParamRow& row) {
-  std::string text;
-  for (const char* name : row.valueNames) text += (text.empty() ? "" : ", ") + std::string(name);
-  return text;
-}
-
-std::string ExpectedValues(const ParamRow& row) {
-  if (!row.valueNames.empty())
-    return Number(row.minValue) + " to " + Number(row.maxValue) + " or " + ValueNameList(row);
-  return (row.isInteger ? "a whole number from " : "a number from ") + Number(row.minValue) +
-         " to " + Number(row.maxValue);
-}
-
 std::string ParamHelp(int idx) {
-  const ParamRow& row = kParamTable[static_cast<size_t>(idx)];
-  if (PanelControlOf(idx).kind == EPanelControl::Switch)
-    return "The " + std::string(row.role) +
+  const ParamRow& row = ParamRowOf(idx);
+  if (row.kind == EParamKind::Switch)
+    return "The " + std::string(row.description) +
            " as hosts and settings files store it: 1 = effect ON (in circuit), 0 = effect OFF "
            "(the input passes through unchanged); default " +
-           Number(row.defaultValue) + ". The same as --" + Lower(PanelControlOf(idx).label) +
-           " " + kFootswitchWords[1] + "|" + kFootswitchWords[0];
-  std::string help = std::string(PanelControlOf(idx).label) + " knob: " + row.role + ", ";
+           Number(row.defaultValue) + ". The same as " + kFootswitchWordsOption + " " +
+           kFootswitchWords[1] + "|" + kFootswitchWords[0];
+  std::string help = std::string(PanelControlOf(idx).label) + " knob: " + row.description + ", ";
   if (!row.valueNames.empty())
     help += Number(row.minValue) + " to " + Number(row.maxValue) + " or a name: " +
-            ValueNameList(row) + " (default " +
+            ParamValueNameList(idx) + " (default " +
             row.valueNames[static_cast<size_t>(row.defaultValue - row.minValue)] + ")";
   else
     help += Number(row.minValue) + " to " + Number(row.maxValue) + " (default " +
@@ -64,13 +44,7 @@ std::string ParamHelp(int idx) {
 }  // namespace
 
 std::string ParamOptionNames(int idx) {
-  const ParamRow& row = kParamTable[static_cast<size_t>(idx)];
-  const PanelControlRow& control = PanelControlOf(idx);
-  std::string names = "--" + Lower(row.name);
-  // The knob's word on the panel, where it differs from the parameter's name.
-  const std::string panelWord = Lower(control.label);
-  if (control.kind == EPanelControl::Knob && panelWord != Lower(row.name)) names += ",--" + panelWord;
-  return names;
+  return ParamRowOf(idx).optionNames;
 }
 
 void ParamOptions::Register(CLI::App& command) {
@@ -80,20 +54,19 @@ void ParamOptions::Register(CLI::App& command) {
                          "together with --state")
       ->type_name("NAME");
   for (int i = 0; i < kNumParams; ++i) {
-    const ParamRow& row = kParamTable[static_cast<size_t>(i)];
-    const PanelControlRow& control = PanelControlOf(i);
+    const ParamRow& row = ParamRowOf(i);
     const std::string names = ParamOptionNames(i);
     std::string shown = names;
     for (char& c : shown)
       if (c == ',') c = '/';
     mShownNames[static_cast<size_t>(i)] = shown;
-    const char* placeholder = !row.valueNames.empty() ? "MODEL"
-                              : control.kind == EPanelControl::Switch ? "1|0"
-                                                                      : "NUMBER";
+    const char* placeholder = row.kind == EParamKind::Choice   ? "MODEL"
+                              : row.kind == EParamKind::Switch ? "1|0"
+                                                               : "NUMBER";
     command.add_option(names, mTexts[static_cast<size_t>(i)], ParamHelp(i))->type_name(placeholder);
-    if (control.kind == EPanelControl::Switch) {
+    if (row.kind == EParamKind::Switch) {
       // The switch in words: on is 1, the effect in circuit.
-      mFootswitchName = "--" + Lower(control.label);
+      mFootswitchName = kFootswitchWordsOption;
       command
           .add_option(mFootswitchName, mFootswitch,
                       std::string("The footswitch in words: ") + kFootswitchWords[1] +
@@ -106,7 +79,7 @@ void ParamOptions::Register(CLI::App& command) {
 
 std::optional<double> ParamOptions::ValueOf(int idx) const {
   const std::optional<std::string>& text = mTexts[static_cast<size_t>(idx)];
-  if (mFootswitch && PanelControlOf(idx).kind == EPanelControl::Switch) {
+  if (mFootswitch && ParamRowOf(idx).kind == EParamKind::Switch) {
     for (size_t v = 0; v < kFootswitchWords.size(); ++v)
       if (SameTextIgnoringCase(*mFootswitch, kFootswitchWords[v])) return static_cast<double>(v);
     throw CommandError(mFootswitchName + " '" + *mFootswitch + "': expected " +
@@ -116,7 +89,7 @@ std::optional<double> ParamOptions::ValueOf(int idx) const {
   if (!text) return std::nullopt;
   if (const std::optional<double> value = ParseParamValue(idx, *text)) return value;
   throw CommandError(mShownNames[static_cast<size_t>(idx)] + " '" + *text + "': expected " +
-                         ExpectedValues(kParamTable[static_cast<size_t>(idx)]),
+                         ExpectedParamValues(idx),
                      2);
 }
 
@@ -131,8 +104,7 @@ void ParamOptions::Validate(bool stateGiven) const {
         "as --gain go on top of either)",
         2);
   for (int i = 0; i < kNumParams; ++i)
-    if (mFootswitch && mTexts[static_cast<size_t>(i)] &&
-        PanelControlOf(i).kind == EPanelControl::Switch)
+    if (mFootswitch && mTexts[static_cast<size_t>(i)] && ParamRowOf(i).kind == EParamKind::Switch)
       throw CommandError(mShownNames[static_cast<size_t>(i)] + " and " + mFootswitchName +
                              " set the same switch; give one of them",
                          2);

@@ -2,29 +2,74 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "plugin/GrindlParams.h"
 #include "plugin/GrindlPresets.h"
 
-bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-  for (size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
+namespace {
+
+std::string Shortest(double value) {
+  char text[64];
+  // + 0 turns a negative zero into 0: "-0" means nothing to a reader.
+  const auto result = std::to_chars(text, text + sizeof text, value + 0.0);
+  return std::string(text, result.ptr);
+}
+
+// As help and messages show a number: "0", "2.5".
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+}  // namespace
+
+std::string ParamValueNameList(int idx) {
+  std::string text;
+  for (const char* name : ParamRowOf(idx).valueNames)
+    text += (text.empty() ? "" : ", ") + std::string(name);
+  return text;
+}
+
+std::string ExpectedParamValues(int idx) {
+  const ParamRow& row = ParamRowOf(idx);
+  if (!row.valueNames.empty())
+    return Number(row.minValue) + " to " + Number(row.maxValue) + " or " + ParamValueNameList(idx);
+  return (row.IsInteger() ? "a whole number from " : "a number from ") + Number(row.minValue) +
+         " to " + Number(row.maxValue);
+}
+
+std::string ParamValueProblem(int idx, double value) {
+  const ParamRow& row = ParamRowOf(idx);
+  if (!std::isfinite(value)) return "not a number";
+  if (row.IsInteger() && value != std::floor(value)) return "not a whole number";
+  if (value < row.minValue || value > row.maxValue)
+    return "outside " + Shortest(row.minValue) + " to " + Shortest(row.maxValue);
+  return "";
+}
+
+std::optional<double> ParamValueForName(int idx, std::string_view text) {
+  const ParamRow& row = ParamRowOf(idx);
+  for (size_t n = 0; n < row.valueNames.size(); ++n)
+    if (SameTextIgnoringCase(text, row.valueNames[n])) return row.minValue + static_cast<double>(n);
+  return std::nullopt;
+}
+
+const char* ParamValueName(int idx, double value) {
+  const ParamRow& row = ParamRowOf(idx);
+  const double n = value - row.minValue;
+  if (n < 0.0 || n != std::floor(n) || n >= static_cast<double>(row.valueNames.size()))
+    return nullptr;
+  return row.valueNames[static_cast<size_t>(n)];
 }
 
 std::optional<double> ParseParamValue(int idx, std::string_view text) {
   if (idx < 0 || idx >= kNumParams) return std::nullopt;
-  const ParamRow& row = kParamTable[static_cast<size_t>(idx)];
-  for (size_t n = 0; n < row.valueNames.size(); ++n)
-    if (SameTextIgnoringCase(text, row.valueNames[n])) return row.minValue + static_cast<double>(n);
+  if (const std::optional<double> named = ParamValueForName(idx, text)) return named;
   double value = 0.0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  const bool isNumber =
-      error == std::errc{} && end == text.data() + text.size() && std::isfinite(value);
-  if (!isNumber || (row.isInteger && value != std::floor(value)) || value < row.minValue ||
-      value > row.maxValue)
+  if (error != std::errc{} || end != text.data() + text.size() || !ParamValueProblem(idx, value).empty())
     return std::nullopt;
   return value;
 }

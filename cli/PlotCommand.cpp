@@ -16,6 +16,8 @@
 #include "cli/Commands.h"
 #include "cli/HelpFormat.h"
 #include "cli/ParamOptions.h"
+#include "cli/ParamText.h"
+#include "cli/SettingsFile.h"
 #include "cli/PlotCanvas.h"
 #include "cli/PlotFft.h"
 #include "dsp/ClipCurves.h"
@@ -183,12 +185,9 @@ void PlotResponse(const PlotOptions& o) {
 // ---- spectrum ----------------------------------------------------------------------------
 
 int ModelIndex(const std::string& text) {
-  std::string upper = text;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  for (int m = 0; m < kNumModels; ++m)
-    if (upper == kModelNames[m] || upper == std::to_string(m)) return m;
-  throw CommandError("--model '" + text + "': expected 0 to 4 or TAVIK, BORGUL, HALVERDUN, MOSSEL, KREVO",
-                     2);
+  if (const std::optional<double> value = ParseParamValue(kModel, text))
+    return static_cast<int>(*value);
+  throw CommandError("--model '" + text + "': expected " + ExpectedParamValues(kModel), 2);
 }
 
 // One second of the clip stage's output for a steady sine, as the chain computes it, after two
@@ -320,8 +319,10 @@ void AddPlotCommand(CLI::App& app) {
                    "shares no factor with 48000 (like 997) puts every alias between the harmonics")
       ->check(CLI::Range(20, 20000));
   plot->add_option("--oversample", options->oversample,
-                   "spectrum: oversampling factor of the clip stage, 1, 2, 4 or 8 (default 1)")
-      ->check(CLI::IsMember({1, 2, 4, 8}));
+                   "spectrum: oversampling factor of the clip stage, " + OversampleFactorList() +
+                       " (default 1)")
+      ->check(CLI::IsMember(std::vector<int>(Oversampler::kFactors.begin(),
+                                             Oversampler::kFactors.end())));
   plot->add_flag("-q,--quiet", options->quiet, "Print nothing but warnings and errors");
   plot->callback([options] { RunPlot(*options); });
 }

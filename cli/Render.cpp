@@ -135,10 +135,7 @@ RenderReport RenderFile(const RenderSettings& settings) {
       settings.statePath ? std::optional<SavedSettings>(ReadStateFile(*settings.statePath))
                          : std::nullopt;
 
-  const std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
-  if (!plug) throw CommandError("out of memory creating the plug-in");
-  if (state) RestoreSettings(*plug, *state);
-  if (settings.configure) settings.configure(*plug);
+  const std::unique_ptr<Grindl> plug = MakePlugWith(state, settings.configure);
   // After the settings, so that the render starts on them without a glide from the defaults.
   plug->Prepare(inInfo.samplerate, settings.blockFrames);
   const int latency = plug->OversamplingLatency();

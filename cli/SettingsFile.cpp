@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "cli/ParamText.h"
+#include "cli/TextCase.h"
+#include "dsp/Oversampler.h"
 #include "plugin/GrindlParams.h"
 
 namespace {
@@ -21,17 +24,6 @@ constexpr std::array<const char*, 4> kExtraNames = {"Width", "Height", "Scale", 
 const char* SettingName(int idx) {
   return idx < kNumParams ? kParamTable[static_cast<size_t>(idx)].name
                           : kExtraNames[static_cast<size_t>(idx - kNumParams)];
-}
-
-char Lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
 }
 
 // Text from a file as a message can show it: control bytes (a NUL would end the message) and
@@ -83,31 +75,6 @@ std::string Shortest(T value) {
   // + 0 turns a negative zero into 0: "-0" means nothing to a reader.
   const auto result = std::to_chars(text, text + sizeof text, value + T(0));
   return std::string(text, result.ptr);
-}
-
-// The value that one of a parameter's value names stands for (Model's "KREVO" is 4).
-std::optional<double> ValueForName(const ParamRow& row, std::string_view text) {
-  for (size_t n = 0; n < row.valueNames.size(); ++n)
-    if (SameName(text, row.valueNames[n])) return row.minValue + static_cast<double>(n);
-  return std::nullopt;
-}
-
-// The name of a parameter's value, or nullptr when it has none.
-const char* NameOfValue(const ParamRow& row, double value) {
-  const double n = value - row.minValue;
-  if (n < 0.0 || n != std::floor(n) || n >= static_cast<double>(row.valueNames.size()))
-    return nullptr;
-  return row.valueNames[static_cast<size_t>(n)];
-}
-
-// Why a parameter value cannot be stored, or "" when it can.
-std::string ParamProblem(int idx, double value) {
-  const ParamRow& row = kParamTable[static_cast<size_t>(idx)];
-  if (!std::isfinite(value)) return "not a number";
-  if (row.isInteger && value != std::floor(value)) return "not a whole number";
-  if (value < row.minValue || value > row.maxValue)
-    return "outside " + Shortest(row.minValue) + " to " + Shortest(row.maxValue);
-  return "";
 }
 
 std::string SizeProblem(int32_t pixels) {
@@ -164,7 +131,7 @@ SettingsParseResult ParseRawChunk(std::string_view content) {
   if (problem.empty()) problem = SizeProblem(v.height);
   if (problem.empty()) problem = ScaleProblem(v.scale);
   for (int i = 0; i < kNumParams && problem.empty(); ++i)
-    problem = ParamProblem(i, v.params[static_cast<size_t>(i)]);
+    problem = ParamValueProblem(i, v.params[static_cast<size_t>(i)]);
   if (!problem.empty())
     return Fail("not Grindl settings, nor a saved state chunk (68 bytes, but values out of range)");
   SettingsParseResult result;
@@ -199,7 +166,7 @@ SettingsParseResult ParseText(std::string_view content) {
     const std::string_view name = Trim(line.substr(0, equals));
     const std::string_view text = Trim(line.substr(equals + 1));
     int idx = 0;
-    while (idx < kNumSettings && !SameName(name, SettingName(idx))) ++idx;
+    while (idx < kNumSettings && !SameTextIgnoringCase(name, SettingName(idx))) ++idx;
     if (idx == kNumSettings) return Fail(where + "unknown setting '" + Shown(name) + "'");
     if (seen[static_cast<size_t>(idx)])
       return Fail(where + std::string(SettingName(idx)) + " is given twice");
@@ -208,7 +175,8 @@ SettingsParseResult ParseText(std::string_view content) {
 
     if (idx == kOversample) {
       const std::optional<int> factor = Number<int>(text);
-      if (!factor || !IsOversampleFactor(*factor)) return Fail(bad + "expected 1, 2, 4 or 8");
+      if (!factor || !Oversampler::isFactor(*factor))
+        return Fail(bad + "expected " + OversampleFactorList());
       oversample = *factor;
       continue;
     }
@@ -222,10 +190,10 @@ SettingsParseResult ParseText(std::string_view content) {
     }
     std::optional<double> value = Number<double>(text);
     if (idx < kNumParams)
-      value = value ? value : ValueForName(kParamTable[static_cast<size_t>(idx)], text);
+      value = value ? value : ParamValueForName(idx, text);
     if (!value) return Fail(bad + "expected a number");
     if (idx < kNumParams) {
-      if (const std::string problem = ParamProblem(idx, *value); !problem.empty())
+      if (const std::string problem = ParamValueProblem(idx, *value); !problem.empty())
         return Fail(bad + problem);
       v.params[static_cast<size_t>(idx)] = *value;
       continue;
@@ -243,8 +211,12 @@ SettingsParseResult ParseText(std::string_view content) {
 
 }  // namespace
 
-bool IsOversampleFactor(int factor) {
-  return factor == 1 || factor == 2 || factor == 4 || factor == 8;
+std::string OversampleFactorList() {
+  std::string text;
+  for (size_t i = 0; i < Oversampler::kFactors.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == Oversampler::kFactors.size() ? " or " : ", ") +
+            std::to_string(Oversampler::kFactors[i]);
+  return text;
 }
 
 SettingsParseResult ParseSettings(std::string_view content) {
@@ -262,7 +234,7 @@ std::string FormatSettings(const IByteChunk& chunk, int oversample) {
   std::string text = std::string(kSettingsHeader) + "\n";
   for (int i = 0; i < kNumParams; ++i) {
     const double value = v.params[static_cast<size_t>(i)];
-    const char* name = NameOfValue(kParamTable[static_cast<size_t>(i)], value);
+    const char* name = ParamValueName(i, value);
     text += std::string(SettingName(i)) + " = " + (name ? name : Shortest(value)) + "\n";
   }
   text += std::string(SettingName(kOversample)) + " = " + std::to_string(oversample) + "\n";

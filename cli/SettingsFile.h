@@ -32,16 +32,18 @@
 #include <string_view>
 
 #include "framework/IByteChunk.h"
+#include "framework/StateChunkLayout.h"
+#include "plugin/GrindlParams.h"
 
 inline constexpr char kSettingsHeader[] = "Grindl settings";
-inline constexpr int kStateChunkBytes = 68;
+inline constexpr int kStateChunkBytes = state_chunk::ChunkBytes(kNumParams);  // 68
 // Larger files are refused unread: no settings file comes near this.
 inline constexpr size_t kMaxSettingsFileBytes = 64 * 1024;
 
 struct SettingsParseResult {
   bool ok = false;
   IByteChunk chunk;    // the state chunk, 68 bytes, when ok
-  int oversample = 1;  // the oversampling factor, when ok: 1, 2, 4 or 8
+  int oversample = 1;  // the oversampling factor, when ok: one of Oversampler::kFactors
   std::string error;   // why not, when !ok: "line 3: ..." or a reason for the whole file
 };
 
@@ -51,8 +53,8 @@ SettingsParseResult ParseSettings(std::string_view content);
 // Height and Scale lines when the chunk holds no editor state) and an oversampling factor (1, 2,
 // 4 or 8).
 std::string FormatSettings(const IByteChunk& chunk, int oversample = 1);
-// True for the oversampling factors there are: 1, 2, 4 and 8.
-bool IsOversampleFactor(int factor);
+// "1, 2, 4 or 8": the oversampling factors there are (Oversampler::kFactors), for messages.
+std::string OversampleFactorList();
 // True when `content` is something ParseSettings reads: replacing such a file loses nothing that
 // was not settings.
 bool IsSettingsContent(std::string_view content);

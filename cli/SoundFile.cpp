@@ -16,6 +16,7 @@
 
 #include "cli/Commands.h"
 #include "cli/SettingsFile.h"
+#include "cli/TextCase.h"
 
 namespace {
 
@@ -42,12 +43,6 @@ constexpr Named kMajors[] = {
 
 // Extensions that name the codec as well as the container: only that sample format goes there.
 constexpr Named kCodecExtensions[] = {{"opus", SF_FORMAT_OPUS, "Opus"}};
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 // Where the audio of a RIFF WAVE file starts, when its data chunk's size field is 0 or
 // 0xFFFFFFFF and bytes follow the chunk's header: the byte offset, else 0. Only regular files are
@@ -272,7 +267,7 @@ void SoundFile::Close() {
 namespace {
 
 std::string Extension(const std::string& path) {
-  std::string ext = Lower(std::filesystem::path(path).extension().string());
+  std::string ext = LowerCase(std::filesystem::path(path).extension().string());
   if (!ext.empty()) ext.erase(0, 1);
   return ext;
 }
@@ -297,7 +292,7 @@ std::optional<int> SubtypeForPath(const std::string& path) {
 
 int SubtypeForName(const std::string& name) {
   for (const Named& s : kSubtypes)
-    if (Lower(name) == s.name) return s.value;
+    if (LowerCase(name) == s.name) return s.value;
   throw CommandError("--format '" + name + "': expected one of " + FormatNames(), 2);
 }
 

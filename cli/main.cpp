@@ -5,6 +5,7 @@
 
 #include "cli/Commands.h"
 #include "cli/HelpFormat.h"
+#include "plugin/GrindlVersion.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
   app.formatter(MakeHelpFormatter());
   SetUsage(app, {"[OPTIONS] SUBCOMMAND ..."});
   app.require_subcommand(1);
-  app.set_version_flag("--version", "grindl 2.2.0");
+  app.set_version_flag("--version", std::string("grindl ") + kGrindlVersionText);
   AddInfoCommand(app);
   AddRenderCommand(app);
   AddDemoCommand(app);
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
     std::fputs(app.help("", CLI::AppFormatMode::All).c_str(), stdout);
     return 0;
   } catch (const CLI::CallForVersion&) {
-    std::puts("grindl 2.2.0");
+    std::printf("grindl %s\n", kGrindlVersionText);
     return 0;
   } catch (const CLI::ParseError& e) {
     // Help for the subcommand that failed, if one was chosen.

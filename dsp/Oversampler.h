@@ -1,5 +1,5 @@
 #pragma once
-// Oversampler: runs a memoryless curve on one channel at 1, 2, 4 or 8 times the host's rate, so
+// Oversampler: runs a memoryless curve on one channel at 1, 2, 4 or 8 times (kFactors) the host's rate, so
 // that the harmonics the curve makes above half the host's rate are filtered away instead of
 // folding back as inharmonic noise. step(x, curve) takes one host-rate sample, upsamples it
 // through the half-band stages, calls curve(v) once per oversampled value, filters and
@@ -22,6 +22,7 @@
 // In a chain, one call per channel and frame takes the place of the plain curve:
 //   clipped = oversampler.step(x, [&](double v) { return ClipSample(model, gain, v); });
 
+#include <array>
 #include <cmath>
 
 #include "dsp/generated/HalfbandCoefficients.h"
@@ -110,16 +111,25 @@ class Oversampler {
 
  public:
   static constexpr int kMaxFactor = 1 << halfband::kStageCount;
+  // The factors there are, from 1 (no oversampling) up: each generated stage doubles the rate.
+  static constexpr std::array<int, halfband::kStageCount + 1> kFactors = {1, 2, 4, kMaxFactor};
+  static constexpr bool isFactor(int factor) noexcept {
+    for (const int f : kFactors)
+      if (f == factor) return true;
+    return false;
+  }
 
-  // 1, 2, 4 or 8; any other value is taken as the nearest of those below it (1 for less than
-  // 2). Clears the history.
+  // One of kFactors; any other value is taken as the nearest of those below it (1 for less
+  // than 2). Clears the history.
   void setFactor(int factor) noexcept {
     factor_ = supportedFactor(factor);
     clear();
   }
   // The factor setFactor(factor) takes.
-  static int supportedFactor(int factor) noexcept {
-    return factor >= 8 ? 8 : factor >= 4 ? 4 : factor >= 2 ? 2 : 1;
+  static constexpr int supportedFactor(int factor) noexcept {
+    for (size_t i = kFactors.size() - 1; i > 0; --i)
+      if (factor >= kFactors[i]) return kFactors[i];
+    return kFactors[0];
   }
   int factor() const noexcept { return factor_; }
 

@@ -33,8 +33,8 @@ inline ToneStackLanes quadratic(const ToneStackLanes& c0, const ToneStackLanes& 
 }  // namespace
 
 template <class T>
-void ToneStackModelT<T>::setup(double sampleRate) noexcept {
-  const double whole = std::isnan(sampleRate) ? kMinRate : std::trunc(sampleRate);
+void ToneStackModelT<T>::setup(double sampleRateHz) noexcept {
+  const double whole = std::isnan(sampleRateHz) ? kMinRate : std::trunc(sampleRateHz);
   const double fs = std::min(kMaxRate, std::max(kMinRate, whole));
   if (fs == fs_) return;  // the record depends on fs alone
   fs_ = fs;

@@ -46,7 +46,9 @@ class ToneStackModelT {
     double b[kToneCoefficients];
   };
 
-  void setup(double sampleRate) noexcept;
+  // Everything that depends on the rate alone, for a rate in Hz (taken in whole hertz, clamped to
+  // 1 to 192000).
+  void setup(double sampleRateHz) noexcept;
   // clear() clears every lane, clear(lane) that lane alone.
   void clear() noexcept;
   void clear(int lane) noexcept;

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     saved.Get(&v, 12 + 8 * idx);
     const ParamRow& row = kParamTable[static_cast<size_t>(idx)];
     if (!std::isfinite(v) || v < row.minValue || v > row.maxValue ||
-        (row.isInteger && v != std::floor(v)))
+        (row.IsInteger() && v != std::floor(v)))
       std::abort();
   }
   // Reading from any position of the fuzzed bytes stays inside them.

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (idx < 0 || idx >= kNumParams) std::abort();
   const ParamRow& row = kParamTable[static_cast<size_t>(idx)];
   if (!std::isfinite(*value) || *value < row.minValue || *value > row.maxValue ||
-      (row.isInteger && *value != std::floor(*value)))
+      (row.IsInteger() && *value != std::floor(*value)))
     std::abort();
   char shortest[64];
   const auto end = std::to_chars(shortest, shortest + sizeof shortest, *value).ptr;

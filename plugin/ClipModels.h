@@ -5,27 +5,93 @@
 
 #include <emmintrin.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
+#include <utility>
 
+#include "dsp/ClipCurveIntegrals.h"
 #include "dsp/ClipCurves.h"
 #include "dsp/Lanes2.h"
 #include "plugin/GrindlParams.h"
 
-inline double ClipSample(int model, double drive, double x) {
-  const double driven = drive * x;
-  switch (model) {
-    case kBorgul:
-      return BorgulCurve(driven) * 0.5;
-    case kHalverdun:
-      return HalverdunCurve(driven);
-    case kMossel:
-      return std::signbit(x) ? MosselNegativeCurve(driven) : MosselPositiveCurve(driven) * 0.5;
-    case kKrevo:
-      return std::signbit(x) ? KrevoNegativeCurve(driven) : KrevoPositiveCurve(driven) * 2.0;
-    default:
-      return TavikCurve(driven);  // kTavik; the index never leaves 0..4
+// The model table: the curve each model sends the driven sample through, with its antiderivative
+// and the fixed factor after it, for x with the sign bit set (negative) and clear (positive). The
+// symmetric models name one curve for both sides. In EModels order (kModelNames names them).
+struct ClipModelCurves {
+  double (*negative)(double) noexcept;
+  double (*negativeIntegral)(double) noexcept;
+  double negativeFactor;
+  double (*positive)(double) noexcept;
+  double (*positiveIntegral)(double) noexcept;
+  double positiveFactor;
+
+  constexpr bool Symmetric() const {
+    return negative == positive && negativeFactor == positiveFactor;
   }
+};
+
+inline constexpr std::array<ClipModelCurves, kNumModels> kClipModelCurves = {{
+    {TavikCurve, TavikCurveIntegral, 1.0, TavikCurve, TavikCurveIntegral, 1.0},
+    {BorgulCurve, BorgulCurveIntegral, 0.5, BorgulCurve, BorgulCurveIntegral, 0.5},
+    {HalverdunCurve, HalverdunCurveIntegral, 1.0, HalverdunCurve, HalverdunCurveIntegral, 1.0},
+    {MosselNegativeCurve, MosselNegativeCurveIntegral, 1.0, MosselPositiveCurve,
+     MosselPositiveCurveIntegral, 0.5},
+    {KrevoNegativeCurve, KrevoNegativeCurveIntegral, 1.0, KrevoPositiveCurve,
+     KrevoPositiveCurveIntegral, 2.0},
+}};
+
+namespace clip_models {
+
+// v times a factor fixed at compile time; a factor of 1 leaves v as it is (not even multiplied).
+template <double kFactor>
+inline double Scaled(double v) noexcept {
+  if constexpr (kFactor == 1.0) {
+    return v;
+  } else {
+    return v * kFactor;
+  }
+}
+
+// Model kModel's curve (or, with kIntegral, its antiderivative) of u, chosen by the sign bit of
+// `side`, times its factor.
+template <int kModel, bool kIntegral>
+inline double Composite(double side, double u) noexcept {
+  constexpr ClipModelCurves m = kClipModelCurves[kModel];
+  constexpr auto negative = kIntegral ? m.negativeIntegral : m.negative;
+  constexpr auto positive = kIntegral ? m.positiveIntegral : m.positive;
+  if constexpr (m.Symmetric()) {
+    return Scaled<m.positiveFactor>(positive(u));
+  } else {
+    return std::signbit(side) ? Scaled<m.negativeFactor>(negative(u))
+                              : Scaled<m.positiveFactor>(positive(u));
+  }
+}
+
+template <bool kIntegral, size_t... kModels>
+constexpr auto CompositeTable(std::index_sequence<kModels...>) {
+  return std::array<double (*)(double, double) noexcept, sizeof...(kModels)>{
+      Composite<static_cast<int>(kModels), kIntegral>...};
+}
+template <bool kIntegral>
+inline constexpr auto kComposites = CompositeTable<kIntegral>(std::make_index_sequence<kNumModels>{});
+
+// The index never leaves 0..4; anything else is taken as TAVIK.
+constexpr size_t Checked(int model) {
+  return model >= 0 && model < kNumModels ? static_cast<size_t>(model) : size_t{kTavik};
+}
+
+}  // namespace clip_models
+
+// The drive multiply and the model's clip curve with its factor. The asymmetric models pick
+// their curve by the sign bit of the conditioned sample x itself, before the drive, so -0.0
+// counts as negative.
+template <int kModel>
+inline double ClipSampleOf(double drive, double x) noexcept {
+  return clip_models::Composite<kModel, false>(x, drive * x);
+}
+inline double ClipSample(int model, double drive, double x) {
+  return clip_models::kComposites<false>[clip_models::Checked(model)](x, drive * x);
 }
 
 // ClipSample for both lanes of a Lanes2 at once (left in lane 0, right in lane 1), with the
@@ -92,7 +158,8 @@ inline Lanes2 ClipLanes(double drive, Lanes2 x) noexcept {
   const Lanes2 driven = Lanes2{drive, drive} * x;
   const Lanes2 a = Abs(driven);
   if constexpr (kModelIndex == kBorgul) {
-    return CopySign(Magnitude(kBorgulTable, a), -driven) * Lanes2{0.5, 0.5};
+    constexpr double factor = kClipModelCurves[kBorgul].positiveFactor;
+    return CopySign(Magnitude(kBorgulTable, a), -driven) * Lanes2{factor, factor};
   } else if constexpr (kModelIndex == kHalverdun) {
     // u = |x| / (|x| + 3), and 1 for an infinite |x|.
     const Lanes2 inf{HUGE_VAL, HUGE_VAL};
@@ -105,10 +172,10 @@ inline Lanes2 ClipLanes(double drive, Lanes2 x) noexcept {
     const auto& negative = mossel ? kMosselNegativeTable : kKrevoNegativeTable;
     const auto& positive = mossel ? kMosselPositiveTable : kKrevoPositiveTable;
     static_assert(negative.offset == positive.offset && negative.scale == positive.scale);
-    constexpr double positiveFactor = mossel ? 0.5 : 2.0;
+    constexpr ClipModelCurves curves = kClipModelCurves[kModelIndex];
     // Indexed by the sign bit rather than branched on: audio's sign is not predictable.
     static constexpr const float* kEntries[2] = {positive.entries.data(), negative.entries.data()};
-    static constexpr double kFactors[2] = {positiveFactor, 1.0};
+    static constexpr double kFactors[2] = {curves.positiveFactor, curves.negativeFactor};
     const int negL = std::signbit(x[0]) ? 1 : 0;
     const int negR = std::signbit(x[1]) ? 1 : 0;
     const Segment s = Locate(negative, a);

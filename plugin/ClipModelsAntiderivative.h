@@ -20,21 +20,9 @@
 
 // An antiderivative of the composite curve g(u) = ClipSample(model, 1, u): even in u for the
 // symmetric models, and for MOSSEL and KREVO each side's integral from 0, scaled by its factor
-// (both sides are 0 at u = 0, so they join there).
+// (both sides are 0 at u = 0, so they join there). From the model table (ClipModels.h).
 inline double ClipIntegral(int model, double u) noexcept {
-  switch (model) {
-    case kBorgul:
-      return BorgulCurveIntegral(u) * 0.5;
-    case kHalverdun:
-      return HalverdunCurveIntegral(u);
-    case kMossel:
-      return std::signbit(u) ? MosselNegativeCurveIntegral(u)
-                             : MosselPositiveCurveIntegral(u) * 0.5;
-    case kKrevo:
-      return std::signbit(u) ? KrevoNegativeCurveIntegral(u) : KrevoPositiveCurveIntegral(u) * 2.0;
-    default:
-      return TavikCurveIntegral(u);  // kTavik
-  }
+  return clip_models::kComposites<true>[clip_models::Checked(model)](u, u);
 }
 
 // The composite curve of one model, as a shape for AntiderivativeCurve.

@@ -23,9 +23,9 @@ Grindl::Grindl(const InstanceInfo& info) : IPlugAAX(info, MakeGrindlConfig()) {
   mDcBlocker = StereoDcBlocker{};
 
   for (int i = 0; i < kNumParams; ++i) {
-    const ParamRow& row = kParamTable[static_cast<size_t>(i)];
+    const ParamRow& row = ParamRowOf(i);
     IParam* param = GetParam(i);
-    if (row.isInteger) {
+    if (row.IsInteger()) {
       param->InitInt(row.name, static_cast<int>(row.defaultValue), static_cast<int>(row.minValue),
                      static_cast<int>(row.maxValue));
     } else if (row.powExponent != 0.0) {
@@ -34,9 +34,9 @@ Grindl::Grindl(const InstanceInfo& info) : IPlugAAX(info, MakeGrindlConfig()) {
     } else {
       param->InitDouble(row.name, row.defaultValue, row.minValue, row.maxValue, row.step);
     }
-    if (i == kModel)
-      for (int m = 0; m < kNumModels; ++m)
-        param->SetDisplayText(m, kModelNames[static_cast<size_t>(m)]);
+    for (size_t n = 0; n < row.valueNames.size(); ++n)
+      param->SetDisplayText(static_cast<double>(n) + row.minValue, row.valueNames[n]);
+    OnParamChange(i);  // the targets start from the defaults
   }
 
   AttachGrindlEditor(*this);
@@ -45,43 +45,30 @@ Grindl::Grindl(const InstanceInfo& info) : IPlugAAX(info, MakeGrindlConfig()) {
 void Grindl::OnParamChange(int paramIdx) {
   const IParam* param = GetParam(paramIdx);
   if (!param) return;
+  const ParamRow& row = ParamRowOf(paramIdx);
   const double value = param->Value();
-  switch (paramIdx) {
-    case kGain:
-      Store(mGainTarget, value);
+  switch (row.kind) {
+    case EParamKind::Continuous:
+      Store(mTargets[static_cast<size_t>(paramIdx)], value / row.targetDivisor);
       break;
-    case kModel:
+    case EParamKind::Choice:  // the model selector, the one choice
       Store(mModelIndex, static_cast<int>(value));
       break;
-    case kTone:
-      Store(mToneTarget, value / 10.0);
-      break;
-    case kBass:
-      Store(mBassTarget, value / 10.0);
-      break;
-    case kTreble:
-      Store(mTrebleTarget, value / 10.0);
-      break;
-    case kOut:
-      Store(mOutTarget, value / 10.0);
-      break;
-    case kBypass: {
+    case EParamKind::Switch: {  // the footswitch, the one switch
       // Only a value that truncates to exactly 0 or 1 moves the flag.
       const int n = static_cast<int>(value);
       if (n == 0 || n == 1) Store(mBypassFlag, n);
       break;
     }
-    default:
-      break;
   }
 }
 
 void Grindl::OnReset() {
-  mSmoothers[kOutSmoother].snap(Load(mOutTarget));
-  mSmoothers[kGainSmoother].snap(Load(mGainTarget));
-  mSmoothers[kToneSmoother].snap(Load(mToneTarget));
-  mSmoothers[kBassSmoother].snap(Load(mBassTarget));
-  mSmoothers[kTrebleSmoother].snap(Load(mTrebleTarget));
+  mSmoothers[kOutSmoother].snap(Target(kOut));
+  mSmoothers[kGainSmoother].snap(Target(kGain));
+  mSmoothers[kToneSmoother].snap(Target(kTone));
+  mSmoothers[kBassSmoother].snap(Target(kBass));
+  mSmoothers[kTrebleSmoother].snap(Target(kTreble));
 }
 
 namespace {
@@ -135,12 +122,8 @@ void Grindl::ProcessBlock(sample** inputs, sample** outputs, int nFrames) {
   // Targets, Model and Bypass are read once per block: another thread's change lands at a
   // block boundary, and a host that sets values between blocks gets exactly what reading them
   // every frame gives.
-  const BlockSettings settings{fs,
-                               Load(mGainTarget),
-                               Load(mToneTarget),
-                               Load(mBassTarget),
-                               Load(mTrebleTarget),
-                               Load(mOutTarget),
+  const BlockSettings settings{fs,           Target(kGain),   Target(kTone),
+                               Target(kBass), Target(kTreble), Target(kOut),
                                Load(mBypassFlag) != 0};
   // A new oversampling factor is taken here, between blocks, so a block runs at one factor.
   const int factor = Load(mOversampleRequest);
@@ -207,12 +190,12 @@ void Grindl::RunBlock(const BlockSettings& s, sample** inputs, sample** outputs,
   int i = 0;
   // Knobs at rest: when every smoother sits on the fixed point of its target, each step would
   // return its state unchanged, so the frames can skip them and give the same bits.
-  if (tone.settledAt(s.tone) && bass.settledAt(s.bass) && treble.settledAt(s.treble) &&
-      (!s.bypass || out.settledAt(s.out)) &&
+  if (tone.settledAt(s.tone01) && bass.settledAt(s.bass01) && treble.settledAt(s.treble01) &&
+      (!s.inCircuit || out.settledAt(s.out01)) &&
       mToneStack.settled(quarter, quarter, Lanes2{bass.state, bass.state}, half,
                          Lanes2{treble.state, treble.state})) {
-    mPreTone.setup(0, s.fs, tone.state);
-    mPreTone.setup(1, s.fs, tone.state);
+    mPreTone.setup(0, s.sampleRateHz, tone.state);
+    mPreTone.setup(1, s.sampleRateHz, tone.state);
     const double level = out.state;
     // Working copies of the conditioning filters, which the loop can keep in registers (the
     // output buffers might alias the members).
@@ -242,34 +225,34 @@ void Grindl::RunBlock(const BlockSettings& s, sample** inputs, sample** outputs,
 
   // Knobs moving: a smoother that has settled still returns its state unchanged, so only the
   // ones that move are stepped.
-  const bool toneMoves = !tone.settledAt(s.tone);
-  const bool outMoves = s.bypass && !out.settledAt(s.out);
+  const bool toneMoves = !tone.settledAt(s.tone01);
+  const bool outMoves = s.inCircuit && !out.settledAt(s.out01);
   if (!toneMoves) {
-    mPreTone.setup(0, s.fs, tone.state);
-    mPreTone.setup(1, s.fs, tone.state);
+    mPreTone.setup(0, s.sampleRateHz, tone.state);
+    mPreTone.setup(1, s.sampleRateHz, tone.state);
   }
   for (; i < nFrames; ++i) {
     if (toneMoves) {
-      const double t1 = tone.step(s.tone);
-      mPreTone.setup(0, s.fs, t1);
-      const double t2 = tone.step(s.tone);
-      mPreTone.setup(1, s.fs, t2);
+      const double t1 = tone.step(s.tone01);
+      mPreTone.setup(0, s.sampleRateHz, t1);
+      const double t2 = tone.step(s.tone01);
+      mPreTone.setup(1, s.sampleRateHz, t2);
     }
     const Lanes2 in{inL[i], inR[i]};
     const Lanes2 conditioned = mPreTone.step(in);
     const Lanes2 x = mDcBlocker.step(conditioned);
     const Lanes2 clipped = ClipStage<kModelIndex, kOversampled>(s.gain, x);
 
-    const double h1 = treble.step(s.treble);
-    const double d1 = bass.step(s.bass);
-    const double h2 = treble.step(s.treble);
-    const double d2 = bass.step(s.bass);
+    const double h1 = treble.step(s.treble01);
+    const double d1 = bass.step(s.bass01);
+    const double h2 = treble.step(s.treble01);
+    const double d2 = bass.step(s.bass01);
     Lanes2 y = mToneStack.step(clipped, quarter, quarter, Lanes2{d1, d2}, half, Lanes2{h1, h2});
     const LaneBits2 sane = Within(conditioned, kConditionedBound) & Within(y, kToneStackBound);
     if ((sane[0] & sane[1]) == 0) Recover(conditioned, y);
     if (outMoves) {
-      const double o1 = out.step(s.out);
-      const double o2 = out.step(s.out);
+      const double o1 = out.step(s.out01);
+      const double o2 = out.step(s.out01);
       WriteFrame(s, in, y, o1, o2, outL, outR, i);
     } else {
       WriteFrame(s, in, y, out.state, out.state, outL, outR, i);
@@ -279,7 +262,7 @@ void Grindl::RunBlock(const BlockSettings& s, sample** inputs, sample** outputs,
 
 inline void Grindl::WriteFrame(const BlockSettings& s, Lanes2 in, Lanes2 y, double levelL,
                                double levelR, sample* outL, sample* outR, int i) noexcept {
-  if (s.bypass) {
+  if (s.inCircuit) {
     outL[i] = levelL * y[0];
     outR[i] = levelR * y[1];
   } else {
@@ -326,6 +309,6 @@ int Grindl::UnserializeState(const IByteChunk& chunk, int startPos) {
 }
 
 Grindl::Targets Grindl::GetTargets() const {
-  return {Load(mGainTarget),   Load(mModelIndex), Load(mToneTarget), Load(mBassTarget),
-          Load(mTrebleTarget), Load(mOutTarget),  Load(mBypassFlag)};
+  return {Target(kGain),   Load(mModelIndex), Target(kTone), Target(kBass),
+          Target(kTreble), Target(kOut),      Load(mBypassFlag)};
 }

@@ -2,8 +2,9 @@
 //
 // One object per effect instance; all per-instance state lives in it by value, so the audio path
 // allocates nothing. Threads: OnParamChange runs on whichever thread changed a parameter (host,
-// editor, state restore) and only stores targets; ProcessBlock and OnReset run on the audio
-// thread (OnReset also once at initialisation); the state operations on the host's thread.
+// editor, state restore) and only stores targets; ProcessBlock runs on the audio thread and
+// OnReset wherever the processor's Prepare is called (IPlugProcessor.h says when); the state
+// operations on the host's thread.
 #pragma once
 
 #include <array>
@@ -29,14 +30,16 @@ class Grindl final : public IPlugAAX {
     kNumSmoothers
   };
 
-  // What the processing reads from the parameters (see OnParamChange).
+  // What the processing reads from the parameters (see OnParamChange): Gain as it stands (the
+  // drive factor, 0 to 10), the knobs running 0 to 10 as positions from 0 to 1, the model index
+  // and the footswitch flag (1 in circuit).
   struct Targets {
     double gain;
     int model;
-    double tone;
-    double bass;
-    double treble;
-    double out;
+    double tone01;
+    double bass01;
+    double treble01;
+    double out01;
     int bypass;
   };
 
@@ -64,13 +67,13 @@ class Grindl final : public IPlugAAX {
  private:
   // What the processing reads once per block.
   struct BlockSettings {
-    double fs;
+    double sampleRateHz;
     double gain;
-    double tone;
-    double bass;
-    double treble;
-    double out;
-    bool bypass;
+    double tone01;
+    double bass01;
+    double treble01;
+    double out01;
+    bool inCircuit;
   };
 
   template <int kModelIndex, bool kOversampled>
@@ -87,21 +90,23 @@ class Grindl final : public IPlugAAX {
   static T Load(const std::atomic<T>& value) {
     return value.load(std::memory_order_relaxed);
   }
+  double Target(EParams idx) const { return Load(mTargets[static_cast<size_t>(idx)]); }
   template <class T>
   static void Store(std::atomic<T>& target, T value) {
     target.store(value, std::memory_order_relaxed);
   }
 
+  // The Gain smoother is refreshed and snapped like the others but never stepped or read: the
+  // drive takes the Gain target unsmoothed, so a Gain change acts from the next sample. It stays
+  // because the processing's record carries it; dropping it would not change the sound.
   std::array<OnePoleSmoother, kNumSmoothers> mSmoothers;
 
-  // Written by OnParamChange on any thread, read by the audio thread at each use.
-  std::atomic<double> mGainTarget{1.0};
-  std::atomic<int> mModelIndex{kTavik};
-  std::atomic<double> mToneTarget{0.7};
-  std::atomic<double> mBassTarget{0.5};
-  std::atomic<double> mTrebleTarget{0.7};
-  std::atomic<double> mOutTarget{0.5};
-  std::atomic<int> mBypassFlag{1};
+  // Written by OnParamChange on any thread (and from the defaults at construction), read by the
+  // audio thread at each use. Continuous parameters' targets by parameter index (the entries of
+  // the other kinds stay unused).
+  std::array<std::atomic<double>, kNumParams> mTargets{};
+  std::atomic<int> mModelIndex{};
+  std::atomic<int> mBypassFlag{};
   std::atomic<int> mOversampleRequest{1};
 
   // Processing state of both channels, left in lane 0 and right in lane 1, so that each

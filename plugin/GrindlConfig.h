@@ -3,6 +3,7 @@
 
 #include "framework/IPlugConfig.h"
 #include "plugin/GrindlParams.h"
+#include "plugin/GrindlVersion.h"
 
 inline constexpr int kEditorWidth = 409;
 inline constexpr int kEditorHeight = 431;
@@ -11,6 +12,9 @@ inline constexpr float kEditorDrawScale = 1.1f;
 // Mono to mono and stereo to stereo.
 inline constexpr char kGrindlChannelIO[] = "1-1 2-2";
 
+// Every field is filled as the plug-in's configuration record lists it, but plugDoesMpe,
+// plugDoesChunks, plugType and plugHostResize are kept for that record only: nothing here reads
+// them (state always travels as one chunk; the editor resizes from its corner, never the host).
 constexpr Config MakeGrindlConfig() {
   Config c;
   c.nParams = kNumParams;
@@ -19,7 +23,7 @@ constexpr Config MakeGrindlConfig() {
   c.pluginName = "Grindl";
   c.productName = "Grindl";
   c.mfrName = "Quarnel";
-  c.vendorVersion = 0x00020200;  // 2.2.0
+  c.vendorVersion = kGrindlVendorVersion;
   c.uniqueID = FourCharCode("GRN1");
   c.mfrID = FourCharCode("Qrnl");
   c.latency = 0;

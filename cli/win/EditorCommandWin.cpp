@@ -14,6 +14,8 @@
 #include "cli/FileUtil.h"
 #include "cli/OversampleOption.h"
 #include "cli/ParamOptions.h"
+#include "cli/SettingsFile.h"
+#include "cli/TextCase.h"
 #include "framework/graphics/IGraphics.h"
 #include "framework/graphics/OffscreenPlatform.h"
 #include "plugin/Grindl.h"
@@ -39,8 +41,7 @@ BOOL WINAPI CloseEditorOnInterrupt(DWORD /*event*/) {
 
 // Only PNG pictures are written, so other names (or none) are refused before anything opens.
 std::string ScreenshotNameProblem(const std::string& path) {
-  std::string ext = std::filesystem::path(path).extension().string();
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string ext = LowerCase(std::filesystem::path(path).extension().string());
   if (path.empty()) return "needs a file name";
   if (ext != ".png") return "'" + path + "': only PNG is written; name a .png file";
   return "";
@@ -100,8 +101,9 @@ void AddEditorCommand(CLI::App& app) {
       ->type_name("FILE");
   options->params.Register(*editor);
   options->oversample.Register(*editor,
-                               "Oversampling factor to keep in the --state file: 1, 2, 4 or 8 "
-                               "(as for grindl render; the editor itself plays nothing)");
+                               "Oversampling factor to keep in the --state file: " +
+                                   OversampleFactorList() +
+                                   " (as for grindl render; the editor itself plays nothing)");
   editor
       ->add_option("--screenshot", options->screenshotPath,
                    "Render the editor to a PNG without a window, then exit")

@@ -6,6 +6,7 @@
 
 #include "cli/Commands.h"
 #include "cli/win/CommandsWin.h"
+#include "plugin/GrindlVersion.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   // CLI11 reads "/x" as an option on Windows by default; here it is a path, as on Linux.
   app.allow_windows_style_options(false);
-  app.set_version_flag("--version", "grindl 2.2.0");
+  app.set_version_flag("--version", std::string("grindl ") + kGrindlVersionText);
   AddInfoCommand(app);
   AddRenderCommand(app);
   AddDescribeCommand(app);
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
     std::fputs(app.help("", CLI::AppFormatMode::All).c_str(), stdout);
     return 0;
   } catch (const CLI::CallForVersion&) {
-    std::puts("grindl 2.2.0");
+    std::printf("grindl %s\n", kGrindlVersionText);
     return 0;
   } catch (const CLI::ParseError& e) {
     // Help for the subcommand that failed, if one was chosen.

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "cli/Commands.h"
+#include "cli/TextCase.h"
 
 namespace {
 
@@ -19,17 +20,11 @@ constexpr Named kTypes[] = {
     {"pcm32", WavSampleType::Pcm32},
 };
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 }  // namespace
 
 WavSampleType WavSampleTypeForName(const std::string& name) {
   for (const Named& t : kTypes)
-    if (Lower(name) == t.name) return t.type;
+    if (LowerCase(name) == t.name) return t.type;
   throw CommandError("--format '" + name + "': expected one of " + WavFormatNames(), 2);
 }
 
@@ -38,7 +33,7 @@ const char* WavFormatNames() {
 }
 
 void CheckWavOutputName(const std::string& path) {
-  if (Lower(std::filesystem::path(path).extension().string()) != ".wav")
+  if (LowerCase(std::filesystem::path(path).extension().string()) != ".wav")
     throw CommandError("cannot tell the output format from '" + path +
                            "': this tool writes .wav files",
                        2);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "framework/aax/AAX_CIPlugTaperDelegate.h"
+#include "framework/StateChunkLayout.h"
 #include "framework/aax/AAX_CParameter.h"
 
 namespace {
@@ -174,7 +175,7 @@ AAX_Result IPlugAAX::CompareActiveChunk(const AAX_SPlugInChunk* chunk, bool* isE
   *isEqual = true;
   if (chunk->fChunkID != GetUniqueID()) return AAX_SUCCESS;
 
-  const int64_t needed = kEditorStateBytes + static_cast<int64_t>(NParams()) * sizeof(double);
+  const int64_t needed = state_chunk::ChunkBytes(NParams());
   if (chunk->fSize < needed) {
     *isEqual = false;  // it cannot hold the current values, and its missing bytes are not read
     return AAX_SUCCESS;
@@ -182,7 +183,7 @@ AAX_Result IPlugAAX::CompareActiveChunk(const AAX_SPlugInChunk* chunk, bool* isE
   const uint8_t* data = AAX_ChunkData(chunk);
   for (int i = 0; i < NParams(); ++i) {
     double stored = 0.0;
-    std::memcpy(&stored, data + kEditorStateBytes + i * sizeof(double), sizeof stored);
+    std::memcpy(&stored, data + state_chunk::ParamOffset(i), sizeof stored);
     const float a = static_cast<float>(GetParam(i)->Value());
     const float b = static_cast<float>(stored);
     if (!(static_cast<double>(std::fabs(a - b)) < kCompareTolerance)) {

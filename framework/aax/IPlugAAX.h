@@ -20,9 +20,6 @@
 
 class IPlugAAX : public IPlugAPIBase, public IPlugProcessor, public AAX_CIPlugParameters {
  public:
-  // Bytes of the editor block that starts every chunk (width, height, draw scale).
-  static constexpr int kEditorStateBytes = 2 * sizeof(int32_t) + sizeof(float);
-
   IPlugAAX(const InstanceInfo& info, const Config& config);
 
   // The host's name and version, when the host told them before initialisation.

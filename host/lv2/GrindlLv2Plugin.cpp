@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
+#include "dsp/Oversampler.h"
 #include "framework/lv2/IPlugLV2.h"
 #include "host/lv2/GrindlLv2Uris.h"
 #include "plugin/Grindl.h"
@@ -22,9 +22,8 @@ LV2PlugInstance MakeGrindl() {
 // Audio thread. The port is an integer port; a host's float in between goes to the nearest
 // integer (within the port's range), and Grindl takes the largest factor not above it.
 void ApplyOversampling(IPlugAPIBase& plug, float value) {
-  const auto& choices = grindl_lv2::kOversampleChoices;
-  const float clamped = std::clamp(value, static_cast<float>(std::begin(choices)->factor),
-                                   static_cast<float>(std::rbegin(choices)->factor));
+  const float clamped = std::clamp(value, static_cast<float>(Oversampler::kFactors.front()),
+                                   static_cast<float>(Oversampler::kFactors.back()));
   static_cast<Grindl&>(plug).SetOversampling(static_cast<int>(std::lround(clamped)));
 }
 
@@ -34,16 +33,16 @@ float ReadLatency(const IPlugAPIBase& plug) {
 }
 
 constexpr LV2ControlInput kControlInputs[] = {
-    {static_cast<float>(grindl_lv2::kOversampleChoices[0].factor), ApplyOversampling}};
+    {static_cast<float>(Oversampler::kFactors.front()), ApplyOversampling}};
 constexpr LV2ControlOutput kControlOutputs[] = {{ReadLatency}};
 
 // The footswitch is the host's bypass switch (lv2:enabled), cross-faded by the LV2 layer.
 const LV2PlugDescription kStereo{
     grindl_lv2::kStereoUri, MakeGrindl,     2, 2, kMinSafeSampleRateHz, kMaxSafeSampleRateHz,
-    kControlInputs,         kControlOutputs, kBypass};
+    kControlInputs,         kControlOutputs, ParamOfKind(EParamKind::Switch)};
 const LV2PlugDescription kMono{
     grindl_lv2::kMonoUri, MakeGrindl,     1, 1, kMinSafeSampleRateHz, kMaxSafeSampleRateHz,
-    kControlInputs,       kControlOutputs, kBypass};
+    kControlInputs,       kControlOutputs, ParamOfKind(EParamKind::Switch)};
 const IPlugLV2Descriptor kStereoDescriptor = MakeLV2Descriptor(kStereo);
 const IPlugLV2Descriptor kMonoDescriptor = MakeLV2Descriptor(kMono);
 

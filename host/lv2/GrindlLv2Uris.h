@@ -40,32 +40,12 @@ constexpr int LatencyPort(int channels) {
   return OversamplePort(channels) + 1;
 }
 inline constexpr const char* kOversampleSymbol = "oversample";
-// The footswitch's port is named by what its 1 means, the pedal in circuit, and is the host's own
-// bypass switch (lv2:enabled). The parameter behind it keeps its name, Bypass, and its values.
-inline constexpr const char* kFootswitchSymbol = "enabled";
-inline constexpr const char* kFootswitchName = "Enabled";
+// The footswitch's port (the parameter of kind Switch) is the host's own bypass switch
+// (lv2:enabled); its symbol and name are in the parameter table, its scale points' labels here.
 inline constexpr const char* kFootswitchLabels[] = {"Bypassed", "In circuit"};  // at 0 and 1
-
-// A parameter's port symbol: the footswitch's own, else the parameter's name in lower case.
-inline std::string PortSymbol(int paramIndex) {
-  if (paramIndex == kBypass) return kFootswitchSymbol;
-  std::string symbol = kParamTable[static_cast<size_t>(paramIndex)].name;
-  for (char& c : symbol)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return symbol;
-}
-inline std::string PortName(int paramIndex) {
-  return paramIndex == kBypass ? kFootswitchName : kParamTable[static_cast<size_t>(paramIndex)].name;
-}
 inline constexpr const char* kLatencySymbol = "latency";
 
-// The oversampling port's choices (its scale points), the first being its default.
-struct OversampleChoice {
-  int factor;
-  const char* label;
-};
-inline constexpr OversampleChoice kOversampleChoices[] = {
-    {1, "1\u00d7 (off)"}, {2, "2\u00d7"}, {4, "4\u00d7"}, {8, "8\u00d7"}};
+// The oversampling port's scale points are Oversampler::kFactors, the first being its default.
 
 inline std::string PresetUri(const char* slug) {
   return std::string(kPresetUriPrefix) + slug;

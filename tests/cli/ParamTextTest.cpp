@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/GrindlLayout.h"
 #include "plugin/GrindlParams.h"
 
 TEST(ParamText, ReadsValuesInRangeAndRefusesTheRest) {
@@ -33,4 +34,18 @@ TEST(ParamText, FindsPresetsByNameOrShortNameInAnyCase) {
       {"fuzz", 4},        {"Fuzz ", {}},      {"clean", {}},      {"", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(FindPreset(c.text), c.preset) << "'" << c.text << "'";
+}
+
+// Each parameter's options are its name in lower case and, for a knob, the word the panel prints
+// at it where that differs; the footswitch keeps its parameter's name (--bypass).
+TEST(ParamText, OptionNamesAreTheNameAndThePanelWord) {
+  for (int i = 0; i < kNumParams; ++i) {
+    const ParamRow& row = ParamRowOf(i);
+    std::string expected = "--" + LowerCase(row.name);
+    for (const PanelControlRow& control : kPanelControls)
+      if (control.paramIdx == i && control.kind == EPanelControl::Knob &&
+          LowerCase(control.label) != LowerCase(row.name))
+        expected += ",--" + LowerCase(control.label);
+    EXPECT_EQ(row.optionNames, expected) << row.name;
+  }
 }

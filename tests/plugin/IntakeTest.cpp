@@ -23,10 +23,10 @@ TEST(GrindlIntake, StartsFromTheDefaultsTargets) {
   const auto t = NewGrindl()->GetTargets();
   EXPECT_EQ(t.gain, 1.0);
   EXPECT_EQ(t.model, 0);
-  EXPECT_EQ(t.tone, 0.7);
-  EXPECT_EQ(t.bass, 0.5);
-  EXPECT_EQ(t.treble, 0.7);
-  EXPECT_EQ(t.out, 0.5);
+  EXPECT_EQ(t.tone01, 0.7);
+  EXPECT_EQ(t.bass01, 0.5);
+  EXPECT_EQ(t.treble01, 0.7);
+  EXPECT_EQ(t.out01, 0.5);
   EXPECT_EQ(t.bypass, 1);
 }
 
@@ -39,11 +39,11 @@ TEST(GrindlIntake, ParameterChangesStoreTargets) {
   Set(*plug, kBass, 3.3);
   Set(*plug, kBypass, 0);
   auto t = plug->GetTargets();
-  EXPECT_EQ(t.tone, 0.7);
-  EXPECT_EQ(t.out, 1.0);
+  EXPECT_EQ(t.tone01, 0.7);
+  EXPECT_EQ(t.out01, 1.0);
   EXPECT_EQ(t.gain, 2.5);
   EXPECT_EQ(t.model, 4);
-  EXPECT_EQ(t.bass, 3.3 / 10.0);  // a division, not a multiplication by 0.1
+  EXPECT_EQ(t.bass01, 3.3 / 10.0);  // a division, not a multiplication by 0.1
   EXPECT_EQ(t.bypass, 0);
   Set(*plug, kBypass, 1);
   EXPECT_EQ(plug->GetTargets().bypass, 1);

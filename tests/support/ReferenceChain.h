@@ -26,10 +26,10 @@ class ReferenceChain {
   }
   void SetTargets(const Grindl::Targets& t) { targets_ = t; }
   void Reset() {
-    smoothers_[kOut].snap(targets_.out);
-    smoothers_[kTone].snap(targets_.tone);
-    smoothers_[kBass].snap(targets_.bass);
-    smoothers_[kTreble].snap(targets_.treble);
+    smoothers_[kOut].snap(targets_.out01);
+    smoothers_[kTone].snap(targets_.tone01);
+    smoothers_[kBass].snap(targets_.bass01);
+    smoothers_[kTreble].snap(targets_.treble01);
   }
   void Block() {
     toneStack_[0].setup(fs_);
@@ -37,21 +37,21 @@ class ReferenceChain {
   }
   void Frame(double inL, double inR, double& outL, double& outR) {
     for (auto& s : smoothers_) s.refresh(fs_);
-    pre_[0].setup(fs_, smoothers_[kTone].step(targets_.tone));
-    pre_[1].setup(fs_, smoothers_[kTone].step(targets_.tone));
+    pre_[0].setup(fs_, smoothers_[kTone].step(targets_.tone01));
+    pre_[1].setup(fs_, smoothers_[kTone].step(targets_.tone01));
     const double xL = dc_[0].step(pre_[0].step(inL));
     const double xR = dc_[1].step(pre_[1].step(inR));
     const double cL = ClipSample(targets_.model, targets_.gain, xL);
     const double cR = ClipSample(targets_.model, targets_.gain, xR);
-    const double h1 = smoothers_[kTreble].step(targets_.treble);
-    const double d1 = smoothers_[kBass].step(targets_.bass);
+    const double h1 = smoothers_[kTreble].step(targets_.treble01);
+    const double d1 = smoothers_[kBass].step(targets_.bass01);
     const double yL = toneStack_[0].step(cL, 0.25, 0.25, d1, 0.5, h1);
-    const double h2 = smoothers_[kTreble].step(targets_.treble);
-    const double d2 = smoothers_[kBass].step(targets_.bass);
+    const double h2 = smoothers_[kTreble].step(targets_.treble01);
+    const double d2 = smoothers_[kBass].step(targets_.bass01);
     const double yR = toneStack_[1].step(cR, 0.25, 0.25, d2, 0.5, h2);
     if (targets_.bypass) {
-      outL = smoothers_[kOut].step(targets_.out) * yL;
-      outR = smoothers_[kOut].step(targets_.out) * yR;
+      outL = smoothers_[kOut].step(targets_.out01) * yL;
+      outR = smoothers_[kOut].step(targets_.out01) * yR;
     } else {
       outL = inL;
       outR = inR;

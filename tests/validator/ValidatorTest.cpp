@@ -273,7 +273,7 @@ TEST_P(Validator, ParametersMovedEveryBlockAndEveryFewFrames) {
     std::memcpy(&v, state.data() + 12 + 8 * idx, 8);
     const ParamRow& row = kParamTable[static_cast<size_t>(idx)];
     if (!std::isfinite(v) || v < row.minValue || v > row.maxValue ||
-        (row.isInteger && v != std::floor(v)))
+        (row.IsInteger() && v != std::floor(v)))
       return ::testing::AssertionFailure() << row.name << " = " << v;
   }
   return ::testing::AssertionSuccess();

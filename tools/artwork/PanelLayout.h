@@ -1,7 +1,14 @@
-// PanelLayout: where the editor places its controls, in logical pixels (origin top-left, y down).
-// The pictures are drawn at twice this resolution. Pointer angles are in degrees, clockwise from
+// PanelLayout: where the editor places its controls, taken from the editor's own table
+// (editor/GrindlLayout.h), in logical pixels (origin top-left, y down), and what the pictures
+// alone decide (sizes, angles). The pictures are drawn at twice this resolution. Pointer angles are in degrees, clockwise from
 // straight up (twelve o'clock), as seen on screen.
 #pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "editor/GrindlLayout.h"
+#include "plugin/GrindlParams.h"
 
 namespace artwork {
 
@@ -19,19 +26,37 @@ struct ControlRect {
   constexpr double Bottom() const { return top + height; }
 };
 
-constexpr double kKnobSize = 79.0;
-constexpr ControlRect kPreTone{"PRE-TONE", 21, 29, kKnobSize, kKnobSize};
-constexpr ControlRect kBass{"BASS", 109, 29, kKnobSize, kKnobSize};
-constexpr ControlRect kTreble{"TREBLE", 200, 29, kKnobSize, kKnobSize};
-constexpr ControlRect kModel{"MODEL", 23, 150, kKnobSize, kKnobSize};
-constexpr ControlRect kDrive{"DRIVE", 110, 150, kKnobSize, kKnobSize};
-constexpr ControlRect kOutput{"OUTPUT", 200, 150, kKnobSize, kKnobSize};
-constexpr ControlRect kFootswitch{nullptr, 132, 307, 110, 77};
+// The editor's control of a parameter (editor/GrindlLayout.h): where it sits and its strip.
+constexpr const PanelControlRow& PanelControlOf(int paramIdx) {
+  for (const PanelControlRow& control : kPanelControls)
+    if (control.paramIdx == paramIdx) return control;
+  return kPanelControls[0];  // every parameter has a control (checked below)
+}
 
-constexpr ControlRect kKnobs[] = {kPreTone, kBass, kTreble, kModel, kDrive, kOutput};
+constexpr double kKnobSize = 79.0;
+constexpr ControlRect KnobRect(const PanelControlRow& control) {
+  return {control.label, control.left, control.top, kKnobSize, kKnobSize};
+}
+constexpr ControlRect kModel = KnobRect(PanelControlOf(::kModel));
+constexpr ControlRect kFootswitch{nullptr, PanelControlOf(::kBypass).left,
+                                  PanelControlOf(::kBypass).top, 110, 77};
+
+// Every knob (the model selector among them), in the editor's order.
+constexpr std::size_t kKnobCount = [] {
+  std::size_t n = 0;
+  for (const PanelControlRow& control : kPanelControls) n += control.kind == EPanelControl::Knob;
+  return n;
+}();
+constexpr std::array<ControlRect, kKnobCount> kKnobs = [] {
+  std::array<ControlRect, kKnobCount> knobs{};
+  std::size_t n = 0;
+  for (const PanelControlRow& control : kPanelControls)
+    if (control.kind == EPanelControl::Knob) knobs[n++] = KnobRect(control);
+  return knobs;
+}();
 
 // Knob strip: 61 frames turning clockwise in equal steps through 310 degrees.
-constexpr int kKnobFrames = 61;
+constexpr int kKnobFrames = PanelControlOf(::kGain).frames;
 constexpr double kKnobFirstAngle = -155.0;
 constexpr double kKnobSweep = 310.0;
 constexpr double KnobAngle(int frame) {
@@ -39,15 +64,22 @@ constexpr double KnobAngle(int frame) {
 }
 
 // Model selector: five positions 30 degrees apart, seven o'clock to eleven o'clock.
-constexpr int kModelFrames = 5;
+constexpr int kModelFrames = PanelControlOf(::kModel).frames;
+static_assert(kModelFrames == kNumModels);
 constexpr double ModelAngle(int frame) {
   return -150.0 + 30.0 * frame;
 }
 
-constexpr const char* kModelNames[kModelFrames] = {"TAVIK", "BORGUL", "HALVERDUN", "MOSSEL",
-                                                   "KREVO"};
-
 // Footswitch strip: frame 0 lamp unlit, frame 1 lamp lit.
-constexpr int kFootswitchFrames = 2;
+constexpr int kFootswitchFrames = PanelControlOf(::kBypass).frames;
+
+static_assert([] {
+  for (int i = 0; i < kNumParams; ++i) {
+    bool found = false;
+    for (const PanelControlRow& control : kPanelControls) found = found || control.paramIdx == i;
+    if (!found) return false;
+  }
+  return true;
+}());
 
 }  // namespace artwork

@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <span>
 #include <sstream>
 #include <string>
@@ -88,34 +87,39 @@ std::string Integer(double value) {
 }
 
 std::string Number(const ParamRow& row, double value) {
-  return row.isInteger ? Integer(value) : Decimal(value);
+  return row.IsInteger() ? Integer(value) : Decimal(value);
+}
+
+void WriteScalePoint(std::ostream& out, const std::string& label, int value) {
+  out << "        lv2:scalePoint [ rdfs:label " << Quoted(label) << " ; rdf:value " << value
+      << " ] ;\n";
 }
 
 void WriteControlPort(std::ostream& out, int index) {
-  const ParamRow& row = kParamTable[static_cast<size_t>(index)];
+  const ParamRow& row = ParamRowOf(index);
   out << "    [\n"
       << "        a lv2:InputPort , lv2:ControlPort ;\n"
       << "        lv2:index " << index << " ;\n"
-      << "        lv2:symbol " << Quoted(PortSymbol(index)) << " ;\n"
-      << "        lv2:name " << Quoted(PortName(index)) << " ;\n"
+      << "        lv2:symbol " << Quoted(row.portSymbol) << " ;\n"
+      << "        lv2:name " << Quoted(row.portName) << " ;\n"
       << "        lv2:default " << Number(row, row.defaultValue) << " ;\n"
       << "        lv2:minimum " << Number(row, row.minValue) << " ;\n"
       << "        lv2:maximum " << Number(row, row.maxValue) << " ;\n";
-  if (index == kModel) {
-    out << "        lv2:portProperty lv2:integer , lv2:enumeration ;\n";
-    for (int m = 0; m < kNumModels; ++m)
-      out << "        lv2:scalePoint [ rdfs:label " << Quoted(kModelNames[static_cast<size_t>(m)])
-          << " ; rdf:value " << m << " ] ;\n";
-  } else if (index == kBypass) {
-    // The host's bypass switch; the LV2 layer cross-fades its changes, as LV2 asks.
-    out << "        lv2:designation lv2:enabled ;\n"
-        << "        lv2:portProperty lv2:integer , lv2:toggled ;\n";
-    for (int value = 0; value < 2; ++value)
-      out << "        lv2:scalePoint [ rdfs:label "
-          << Quoted(kFootswitchLabels[static_cast<size_t>(value)]) << " ; rdf:value " << value
-          << " ] ;\n";
-  } else if (row.isInteger) {
-    out << "        lv2:portProperty lv2:integer ;\n";
+  switch (row.kind) {
+    case EParamKind::Choice:
+      out << "        lv2:portProperty lv2:integer , lv2:enumeration ;\n";
+      for (size_t n = 0; n < row.valueNames.size(); ++n)
+        WriteScalePoint(out, row.valueNames[n], static_cast<int>(row.minValue) + static_cast<int>(n));
+      break;
+    case EParamKind::Switch:
+      // The host's bypass switch; the LV2 layer cross-fades its changes, as LV2 asks.
+      out << "        lv2:designation lv2:enabled ;\n"
+          << "        lv2:portProperty lv2:integer , lv2:toggled ;\n";
+      for (int value = 0; value < 2; ++value)
+        WriteScalePoint(out, kFootswitchLabels[static_cast<size_t>(value)], value);
+      break;
+    case EParamKind::Continuous:
+      break;
   }
   out << "    ]";
 }
@@ -149,8 +153,8 @@ void WriteStereoGroups(std::ostream& out) {
 // automates or a preset recalls. Changing it clears the oversampling filters (a click), so it
 // causes artifacts; the change itself is cheap, so it is not marked expensive.
 void WriteOversamplePort(std::ostream& out, int index) {
-  const OversampleChoice& first = kOversampleChoices[0];
-  const OversampleChoice& last = kOversampleChoices[std::size(kOversampleChoices) - 1];
+  const int first = Oversampler::kFactors.front();
+  const int last = Oversampler::kFactors.back();
   out << "    [\n"
       << "        a lv2:InputPort , lv2:ControlPort ;\n"
       << "        lv2:index " << index << " ;\n"
@@ -158,20 +162,20 @@ void WriteOversamplePort(std::ostream& out, int index) {
       << "        lv2:name \"Oversampling\" ;\n"
       << "        rdfs:comment \"Runs the clip stage at this multiple of the host's rate; the "
          "output then lags by the frames the latency port reports.\" ;\n"
-      << "        lv2:default " << first.factor << " ;\n"
-      << "        lv2:minimum " << first.factor << " ;\n"
-      << "        lv2:maximum " << last.factor << " ;\n"
+      << "        lv2:default " << first << " ;\n"
+      << "        lv2:minimum " << first << " ;\n"
+      << "        lv2:maximum " << last << " ;\n"
       << "        lv2:portProperty lv2:integer , lv2:enumeration , pprops:notAutomatic , "
          "pprops:causesArtifacts ;\n";
-  for (const OversampleChoice& choice : kOversampleChoices)
-    out << "        lv2:scalePoint [ rdfs:label " << Quoted(choice.label) << " ; rdf:value "
-        << choice.factor << " ] ;\n";
+  // "1× (off)", "2×", ...
+  for (const int factor : Oversampler::kFactors)
+    WriteScalePoint(out, std::to_string(factor) + "\u00d7" + (factor == 1 ? " (off)" : ""), factor);
   out << "    ]";
 }
 
 // The frames by which the output lags the input at the factor the oversample port asks for.
 void WriteLatencyPort(std::ostream& out, int index) {
-  const int largestFactor = kOversampleChoices[std::size(kOversampleChoices) - 1].factor;
+  const int largestFactor = Oversampler::kFactors.back();
   out << "    [\n"
       << "        a lv2:OutputPort , lv2:ControlPort ;\n"
       << "        lv2:index " << index << " ;\n"
@@ -245,7 +249,7 @@ std::string PresetsTtl() {
         << "    lv2:port\n";
     for (int i = 0; i < kNumParams; ++i) {
       // Port values are read as floats whatever their literal type.
-      out << "        [ lv2:symbol " << Quoted(PortSymbol(i)) << " ; pset:value "
+      out << "        [ lv2:symbol " << Quoted(ParamRowOf(i).portSymbol) << " ; pset:value "
           << Decimal(preset.values[static_cast<size_t>(i)]) << " ]"
           << (i + 1 < kNumParams ? " ,\n" : " .\n\n");
     }
