@@ -9,7 +9,7 @@
 #include <string>
 
 #include "framework/aax/AAX_CIPlugTaperDelegate.h"
-#include "framework/aax/AAX_CParameter.h"
+#include "framework/aaxlib/AAX_CParameter.h"
 
 namespace {
 
