@@ -8,8 +8,8 @@
 #include "cli/Commands.h"
 #include "cli/HelpFormat.h"
 #include "cli/InstalledFiles.h"
-#include "framework/aax/host/AAX_CHostEffect.h"
-#include "framework/aax/host/AAX_CHostModule.h"
+#include "framework/aaxhost/AAX_CHostEffect.h"
+#include "framework/aaxhost/AAX_CHostModule.h"
 
 namespace {
 

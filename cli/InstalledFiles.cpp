@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "framework/aax/host/AAX_ModuleLocation.h"
+#include "framework/aaxhost/AAX_ModuleLocation.h"
 
 namespace fs = std::filesystem;
 

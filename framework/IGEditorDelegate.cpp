@@ -1,8 +1,5 @@
 #include "framework/IGEditorDelegate.h"
 
-#include "framework/graphics/IGraphics.h"
-#include "framework/graphics/IPlatformWindow.h"
-
 IGEditorDelegate::IGEditorDelegate() = default;
 
 // The editor, if still open, goes with its delegate.
@@ -38,7 +35,7 @@ void IGEditorDelegate::ApplyEditorState(const EditorState& state) {
       return;
     }
   }
-  mGraphics->Resize(state.width, state.height, state.scale);
+  mView->Resize(state.width, state.height, state.scale);
 }
 
 IGEditorDelegate::EditorState IGEditorDelegate::CurrentEditorState() const {
@@ -61,31 +58,26 @@ bool IGEditorDelegate::OnEditorThread() const {
 }
 
 void* IGEditorDelegate::OpenWindow(void* parent) {
-  return OpenEditor([parent](IGraphics& graphics) { return graphics.OpenWindow(parent); });
+  return OpenEditor([parent](IEditorView& view) { return view.OpenWindow(parent); });
 }
 
-void* IGEditorDelegate::OpenEditorOn(std::unique_ptr<IPlatformWindow> platform) {
-  return OpenEditor(
-      [&platform](IGraphics& graphics) { return graphics.OpenPlatform(std::move(platform)); });
-}
-
-void* IGEditorDelegate::OpenEditor(const std::function<void*(IGraphics&)>& attach) {
-  if (mGraphics) return mGraphics->GetPlatformHandle();
+void* IGEditorDelegate::OpenEditor(const std::function<void*(IEditorView&)>& attach) {
+  if (mView) return mView->GetPlatformHandle();
   if (!mEditorFactory) return nullptr;
-  std::unique_ptr<IGraphics> graphics = mEditorFactory();
-  if (!graphics) return nullptr;
+  std::unique_ptr<IEditorView> view = mEditorFactory();
+  if (!view) return nullptr;
 
   // A remembered state (from the last closing or a restore) sizes the new context at once;
   // Resize keeps it within the size limits and the scale range.
   const EditorState remembered = RememberedEditorState();
-  if (remembered.IsSet()) graphics->Resize(remembered.width, remembered.height, remembered.scale);
+  if (remembered.IsSet()) view->Resize(remembered.width, remembered.height, remembered.scale);
 
   mEditorThread.store(std::this_thread::get_id(), std::memory_order_release);
-  void* handle = attach(*graphics);  // the window exists and the screen scale is set
+  void* handle = attach(*view);  // the window exists and the screen scale is set
   if (!handle) return nullptr;
 
-  mGraphics = std::move(graphics);
-  OnEditorResized({mGraphics->Width(), mGraphics->Height(), mGraphics->GetDrawScale()});
+  mView = std::move(view);
+  OnEditorResized({mView->Width(), mView->Height(), mView->GetDrawScale()});
   {
     const std::lock_guard<std::mutex> lock(mStateMutex);
     mPendingEditorState.reset();
@@ -95,26 +87,26 @@ void* IGEditorDelegate::OpenEditor(const std::function<void*(IGraphics&)>& attac
   mPendingRestore.store(false, std::memory_order_relaxed);
   mEditorOpen.store(true, std::memory_order_release);
 
-  if (mLayoutFunction) mLayoutFunction(mGraphics.get());
+  if (mLayout) mLayout(*mView);
   SendAllParameterValuesToEditor();
   return handle;
 }
 
 void IGEditorDelegate::CloseWindow() {
-  if (!mGraphics) return;
+  if (!mView) return;
   {
     const std::lock_guard<std::mutex> lock(mStateMutex);
-    mRememberedEditorState = {mGraphics->Width(), mGraphics->Height(), mGraphics->GetDrawScale()};
+    mRememberedEditorState = {mView->Width(), mView->Height(), mView->GetDrawScale()};
     mPendingEditorState.reset();
     mEditorOpen.store(false, std::memory_order_release);
   }
-  mGraphics.reset();
+  mView.reset();
 }
 
 void IGEditorDelegate::SendParameterValueFromDelegate(int paramIdx, double normalized) {
   if (paramIdx < 0) return;
   if (EditorIsOpen() && OnEditorThread()) {
-    mGraphics->SetControlValueFromDelegate(paramIdx, normalized);
+    mView->SetControlValueFromDelegate(paramIdx, normalized);
     return;
   }
   if (paramIdx >= kMaxHandoffParams) return;
@@ -130,13 +122,13 @@ void IGEditorDelegate::OnRestoreState() {
 }
 
 void IGEditorDelegate::DrainEditorHandoff() {
-  if (!mGraphics) return;
+  if (!mView) return;
   std::optional<EditorState> resize;
   {
     const std::lock_guard<std::mutex> lock(mStateMutex);
     resize.swap(mPendingEditorState);
   }
-  if (resize) mGraphics->Resize(resize->width, resize->height, resize->scale);
+  if (resize) mView->Resize(resize->width, resize->height, resize->scale);
 
   if (mPendingRestore.exchange(false, std::memory_order_acquire)) {
     mPendingParams.store(0, std::memory_order_relaxed);
@@ -146,12 +138,12 @@ void IGEditorDelegate::DrainEditorHandoff() {
   uint64_t pending = mPendingParams.exchange(0, std::memory_order_acquire);
   for (int idx = 0; pending != 0; ++idx, pending >>= 1)
     if (pending & 1)
-      mGraphics->SetControlValueFromDelegate(
+      mView->SetControlValueFromDelegate(
           idx, mPendingValues[static_cast<size_t>(idx)].load(std::memory_order_relaxed));
 }
 
 void IGEditorDelegate::SendAllParameterValuesToEditor() {
   for (int idx = 0; idx < NParams(); ++idx)
     if (const IParam* param = GetParam(idx))
-      mGraphics->SetControlValueFromDelegate(idx, param->GetNormalized());
+      mView->SetControlValueFromDelegate(idx, param->GetNormalized());
 }

@@ -8,9 +8,11 @@
 // lock and applied on the editor's next redraw tick. The editor state is kept under a small lock
 // so that chunks can be written from any thread while the editor is open.
 //
-// Graphics boundary: this class reaches the editor only through IGraphics's virtual operations
-// (and its inline size getters), never a function defined in the graphics library, so a binary
-// that registers no editor factory links no cairo, X11 or FreeType.
+// Graphics boundary: this class reaches the editor only through IEditorView, which the graphics
+// layer implements, so a binary that registers no editor factory links no cairo, X11 or FreeType.
+// The few members typed with the graphics layer's own classes (SetLayoutFunction, OpenEditorOn,
+// GetUI) are defined by that layer (framework/graphics/IGEditorDelegateGraphics.cpp): only code
+// that draws an editor calls them.
 #pragma once
 
 #include <array>
@@ -22,12 +24,13 @@
 #include <thread>
 
 #include "framework/IByteChunk.h"
+#include "framework/IEditorView.h"
 #include "framework/IEditorDelegate.h"
 #include "framework/IParam.h"
 #include "framework/IPlugConfig.h"
 
-class IGraphics;
-class IPlatformWindow;
+class IGraphics;        // the graphics layer's view (implements IEditorView)
+class IPlatformWindow;  // the graphics layer's window or offscreen target
 
 class IGEditorDelegate : public IEditorDelegate {
  public:
@@ -40,7 +43,7 @@ class IGEditorDelegate : public IEditorDelegate {
   };
 
   // Makes a new graphics context bound to this delegate (called when the editor opens).
-  using EditorFactory = std::function<std::unique_ptr<IGraphics>()>;
+  using EditorFactory = std::function<std::unique_ptr<IEditorView>()>;
   // Builds the controls in a new graphics context.
   using LayoutFunction = std::function<void(IGraphics*)>;
 
@@ -55,7 +58,7 @@ class IGEditorDelegate : public IEditorDelegate {
 
   // Construction thread: the plug-in registers how its editor is made.
   void SetEditorFactory(EditorFactory factory) { mEditorFactory = std::move(factory); }
-  void SetLayoutFunction(LayoutFunction layout) { mLayoutFunction = std::move(layout); }
+  void SetLayoutFunction(LayoutFunction layout);  // defined by the graphics layer
 
   // Appends width, height (32-bit signed) and draw scale (32-bit float).
   bool SerializeEditorState(IByteChunk& chunk) const;
@@ -67,13 +70,16 @@ class IGEditorDelegate : public IEditorDelegate {
   // nullptr for a window of its own) and returns the window's handle; nullptr when there is no
   // editor or no window could be made. An open editor is left as it is.
   virtual void* OpenWindow(void* parent);
-  // Editor thread. The same on a given platform target (offscreen rendering, tests).
+  // Editor thread. The same on a given platform target (offscreen rendering, tests); defined by
+  // the graphics layer.
   void* OpenEditorOn(std::unique_ptr<IPlatformWindow> platform);
   // Editor thread. Remembers the editor's size and scale, then destroys it with its controls.
   virtual void CloseWindow();
   virtual bool EditorIsOpen() const { return mEditorOpen.load(std::memory_order_acquire); }
-  // Editor thread: the open editor's graphics context, or nullptr.
-  IGraphics* GetUI() const { return mGraphics.get(); }
+  // Editor thread: the open editor, or nullptr.
+  IEditorView* GetView() const { return mView.get(); }
+  // Editor thread: the open editor's graphics context, or nullptr; defined by the graphics layer.
+  IGraphics* GetUI() const;
 
   // Any thread. The state written to chunks now: the open editor's, or the remembered one.
   virtual EditorState CurrentEditorState() const;
@@ -97,13 +103,14 @@ class IGEditorDelegate : public IEditorDelegate {
   virtual void ApplyEditorState(const EditorState& state);
 
  private:
-  void* OpenEditor(const std::function<void*(IGraphics&)>& attach);
+  // Makes the view, attaches it (opens its window or target), lays it out and shows the values.
+  void* OpenEditor(const std::function<void*(IEditorView&)>& attach);
   bool OnEditorThread() const;
   void SendAllParameterValuesToEditor();
 
   EditorFactory mEditorFactory;
-  LayoutFunction mLayoutFunction;
-  std::unique_ptr<IGraphics> mGraphics;  // editor thread only
+  std::function<void(IEditorView&)> mLayout;  // the layout function, given the view it made
+  std::unique_ptr<IEditorView> mView;          // editor thread only
 
   std::atomic<bool> mEditorOpen{false};
   std::atomic<std::thread::id> mEditorThread{};

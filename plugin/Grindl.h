@@ -14,7 +14,7 @@
 #include "dsp/Oversampler.h"
 #include "dsp/PreToneFilter.h"
 #include "dsp/ToneStackModel.h"
-#include "framework/IPlugAAX.h"
+#include "framework/aax/IPlugAAX.h"
 #include "plugin/ClipModelsAntiderivative.h"
 #include "plugin/GrindlParams.h"
 #include "plugin/OnePoleSmoother.h"

@@ -30,7 +30,7 @@ endfunction()
 grindl_win_add_test(win_resource_tests
   SOURCES ${root}/tests/windows/ResourceLookupWinTest.cpp ${root}/framework/graphics/ResourceLookup.cpp
           ${resource_script}
-  LIBS grindl_win_resources)
+  LIBS grindl_resources)
 target_compile_definitions(win_resource_tests PRIVATE GRINDL_RESOURCES_DIR="${root}/resources")
 
 # The library's resource table holds the pictures and the font under their stored names, byte
@@ -40,7 +40,7 @@ add_test(NAME win_dll_resource_table
 
 # The module trace program (tests/windows/ModuleTrace.cpp), for the comparison with Linux.
 add_executable(grindl_module_trace ${root}/tests/windows/ModuleTrace.cpp)
-target_link_libraries(grindl_module_trace PRIVATE grindl_win_aax_host grindl_warnings)
+target_link_libraries(grindl_module_trace PRIVATE grindl_aaxhost grindl_warnings)
 target_include_directories(grindl_module_trace PRIVATE ${root})
 add_dependencies(grindl_module_trace Grindl)
 
@@ -56,7 +56,8 @@ endif()
 # screen DPI.
 add_executable(win_editor_tests ${root}/tests/windows/EditorWindowWinTest.cpp
   ${root}/editor/win/GrindlEditorWin.cpp ${resource_script})
-target_link_libraries(win_editor_tests PRIVATE grindl_win_graphics gtest gtest_main grindl_warnings)
+target_link_libraries(win_editor_tests PRIVATE grindl_plugin_core grindl_editor gtest gtest_main
+  grindl_warnings)
 target_include_directories(win_editor_tests PRIVATE ${root})
 # A prefix of its own: Wine's desktop process belongs to a prefix's server and keeps the X display
 # it was started with, so windows opened through the shared prefix (whose server the other tests

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "framework/aax/AAX_Registration.h"
+#include "framework/aaxlib/AAX_Registration.h"
 
 AAX_CEffectGUI_IPLUG::AAX_CEffectGUI_IPLUG() {
   AAX_CountLiveObject(+1);

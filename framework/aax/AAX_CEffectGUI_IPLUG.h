@@ -3,7 +3,7 @@
 #pragma once
 
 #include "framework/IGEditorDelegate.h"
-#include "framework/aax/AAX_IEffect.h"
+#include "framework/aaxlib/AAX_IEffect.h"
 
 class AAX_CEffectGUI_IPLUG final : public AAX_IEffectGUI {
  public:

@@ -3,7 +3,7 @@
 // callback expects (the field numbers every component of a framework plug-in declares).
 #pragma once
 
-#include "framework/aax/AAX_CEffectParameters.h"
+#include "framework/aaxlib/AAX_CEffectParameters.h"
 
 // Field numbers of the framework's algorithm context.
 enum IPlugAAXField : int32_t {

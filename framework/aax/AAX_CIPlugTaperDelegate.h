@@ -4,7 +4,7 @@
 #pragma once
 
 #include "framework/IParam.h"
-#include "framework/aax/AAX_TaperDelegates.h"
+#include "framework/aaxlib/AAX_TaperDelegates.h"
 
 class AAX_CIPlugTaperDelegate final : public AAX_ITaperDelegate<double> {
  public:

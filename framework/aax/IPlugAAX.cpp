@@ -10,7 +10,7 @@
 
 #include "framework/aax/AAX_CIPlugTaperDelegate.h"
 #include "framework/StateChunkLayout.h"
-#include "framework/aax/AAX_CParameter.h"
+#include "framework/aaxlib/AAX_CParameter.h"
 
 namespace {
 

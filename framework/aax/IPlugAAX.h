@@ -37,8 +37,8 @@ class IPlugAAX : public IPlugAPIBase, public IPlugProcessor, public AAX_CIPlugPa
   // Restores the state; when the incoming bytes cannot be copied nothing changes and the answer is
   // AAX_ERROR_NO_MEMORY.
   AAX_Result SetChunk(AAX_CTypeID id, const AAX_SPlugInChunk* chunk) override;
-  // Compares the seven values as 32-bit floats (difference below 0.00001); the editor block does
-  // not count. A record too short to hold every value is reported not equal.
+  // Compares the parameter values as 32-bit floats (difference below 0.00001); the editor block
+  // does not count. A record too short to hold every value is reported not equal.
   AAX_Result CompareActiveChunk(const AAX_SPlugInChunk* chunk, bool* isEqual) const override;
 
   // EffectInit prepares for the host's rate and blocks of kInitialBlockFrames. A longer block

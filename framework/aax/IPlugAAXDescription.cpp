@@ -5,7 +5,7 @@
 
 #include "framework/ChannelIO.h"
 #include "framework/aax/AAX_CIPlugParameters.h"
-#include "framework/aax/AAX_Registration.h"
+#include "framework/aaxlib/AAX_Registration.h"
 
 namespace {
 

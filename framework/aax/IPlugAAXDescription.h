@@ -6,7 +6,7 @@
 
 #include <span>
 
-#include "framework/aax/AAX_ICollection.h"
+#include "framework/aaxlib/AAX_ICollection.h"
 
 // The plug-in type codes of one channel configuration.
 struct IPlugAAXTypeCodes {

@@ -6,8 +6,8 @@
 // shows: a real window (X11Window) or an offscreen image (OffscreenPlatform).
 //
 // Everything here runs on the editor's thread. Mouse coordinates are logical pixels; the platform
-// divides device pixels by GetTotalScale(). The editor delegate drives it through the virtual
-// operations (open, resize, values from the parameters).
+// divides device pixels by GetTotalScale(). The editor delegate drives it as an IEditorView
+// (open, resize, values from the parameters).
 #pragma once
 
 #include <map>
@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/IEditorView.h"
 #include "framework/graphics/CairoForward.h"
 #include "framework/graphics/IBitmap.h"
 #include "framework/graphics/IColor.h"
@@ -33,17 +34,17 @@ class IBubbleControl;
 enum class EUIResizerMode { Scale };
 enum class EDirection { Vertical, Horizontal };
 
-class IGraphics {
+class IGraphics : public IEditorView {
  public:
   IGraphics(IGEditorDelegate& dlg, int w, int h, int fps, float scale);
-  virtual ~IGraphics();
+  ~IGraphics() override;
   IGraphics(const IGraphics&) = delete;
   IGraphics& operator=(const IGraphics&) = delete;
 
   // --- Size and scale -------------------------------------------------------------------------
-  int Width() const { return mWidth; }
-  int Height() const { return mHeight; }
-  float GetDrawScale() const { return mDrawScale; }
+  int Width() const final { return mWidth; }
+  int Height() const final { return mHeight; }
+  float GetDrawScale() const final { return mDrawScale; }
   float GetScreenScale() const { return mScreenScale; }
   float GetTotalScale() const { return mDrawScale * mScreenScale; }
   float GetMinScale() const { return mMinScale; }
@@ -61,19 +62,19 @@ class IGraphics {
 
   // Sets the logical size (limited to the plug-in's size limits) and the draw scale (limited to
   // its range), resizes the window and re-scales the controls. The layout is not run again.
-  virtual void Resize(int w, int h, float scale);
+  void Resize(int w, int h, float scale) override;
   // Takes a new screen scale and resizes the window to match. A window that would not fit the
   // screen's work area gets the largest draw scale that fits (not below the smallest scale).
-  virtual void SetScreenScale(float scale);
+  void SetScreenScale(float scale);
 
   // --- Platform target ------------------------------------------------------------------------
   // Attaches the target, takes the whole part of its screen scale and sizes it (fitting its work
   // area, as SetScreenScale does); returns its handle, or nullptr (and keeps no target) when
   // there is none.
-  virtual void* OpenPlatform(std::unique_ptr<IPlatformWindow> platform);
+  void* OpenPlatform(std::unique_ptr<IPlatformWindow> platform);
   // A real window inside `parent` (nullptr: a top-level window of its own).
-  virtual void* OpenWindow(void* parent);
-  virtual void* GetPlatformHandle() const;
+  void* OpenWindow(void* parent) override;
+  void* GetPlatformHandle() const override;
   IPlatformWindow* GetPlatform() const { return mPlatform.get(); }
 
   IGEditorDelegate& GetDelegate() const { return mDelegate; }
@@ -102,7 +103,7 @@ class IGraphics {
 
   // A value from the parameter's side for every control bound to `paramIdx`, except one the
   // user holds with the mouse.
-  virtual void SetControlValueFromDelegate(int paramIdx, double normalized);
+  void SetControlValueFromDelegate(int paramIdx, double normalized) override;
   // Shows the value bubble for `caller` pointing at x, y with at least the given content size.
   void ShowBubbleControl(IControl* caller, float x, float y, const std::string& text,
                          EDirection direction, float minWidth, float minHeight);

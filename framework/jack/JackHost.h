@@ -41,7 +41,7 @@ class JackHost {
   static constexpr int kMaxChannels = 2;
 
   struct Settings {
-    std::string clientName = "Grindl";
+    std::string clientName;  // the owner names its client; empty is refused
     std::string serverName;  // empty: JACK's default (JACK_DEFAULT_SERVER, else "default")
     int channels = 2;        // 1 or 2 ports each way: in_1 [in_2], out_1 [out_2]
   };
@@ -72,7 +72,7 @@ class JackHost {
   void Close();
 
   std::string ClientName() const { return mClientName; }
-  // Full names ("Grindl:in_1"), inputs first.
+  // Full names ("<client name>:in_1"), inputs first.
   std::vector<std::string> PortNames() const;
   double SampleRate() const;
   int Period() const { return mPeriod.load(std::memory_order_relaxed); }

@@ -1,7 +1,7 @@
 // The LV2 UI module's entry point: the pedal panel for both Grindl plug-ins.
 #include <lv2/ui/ui.h>
 
-#include "framework/lv2/IPlugLV2UI.h"
+#include "framework/lv2ui/IPlugLV2UI.h"
 #include "host/lv2/GrindlLv2Uris.h"
 #include "plugin/Grindl.h"
 #include "plugin/GrindlEditor.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "framework/aax/host/AAX_CHostEffect.h"
+#include "framework/aaxhost/AAX_CHostEffect.h"
 #include "tests/host/FailingAllocator.h"
 #include "plugin/Grindl.h"
 

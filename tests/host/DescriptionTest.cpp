@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "framework/aax/AAX_Registration.h"
-#include "framework/aax/host/AAX_CCollection.h"
-#include "framework/aax/host/AAX_CHostModule.h"
-#include "host/GrindlHostDescription.h"
+#include "framework/aaxlib/AAX_Registration.h"
+#include "framework/aaxhost/AAX_CCollection.h"
+#include "framework/aaxhost/AAX_CHostModule.h"
+#include "host/aax/GrindlHostDescription.h"
 #include "plugin/GrindlConfig.h"
 
 namespace {

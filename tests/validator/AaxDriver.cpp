@@ -1,9 +1,9 @@
-// The validator's driver for the module host in framework/aax/host.
+// The validator's driver for the module host in framework/aaxhost.
 #include <string>
 
 #include "framework/IPlugConfig.h"
-#include "framework/aax/host/AAX_CHostEffect.h"
-#include "framework/aax/host/AAX_CHostModule.h"
+#include "framework/aaxhost/AAX_CHostEffect.h"
+#include "framework/aaxhost/AAX_CHostModule.h"
 #include "tests/validator/PluginDriver.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "framework/IPlugConfig.h"
-#include "framework/aax/host/AAX_CHostEffect.h"
-#include "framework/aax/host/AAX_CHostModule.h"
+#include "framework/aaxhost/AAX_CHostEffect.h"
+#include "framework/aaxhost/AAX_CHostModule.h"
 
 namespace {
 

@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr wchar_t kClassName[] = L"GrindlEditorWindow";
+// A class local to the module that registers it, so editors of several plug-ins never share it.
+constexpr wchar_t kClassName[] = L"IGraphicsEditorWindow";
 constexpr UINT_PTR kTickTimer = 1;
 constexpr float kBaseDpi = 96.0f;
 // The digitizer bit that reports multi-touch input (SM_DIGITIZER's NID_MULTI_INPUT).

@@ -4,7 +4,7 @@
 // All of it is safe on any thread (atomics only, no lock).
 #pragma once
 
-#include "framework/aax/AAX_ICollection.h"
+#include "framework/aaxlib/AAX_ICollection.h"
 
 // Set by ACFStartup, cleared by ACFShutdown; reports made without services go nowhere.
 void AAX_SetHostServices(AAX_IHostServices* services);

@@ -1,4 +1,4 @@
-#include "framework/aax/AAX_Registration.h"
+#include "framework/aaxlib/AAX_Registration.h"
 
 #include <atomic>
 #include <exception>
@@ -7,7 +7,6 @@
 namespace {
 
 std::atomic<AAX_IHostServices*> gHostServices{nullptr};
-std::atomic<int> gLiveObjects{0};
 
 }  // namespace
 
@@ -22,14 +21,6 @@ void AAX_ReportAssertion(const char* expression, const char* file, int line) {
 
 void AAX_Log(const char* message) {
   if (AAX_IHostServices* services = gHostServices.load()) services->Log(message);
-}
-
-void AAX_CountLiveObject(int delta) {
-  gLiveObjects.fetch_add(delta, std::memory_order_relaxed);
-}
-
-int AAX_LiveObjectCount() {
-  return gLiveObjects.load(std::memory_order_relaxed);
 }
 
 AAX_Result AAX_RegisterPlugin(AAX_ICollection* collection, AAX_CDescribeProc describe) {

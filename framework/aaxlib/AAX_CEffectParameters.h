@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/aax/AAX_IEffect.h"
+#include "framework/aaxlib/AAX_IEffect.h"
 
 class AAX_CEffectParameters : public AAX_IEffectParameters {
  public:

@@ -1,4 +1,4 @@
-#include "framework/aax/host/AAX_CCollection.h"
+#include "framework/aaxhost/AAX_CCollection.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "host/GrindlHostDescription.h"
+#include "host/aax/GrindlHostDescription.h"
 
 #include "plugin/GrindlConfig.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/aax/AAX_ICollection.h"
+#include "framework/aaxlib/AAX_ICollection.h"
 
 struct AAX_SContextField {
   int32_t field;

@@ -1,4 +1,4 @@
-#include "framework/aax/host/AAX_ModuleLocation.h"
+#include "framework/aaxhost/AAX_ModuleLocation.h"
 
 #include <filesystem>
 #include <system_error>

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "framework/aax/AAX_ICollection.h"
+#include "framework/aaxlib/AAX_ICollection.h"
 
 // Bumped whenever an interface of the layer changes its layout.
 inline constexpr uint64_t AAX_LAYER_VERSION = 1;

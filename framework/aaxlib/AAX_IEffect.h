@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "framework/aax/AAX.h"
+#include "framework/aaxlib/AAX.h"
 
 enum class AAX_EParameterValueType { TwoState, Int32, Float64 };
 enum class AAX_EParameterType { Discrete, Continuous };

@@ -2,9 +2,9 @@
 #include <exception>
 
 #include "framework/aax/AAX_CEffectGUI_IPLUG.h"
-#include "framework/aax/AAX_EntryPoints.h"
-#include "framework/aax/AAX_Registration.h"
-#include "host/GrindlHostDescription.h"
+#include "framework/aaxlib/AAX_EntryPoints.h"
+#include "framework/aaxlib/AAX_Registration.h"
+#include "host/aax/GrindlHostDescription.h"
 #include "plugin/Grindl.h"
 
 #define GRINDL_EXPORT __attribute__((visibility("default")))

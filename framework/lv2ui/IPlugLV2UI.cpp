@@ -1,4 +1,4 @@
-#include "framework/lv2/IPlugLV2UI.h"
+#include "framework/lv2ui/IPlugLV2UI.h"
 
 #include <algorithm>
 #include <cmath>

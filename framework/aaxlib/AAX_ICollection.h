@@ -5,7 +5,7 @@
 // Objects handed out by New* stay owned by the object that made them.
 #pragma once
 
-#include "framework/aax/AAX.h"
+#include "framework/aaxlib/AAX.h"
 
 class AAX_IPropertyMap {
  public:

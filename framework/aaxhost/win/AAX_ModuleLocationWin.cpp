@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-#include "framework/aax/host/AAX_ModuleLocation.h"
+#include "framework/aaxhost/AAX_ModuleLocation.h"
 
 namespace fs = std::filesystem;
 

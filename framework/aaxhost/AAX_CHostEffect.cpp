@@ -1,4 +1,4 @@
-#include "framework/aax/host/AAX_CHostEffect.h"
+#include "framework/aaxhost/AAX_CHostEffect.h"
 
 #include <algorithm>
 #include <cstring>

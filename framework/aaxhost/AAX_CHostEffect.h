@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/aax/AAX_IEffect.h"
-#include "framework/aax/host/AAX_CCollection.h"
+#include "framework/aaxlib/AAX_IEffect.h"
+#include "framework/aaxhost/AAX_CCollection.h"
 
 // A chunk record as the host allocates it: the header and exactly `capacity` data bytes after it.
 class AAX_CChunkRecord {

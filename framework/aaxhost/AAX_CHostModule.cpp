@@ -1,42 +1,17 @@
-#include "framework/aax/host/AAX_CHostModule.h"
+#include "framework/aaxhost/AAX_CHostModule.h"
 
-#include <windows.h>
+#include <dlfcn.h>
 
 #include <cstring>
-#include <filesystem>
-#include <string>
 
 namespace {
 
-// GetProcAddress answers a generic function pointer; the entry points have the given types.
+// dlsym answers void*; the entry points are functions of the given types.
 template <class Proc>
 bool Lookup(void* handle, const char* name, Proc* proc) {
-  const FARPROC symbol = GetProcAddress(static_cast<HMODULE>(handle), name);
-  static_assert(sizeof symbol == sizeof *proc);
+  void* symbol = dlsym(handle, name);
   std::memcpy(proc, &symbol, sizeof symbol);
   return symbol != nullptr;
-}
-
-// The system's text for an error code, without its line break.
-std::string SystemMessage(DWORD code) {
-  char text[512] = {};
-  const DWORD length =
-      FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-                     text, sizeof text, nullptr);
-  std::string message(text, length);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
-                              message.back() == ' ' || message.back() == '.'))
-    message.pop_back();
-  return message.empty() ? "error " + std::to_string(code) : message;
-}
-
-// Windows paths are UTF-16; the tool's are UTF-8.
-std::wstring Widen(const std::string& text) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-  std::wstring wide(static_cast<size_t>(n > 0 ? n : 1), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), n);
-  wide.resize(wide.size() - 1);
-  return wide;
 }
 
 }  // namespace
@@ -66,16 +41,9 @@ std::unique_ptr<AAX_CHostModule> AAX_CHostModule::Load(const std::string& path,
                                                        std::string* error) {
   std::unique_ptr<AAX_CHostModule> module(new AAX_CHostModule());
   module->mPath = path;
-  // As a host does: the module's own folder first for the libraries it needs (which takes an
-  // absolute path).
-  std::error_code absoluteError;
-  const std::filesystem::path absolute = std::filesystem::absolute(path, absoluteError);
-  const std::wstring widePath =
-      absoluteError ? Widen(path) : std::filesystem::path(absolute).make_preferred().wstring();
-  module->mHandle = LoadLibraryExW(widePath.c_str(), nullptr,
-                                   LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+  module->mHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!module->mHandle) {
-    if (error) *error = std::string("cannot load ") + path + ": " + SystemMessage(GetLastError());
+    if (error) *error = std::string("cannot load ") + path + ": " + dlerror();
     return nullptr;
   }
   void* h = module->mHandle;
@@ -109,7 +77,7 @@ AAX_CHostModule::~AAX_CHostModule() {
   const bool canUnload = !mCanUnloadNow || mCanUnloadNow() == AAX_SUCCESS;
   if (mShutdown) mShutdown();
   // A module with live objects keeps its code mapped; unloading would pull it from under them.
-  if (canUnload) FreeLibrary(static_cast<HMODULE>(mHandle));
+  if (canUnload) dlclose(mHandle);
 }
 
 AAX_Result AAX_CHostModule::Describe(AAX_ICollection& collection) const {

@@ -1,8 +1,8 @@
-#include "framework/aax/AAX_CEffectParameters.h"
+#include "framework/aaxlib/AAX_CEffectParameters.h"
 
 #include <cstring>
 
-#include "framework/aax/AAX_Registration.h"
+#include "framework/aaxlib/AAX_Registration.h"
 
 AAX_CEffectParameters::AAX_CEffectParameters() {
   AAX_CountLiveObject(+1);

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/aax/AAX_EntryPoints.h"
-#include "framework/aax/host/AAX_CCollection.h"
+#include "framework/aaxlib/AAX_EntryPoints.h"
+#include "framework/aaxhost/AAX_CCollection.h"
 
 class AAX_CHostModule {
  public:

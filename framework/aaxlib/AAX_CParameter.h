@@ -9,9 +9,9 @@
 #include <string>
 #include <utility>
 
-#include "framework/aax/AAX_DisplayDelegates.h"
-#include "framework/aax/AAX_IEffect.h"
-#include "framework/aax/AAX_TaperDelegates.h"
+#include "framework/aaxlib/AAX_DisplayDelegates.h"
+#include "framework/aaxlib/AAX_IEffect.h"
+#include "framework/aaxlib/AAX_TaperDelegates.h"
 
 template <class T>
 class AAX_CParameter final : public AAX_IParameter {
