@@ -25,20 +25,34 @@ struct ClipModelCurves {
   double (*positive)(double) noexcept;
   double (*positiveIntegral)(double) noexcept;
   double positiveFactor;
-
-  constexpr bool Symmetric() const {
-    return negative == positive && negativeFactor == positiveFactor;
-  }
+  // Set by the row's maker rather than found by comparing the curves: addresses of functions are
+  // not compile-time values in every build (the sanitizer builds refuse to compare them).
+  bool symmetric;
 };
 
+// A row whose one curve serves both signs.
+constexpr ClipModelCurves BothSides(double (*curve)(double) noexcept,
+                                    double (*integral)(double) noexcept, double factor) {
+  return {curve, integral, factor, curve, integral, factor, true};
+}
+// A row with a curve for each sign.
+constexpr ClipModelCurves BySign(double (*negative)(double) noexcept,
+                                 double (*negativeIntegral)(double) noexcept,
+                                 double negativeFactor, double (*positive)(double) noexcept,
+                                 double (*positiveIntegral)(double) noexcept,
+                                 double positiveFactor) {
+  return {negative, negativeIntegral, negativeFactor,
+          positive, positiveIntegral, positiveFactor, false};
+}
+
 inline constexpr std::array<ClipModelCurves, kNumModels> kClipModelCurves = {{
-    {TavikCurve, TavikCurveIntegral, 1.0, TavikCurve, TavikCurveIntegral, 1.0},
-    {BorgulCurve, BorgulCurveIntegral, 0.5, BorgulCurve, BorgulCurveIntegral, 0.5},
-    {HalverdunCurve, HalverdunCurveIntegral, 1.0, HalverdunCurve, HalverdunCurveIntegral, 1.0},
-    {MosselNegativeCurve, MosselNegativeCurveIntegral, 1.0, MosselPositiveCurve,
-     MosselPositiveCurveIntegral, 0.5},
-    {KrevoNegativeCurve, KrevoNegativeCurveIntegral, 1.0, KrevoPositiveCurve,
-     KrevoPositiveCurveIntegral, 2.0},
+    BothSides(TavikCurve, TavikCurveIntegral, 1.0),
+    BothSides(BorgulCurve, BorgulCurveIntegral, 0.5),
+    BothSides(HalverdunCurve, HalverdunCurveIntegral, 1.0),
+    BySign(MosselNegativeCurve, MosselNegativeCurveIntegral, 1.0, MosselPositiveCurve,
+           MosselPositiveCurveIntegral, 0.5),
+    BySign(KrevoNegativeCurve, KrevoNegativeCurveIntegral, 1.0, KrevoPositiveCurve,
+           KrevoPositiveCurveIntegral, 2.0),
 }};
 
 namespace clip_models {
@@ -60,7 +74,7 @@ inline double Composite(double side, double u) noexcept {
   constexpr ClipModelCurves m = kClipModelCurves[kModel];
   constexpr auto negative = kIntegral ? m.negativeIntegral : m.negative;
   constexpr auto positive = kIntegral ? m.positiveIntegral : m.positive;
-  if constexpr (m.Symmetric()) {
+  if constexpr (m.symmetric) {
     return Scaled<m.positiveFactor>(positive(u));
   } else {
     return std::signbit(side) ? Scaled<m.negativeFactor>(negative(u))
