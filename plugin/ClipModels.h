@@ -57,13 +57,16 @@ inline constexpr std::array<ClipModelCurves, kNumModels> kClipModelCurves = {{
 
 namespace clip_models {
 
-// v times a factor fixed at compile time; a factor of 1 leaves v as it is (not even multiplied).
-template <double kFactor>
+// v times model kModel's factor for the given sign, fixed at compile time; a factor of 1 leaves v
+// as it is (not even multiplied).
+template <int kModel, bool kNegative>
 inline double Scaled(double v) noexcept {
-  if constexpr (kFactor == 1.0) {
+  constexpr ClipModelCurves m = kClipModelCurves[kModel];
+  constexpr double factor = kNegative ? m.negativeFactor : m.positiveFactor;
+  if constexpr (factor == 1.0) {
     return v;
   } else {
-    return v * kFactor;
+    return v * factor;
   }
 }
 
@@ -75,10 +78,10 @@ inline double Composite(double side, double u) noexcept {
   constexpr auto negative = kIntegral ? m.negativeIntegral : m.negative;
   constexpr auto positive = kIntegral ? m.positiveIntegral : m.positive;
   if constexpr (m.symmetric) {
-    return Scaled<m.positiveFactor>(positive(u));
+    return Scaled<kModel, false>(positive(u));
   } else {
-    return std::signbit(side) ? Scaled<m.negativeFactor>(negative(u))
-                              : Scaled<m.positiveFactor>(positive(u));
+    return std::signbit(side) ? Scaled<kModel, true>(negative(u))
+                              : Scaled<kModel, false>(positive(u));
   }
 }
 
