@@ -1,26 +1,12 @@
 #include "cli/ParamOptions.h"
 
-#include <cstdio>
-#include <stdexcept>
-
 #include "cli/Commands.h"
+#include "cli/NumberText.h"
 #include "cli/ParamText.h"
 #include "editor/GrindlLayout.h"
 #include "plugin/GrindlPresets.h"
 
 namespace {
-
-const PanelControlRow& PanelControlOf(int idx) {
-  for (const PanelControlRow& control : kPanelControls)
-    if (control.paramIdx == idx) return control;
-  throw std::logic_error("a parameter without a control on the panel");
-}
-
-std::string Number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
-}
 
 std::string ParamHelp(int idx) {
   const ParamRow& row = ParamRowOf(idx);
@@ -28,16 +14,16 @@ std::string ParamHelp(int idx) {
     return "The " + std::string(row.description) +
            " as hosts and settings files store it: 1 = effect ON (in circuit), 0 = effect OFF "
            "(the input passes through unchanged); default " +
-           Number(row.defaultValue) + ". The same as " + kFootswitchWordsOption + " " +
+           ShownNumber(row.defaultValue) + ". The same as " + kFootswitchWordsOption + " " +
            kFootswitchWords[1] + "|" + kFootswitchWords[0];
   std::string help = std::string(PanelControlOf(idx).label) + " knob: " + row.description + ", ";
   if (!row.valueNames.empty())
-    help += Number(row.minValue) + " to " + Number(row.maxValue) + " or a name: " +
-            ParamValueNameList(idx) + " (default " +
+    help += ShownNumber(row.minValue) + " to " + ShownNumber(row.maxValue) +
+            " or a name: " + ParamValueNameList(idx) + " (default " +
             row.valueNames[static_cast<size_t>(row.defaultValue - row.minValue)] + ")";
   else
-    help += Number(row.minValue) + " to " + Number(row.maxValue) + " (default " +
-            Number(row.defaultValue) + ")";
+    help += ShownNumber(row.minValue) + " to " + ShownNumber(row.maxValue) + " (default " +
+            ShownNumber(row.defaultValue) + ")";
   return help;
 }
 
@@ -48,10 +34,11 @@ std::string ParamOptionNames(int idx) {
 }
 
 void ParamOptions::Register(CLI::App& command) {
-  command.add_option("--preset", mPreset,
-                     "Factory preset to start from: " + PresetChoices() +
-                         " (any case); the options below set single values on top of it. Not "
-                         "together with --state")
+  command
+      .add_option("--preset", mPreset,
+                  "Factory preset to start from: " + PresetChoices() +
+                      " (any case); the options below set single values on top of it. Not "
+                      "together with --state")
       ->type_name("NAME");
   for (int i = 0; i < kNumParams; ++i) {
     const ParamRow& row = ParamRowOf(i);
@@ -95,9 +82,8 @@ std::optional<double> ParamOptions::ValueOf(int idx) const {
 
 void ParamOptions::Validate(bool stateGiven) const {
   if (mPreset && !FindPreset(*mPreset))
-    throw CommandError("--preset '" + *mPreset + "': no such preset; the presets are " +
-                           PresetChoices(),
-                       2);
+    throw CommandError(
+        "--preset '" + *mPreset + "': no such preset; the presets are " + PresetChoices(), 2);
   if (mPreset && stateGiven)
     throw CommandError(
         "--preset and --state both set every parameter; give one of them (single options such "
@@ -115,8 +101,9 @@ void ParamOptions::ApplyTo(IPlugAPIBase& plug) const {
   if (mPreset)
     if (const std::optional<int> preset = FindPreset(*mPreset))
       for (int i = 0; i < kNumParams; ++i)
-        plug.SetParameterValueInUnits(i, kPresets[static_cast<size_t>(*preset)].values[static_cast<size_t>(i)],
-                                      kHost);
+        plug.SetParameterValueInUnits(
+            i, kPresets[static_cast<size_t>(*preset)].values[static_cast<size_t>(i)], kHost);
   for (int i = 0; i < kNumParams; ++i)
-    if (const std::optional<double> value = ValueOf(i)) plug.SetParameterValueInUnits(i, *value, kHost);
+    if (const std::optional<double> value = ValueOf(i))
+      plug.SetParameterValueInUnits(i, *value, kHost);
 }

@@ -2,28 +2,10 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
+#include "cli/NumberText.h"
 #include "plugin/GrindlParams.h"
 #include "plugin/GrindlPresets.h"
-
-namespace {
-
-std::string Shortest(double value) {
-  char text[64];
-  // + 0 turns a negative zero into 0: "-0" means nothing to a reader.
-  const auto result = std::to_chars(text, text + sizeof text, value + 0.0);
-  return std::string(text, result.ptr);
-}
-
-// As help and messages show a number: "0", "2.5".
-std::string Number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
-}
-
-}  // namespace
 
 std::string ParamValueNameList(int idx) {
   std::string text;
@@ -35,9 +17,10 @@ std::string ParamValueNameList(int idx) {
 std::string ExpectedParamValues(int idx) {
   const ParamRow& row = ParamRowOf(idx);
   if (!row.valueNames.empty())
-    return Number(row.minValue) + " to " + Number(row.maxValue) + " or " + ParamValueNameList(idx);
-  return (row.IsInteger() ? "a whole number from " : "a number from ") + Number(row.minValue) +
-         " to " + Number(row.maxValue);
+    return ShownNumber(row.minValue) + " to " + ShownNumber(row.maxValue) + " or " +
+           ParamValueNameList(idx);
+  return (row.IsInteger() ? "a whole number from " : "a number from ") + ShownNumber(row.minValue) +
+         " to " + ShownNumber(row.maxValue);
 }
 
 std::string ParamValueProblem(int idx, double value) {
@@ -45,7 +28,7 @@ std::string ParamValueProblem(int idx, double value) {
   if (!std::isfinite(value)) return "not a number";
   if (row.IsInteger() && value != std::floor(value)) return "not a whole number";
   if (value < row.minValue || value > row.maxValue)
-    return "outside " + Shortest(row.minValue) + " to " + Shortest(row.maxValue);
+    return "outside " + ExactNumber(row.minValue) + " to " + ExactNumber(row.maxValue);
   return "";
 }
 
@@ -69,14 +52,16 @@ std::optional<double> ParseParamValue(int idx, std::string_view text) {
   if (const std::optional<double> named = ParamValueForName(idx, text)) return named;
   double value = 0.0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{} || end != text.data() + text.size() || !ParamValueProblem(idx, value).empty())
+  if (error != std::errc{} || end != text.data() + text.size() ||
+      !ParamValueProblem(idx, value).empty())
     return std::nullopt;
   return value;
 }
 
 std::optional<int> FindPreset(std::string_view text) {
   for (size_t p = 0; p < kPresets.size(); ++p)
-    if (SameTextIgnoringCase(text, kPresets[p].name) || SameTextIgnoringCase(text, kPresets[p].slug))
+    if (SameTextIgnoringCase(text, kPresets[p].name) ||
+        SameTextIgnoringCase(text, kPresets[p].slug))
       return static_cast<int>(p);
   return std::nullopt;
 }
@@ -87,7 +72,8 @@ std::string PresetChoices() {
     if (!text.empty()) text += ", ";
     text += preset.name;
     // The short name only where it is more than the name in lower case.
-    if (!SameTextIgnoringCase(preset.name, preset.slug)) text += std::string(" (") + preset.slug + ")";
+    if (!SameTextIgnoringCase(preset.name, preset.slug))
+      text += std::string(" (") + preset.slug + ")";
   }
   return text;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "cli/NumberText.h"
 #include "cli/ParamText.h"
 #include "cli/TextCase.h"
 #include "dsp/Oversampler.h"
@@ -69,14 +70,6 @@ std::optional<T> Number(std::string_view text) {
   return value;
 }
 
-template <class T>
-std::string Shortest(T value) {
-  char text[64];
-  // + 0 turns a negative zero into 0: "-0" means nothing to a reader.
-  const auto result = std::to_chars(text, text + sizeof text, value + T(0));
-  return std::string(text, result.ptr);
-}
-
 std::string SizeProblem(int32_t pixels) {
   return pixels < 0 || pixels > kMaxEditorPixels
              ? "outside 0 to " + std::to_string(kMaxEditorPixels)
@@ -86,7 +79,7 @@ std::string SizeProblem(int32_t pixels) {
 std::string ScaleProblem(float scale) {
   return std::isfinite(scale) && scale >= 0.0f && scale <= kMaxEditorScale
              ? ""
-             : "outside 0 to " + Shortest(kMaxEditorScale);
+             : "outside 0 to " + ExactNumber(kMaxEditorScale);
 }
 
 struct Values {
@@ -189,8 +182,7 @@ SettingsParseResult ParseText(std::string_view content) {
       continue;
     }
     std::optional<double> value = Number<double>(text);
-    if (idx < kNumParams)
-      value = value ? value : ParamValueForName(idx, text);
+    if (idx < kNumParams) value = value ? value : ParamValueForName(idx, text);
     if (!value) return Fail(bad + "expected a number");
     if (idx < kNumParams) {
       if (const std::string problem = ParamValueProblem(idx, *value); !problem.empty())
@@ -212,10 +204,12 @@ SettingsParseResult ParseText(std::string_view content) {
 }  // namespace
 
 std::string OversampleFactorList() {
+  const auto& factors = Oversampler::kFactors;
   std::string text;
-  for (size_t i = 0; i < Oversampler::kFactors.size(); ++i)
-    text += (i == 0 ? "" : i + 1 == Oversampler::kFactors.size() ? " or " : ", ") +
-            std::to_string(Oversampler::kFactors[i]);
+  for (size_t i = 0; i < factors.size(); ++i) {
+    if (i > 0) text += i + 1 == factors.size() ? " or " : ", ";
+    text += std::to_string(factors[i]);
+  }
   return text;
 }
 
@@ -235,14 +229,14 @@ std::string FormatSettings(const IByteChunk& chunk, int oversample) {
   for (int i = 0; i < kNumParams; ++i) {
     const double value = v.params[static_cast<size_t>(i)];
     const char* name = ParamValueName(i, value);
-    text += std::string(SettingName(i)) + " = " + (name ? name : Shortest(value)) + "\n";
+    text += std::string(SettingName(i)) + " = " + (name ? name : ExactNumber(value)) + "\n";
   }
   text += std::string(SettingName(kOversample)) + " = " + std::to_string(oversample) + "\n";
   // No editor state (all three 0) is said by leaving the lines out.
   if (v.width != 0 || v.height != 0 || v.scale != 0.0f) {
     text += std::string(SettingName(kWidth)) + " = " + std::to_string(v.width) + "\n";
     text += std::string(SettingName(kHeight)) + " = " + std::to_string(v.height) + "\n";
-    text += std::string(SettingName(kScale)) + " = " + Shortest(v.scale) + "\n";
+    text += std::string(SettingName(kScale)) + " = " + ExactNumber(v.scale) + "\n";
   }
   return text;
 }

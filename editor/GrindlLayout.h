@@ -35,6 +35,21 @@ inline constexpr std::array<PanelControlRow, 7> kPanelControls = {{
     {EPanelControl::Switch, "FOOTSWITCH", kBypass, 132.0f, 307.0f, "BYPASS.png", 2},
 }};
 
+// The control that shows parameter `paramIdx`; every parameter has one (checked here).
+constexpr const PanelControlRow& PanelControlOf(int paramIdx) {
+  for (const PanelControlRow& control : kPanelControls)
+    if (control.paramIdx == paramIdx) return control;
+  return kPanelControls[0];
+}
+static_assert([] {
+  for (int i = 0; i < kNumParams; ++i) {
+    bool found = false;
+    for (const PanelControlRow& control : kPanelControls) found = found || control.paramIdx == i;
+    if (!found) return false;
+  }
+  return true;
+}());
+
 inline constexpr const char* kPanelBackground = "BG.png";
 inline constexpr const char* kPanelFontName = "Roboto-Regular";
 inline constexpr const char* kPanelFontFile = "Roboto-Regular.ttf";

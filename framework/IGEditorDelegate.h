@@ -76,8 +76,6 @@ class IGEditorDelegate : public IEditorDelegate {
   // Editor thread. Remembers the editor's size and scale, then destroys it with its controls.
   virtual void CloseWindow();
   virtual bool EditorIsOpen() const { return mEditorOpen.load(std::memory_order_acquire); }
-  // Editor thread: the open editor, or nullptr.
-  IEditorView* GetView() const { return mView.get(); }
   // Editor thread: the open editor's graphics context, or nullptr; defined by the graphics layer.
   IGraphics* GetUI() const;
 
@@ -110,7 +108,7 @@ class IGEditorDelegate : public IEditorDelegate {
 
   EditorFactory mEditorFactory;
   std::function<void(IEditorView&)> mLayout;  // the layout function, given the view it made
-  std::unique_ptr<IEditorView> mView;          // editor thread only
+  std::unique_ptr<IEditorView> mView;         // editor thread only
 
   std::atomic<bool> mEditorOpen{false};
   std::atomic<std::thread::id> mEditorThread{};

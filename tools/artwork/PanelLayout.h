@@ -1,7 +1,7 @@
 // PanelLayout: where the editor places its controls, taken from the editor's own table
 // (editor/GrindlLayout.h), in logical pixels (origin top-left, y down), and what the pictures
-// alone decide (sizes, angles). The pictures are drawn at twice this resolution. Pointer angles are in degrees, clockwise from
-// straight up (twelve o'clock), as seen on screen.
+// alone decide (sizes, angles). The pictures are drawn at twice this resolution. Pointer angles
+// are in degrees, clockwise from straight up (twelve o'clock), as seen on screen.
 #pragma once
 
 #include <array>
@@ -25,13 +25,6 @@ struct ControlRect {
   constexpr double Right() const { return left + width; }
   constexpr double Bottom() const { return top + height; }
 };
-
-// The editor's control of a parameter (editor/GrindlLayout.h): where it sits and its strip.
-constexpr const PanelControlRow& PanelControlOf(int paramIdx) {
-  for (const PanelControlRow& control : kPanelControls)
-    if (control.paramIdx == paramIdx) return control;
-  return kPanelControls[0];  // every parameter has a control (checked below)
-}
 
 constexpr double kKnobSize = 79.0;
 constexpr ControlRect KnobRect(const PanelControlRow& control) {
@@ -72,14 +65,5 @@ constexpr double ModelAngle(int frame) {
 
 // Footswitch strip: frame 0 lamp unlit, frame 1 lamp lit.
 constexpr int kFootswitchFrames = PanelControlOf(::kBypass).frames;
-
-static_assert([] {
-  for (int i = 0; i < kNumParams; ++i) {
-    bool found = false;
-    for (const PanelControlRow& control : kPanelControls) found = found || control.paramIdx == i;
-    if (!found) return false;
-  }
-  return true;
-}());
 
 }  // namespace artwork
