@@ -32,7 +32,7 @@ struct Rig {
     }
     plug->SetParameterValueInUnits(kGain, 5.0);
     plug->SetParameterValueInUnits(kModel, model);
-    plug->Prepare(kRateHz, frames);
+    plug->Prepare(kRateHz);
     // Two seconds of warm-up, so every smoother has settled before timing; ten more for a
     // silent input, so its filter states have decayed as far as they will.
     const int seconds = level == kSilent ? 12 : 2;

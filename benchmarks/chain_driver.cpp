@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   d.plug.reset(MakePlug(InstanceInfo{}));
   d.plug->SetParameterValueInUnits(kGain, 5.0);
   d.plug->SetParameterValueInUnits(kModel, model);
-  d.plug->Prepare(kRateHz, d.frames);
+  d.plug->Prepare(kRateHz);
   const int warmup = (amplitude == 0.0 ? 12 : 2) * static_cast<int>(kRateHz) / d.frames;
   for (int n = 0; n < warmup; ++n) d.Run();
   const int blocks = static_cast<int>(seconds * kRateHz) / d.frames;

@@ -215,7 +215,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<Grindl> grindl(MakePlug(InstanceInfo{}));
   grindl->SetParameterValueInUnits(kGain, 5.0);
   grindl->SetParameterValueInUnits(kModel, kMossel);
-  grindl->Prepare(kRate, kBlock);
+  grindl->Prepare(kRate);
   subjects.push_back({"Grindl (chain, in process)",
                       [&] {
                         const float* in[] = {signal.left.data(), signal.right.data()};

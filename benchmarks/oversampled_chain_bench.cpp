@@ -30,7 +30,7 @@ struct Rig {
     plug->SetParameterValueInUnits(kGain, 5.0);
     plug->SetParameterValueInUnits(kModel, model);
     plug->SetOversampling(factor);
-    plug->Prepare(kRateHz, kBlockFrames);
+    plug->Prepare(kRateHz);
     // Two seconds of warm-up, so every smoother has settled before timing.
     for (int n = 0; n < 2 * static_cast<int>(kRateHz) / kBlockFrames; ++n) Run();
   }

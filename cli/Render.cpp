@@ -137,7 +137,7 @@ RenderReport RenderFile(const RenderSettings& settings) {
 
   const std::unique_ptr<Grindl> plug = MakePlugWith(state, settings.configure);
   // After the settings, so that the render starts on them without a glide from the defaults.
-  plug->Prepare(inInfo.samplerate, settings.blockFrames);
+  plug->Prepare(inInfo.samplerate);
   const int latency = plug->OversamplingLatency();
 
   // The output has the length of the input that is there; a pipe's is not known ahead.

@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Grindl* const plug = [] {
     Grindl* p = MakePlug(InstanceInfo{});
-    p->Prepare(48000.0, IPlugProcessor::kInitialBlockFrames);
+    p->Prepare(48000.0);
     return p;
   }();
   if (size > (1u << 20)) return 0;

@@ -79,7 +79,7 @@ RenderReport RenderFile(const RenderSettings& settings) {
   if (state) RestoreSettings(*plug, *state);
   if (settings.configure) settings.configure(*plug);
   // After the settings, so that the render starts on them without a glide from the defaults.
-  plug->Prepare(inFormat.sampleRate, settings.blockFrames);
+  plug->Prepare(inFormat.sampleRate);
   const int latency = plug->OversamplingLatency();
 
   const std::string temp = TempPathBeside(settings.output);

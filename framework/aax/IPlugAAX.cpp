@@ -82,7 +82,7 @@ AAX_Result IPlugAAX::EffectInit() {
   // The host's rate when it tells one, else the rate we have.
   float sampleRate = 0.0f;
   const bool told = Controller() && Controller()->GetSampleRate(&sampleRate) == AAX_SUCCESS;
-  Prepare(told ? static_cast<double>(sampleRate) : GetSampleRate(), kInitialBlockFrames);
+  Prepare(told ? static_cast<double>(sampleRate) : GetSampleRate());
   return AAX_SUCCESS;
 }
 
@@ -103,10 +103,13 @@ void IPlugAAX::SendParameterValueFromUI(int paramIdx, double normalized) {
 
 void IPlugAAX::RenderAudio(const float* const* inputs, int nInputs, float* const* outputs,
                            int nOutputs, int nFrames) {
-  // This framework's promise to module hosts: a block longer than any before it grows the
-  // buffers and resets the plug-in here, on the audio thread, before it is processed (other
-  // front ends prepare for their longest block ahead and never allocate here).
-  if (!GetBypassed() && nFrames > GetBlockSize()) Prepare(GetSampleRate(), nFrames);
+  // This framework's promise to module hosts: a block longer than any before it resets the
+  // plug-in here, on the audio thread, before it is processed. The processor's buffers are fixed,
+  // so the longer block is processed in pieces and nothing grows.
+  if (!GetBypassed() && nFrames > mLongestBlockFrames) {
+    mLongestBlockFrames = nFrames;
+    Prepare(GetSampleRate());
+  }
   ProcessBuffers(inputs, nInputs, outputs, nOutputs, nFrames);
 }
 

@@ -7,9 +7,9 @@
 // Threads: EffectInit runs on the host's instantiation thread and allocates; host parameter
 // updates run on the setting thread without lock or allocation; the chunk operations run on the
 // host's calling thread without a lock and allocate their buffers; RenderAudio runs on the audio
-// thread (see IPlugProcessor::ProcessBuffers) and allocates only for a block longer than any
-// before it, as module hosts expect (see RenderAudio); SendParameterValueFromUI on the
-// user-interface thread.
+// thread (see IPlugProcessor::ProcessBuffers) without allocating, and resets the plug-in first
+// when a block is longer than any before it, as module hosts expect (see RenderAudio);
+// SendParameterValueFromUI on the user-interface thread.
 #pragma once
 
 #include <string>
@@ -41,9 +41,9 @@ class IPlugAAX : public IPlugAPIBase, public IPlugProcessor, public AAX_CIPlugPa
   // does not count. A record too short to hold every value is reported not equal.
   AAX_Result CompareActiveChunk(const AAX_SPlugInChunk* chunk, bool* isEqual) const override;
 
-  // EffectInit prepares for the host's rate and blocks of kInitialBlockFrames. A longer block
-  // (unless the master bypass is on) grows the buffers and resets the plug-in first, here on the
-  // audio thread.
+  // EffectInit prepares for the host's rate. A block longer than any before it (the first
+  // measure being kPieceFrames), unless the master bypass is on, resets the plug-in first, here on
+  // the audio thread; it allocates nothing, as the processor's buffers are fixed.
   void RenderAudio(const float* const* inputs, int nInputs, float* const* outputs, int nOutputs,
                    int nFrames) override;
 
@@ -59,5 +59,7 @@ class IPlugAAX : public IPlugAPIBase, public IPlugProcessor, public AAX_CIPlugPa
   static int ParamIdxFromID(const std::string& id);
   std::string mHostName;
   int mHostVersion = 0;
+  // The longest block rendered so far (RenderAudio resets the plug-in on a longer one).
+  int mLongestBlockFrames = kPieceFrames;
   std::string mMasterBypassID;
 };

@@ -86,7 +86,7 @@ JackHost::JackHost(IPlugProcessor& plug, const Settings& settings) : mPlug(plug)
   // Before audio starts: the processor prepared for the server's rate and period.
   const int period = static_cast<int>(jack_get_buffer_size(mClient));
   mPeriod.store(period, std::memory_order_relaxed);
-  mPlug.Prepare(static_cast<double>(jack_get_sample_rate(mClient)), period);
+  mPlug.Prepare(static_cast<double>(jack_get_sample_rate(mClient)));
 }
 
 JackHost::~JackHost() {
@@ -169,7 +169,7 @@ int JackHost::Process(jack_nframes_t nFrames, void* self) {
 
   // A new rate, between periods; the buffers keep their length, so nothing is allocated.
   const double rate = host.mPendingRate.exchange(0.0, std::memory_order_relaxed);
-  if (rate > 0.0) plug.Prepare(rate, plug.GetBlockSize());
+  if (rate > 0.0) plug.Prepare(rate);
 
   const int channels = host.mChannels;
   std::array<const float*, kMaxChannels> in{};

@@ -9,7 +9,6 @@
 
 #include "framework/IPlugAPIBase.h"
 #include "framework/IPlugProcessor.h"
-#include "framework/lv2/LV2Options.h"
 
 namespace {
 
@@ -23,28 +22,18 @@ double UnitsFromPortValue(float value) {
   return units;
 }
 
-int ReservedFramesFor(const LV2HostOptions& options) {
-  int frames = IPlugLV2::kFallbackBlockFrames;
-  if (options.maxBlockLength)
-    frames = *options.maxBlockLength;
-  else if (options.nominalBlockLength)
-    frames = std::max(*options.nominalBlockLength, frames);
-  return std::clamp(frames, 1, IPlugLV2::kMaxReservedFrames);
-}
-
 }  // namespace
 
 std::unique_ptr<IPlugLV2> IPlugLV2::Create(const LV2PlugDescription& description, double sampleRate,
-                                           const LV2_Feature* const* features) {
+                                           const LV2_Feature* const* /*features*/) {
   if (!std::isfinite(sampleRate) || sampleRate < description.minSampleRate ||
       sampleRate > description.maxSampleRate)
     return nullptr;
-  const int reserved = ReservedFramesFor(ReadLV2HostOptions(features));
   try {
     LV2PlugInstance instance = description.factory();
     if (!instance.plug || !instance.processor) return nullptr;
     std::unique_ptr<IPlugLV2> lv2(
-        new IPlugLV2(description, sampleRate, reserved, std::move(instance)));
+        new IPlugLV2(description, sampleRate, std::move(instance)));
     if (!lv2->Prepare(lv2->mInstance)) return nullptr;
     return lv2;
   } catch (const std::exception&) {
@@ -52,11 +41,10 @@ std::unique_ptr<IPlugLV2> IPlugLV2::Create(const LV2PlugDescription& description
   }
 }
 
-IPlugLV2::IPlugLV2(const LV2PlugDescription& description, double sampleRate, int reservedFrames,
+IPlugLV2::IPlugLV2(const LV2PlugDescription& description, double sampleRate,
                    LV2PlugInstance instance)
     : mDescription(description),
       mSampleRate(sampleRate),
-      mReservedFrames(reservedFrames),
       mInstance(std::move(instance)) {
   mNParams = mInstance.plug->NParams();
   const size_t nControls = static_cast<size_t>(mNParams) + description.controlInputs.size();
@@ -70,15 +58,15 @@ IPlugLV2::IPlugLV2(const LV2PlugDescription& description, double sampleRate, int
   mWetFrames = mFadeFrames;
   if (description.enabledParam >= 0 && description.enabledParam < mNParams)
     mDryInputs.assign(static_cast<size_t>(description.nAudioInputs),
-                      std::vector<float>(static_cast<size_t>(reservedFrames)));
+                      std::vector<float>(static_cast<size_t>(kFadePieceFrames)));
 }
 
 IPlugLV2::~IPlugLV2() = default;
 
 bool IPlugLV2::Prepare(LV2PlugInstance& instance) const {
   if (instance.plug->NParams() != mNParams) return false;
-  instance.processor->Prepare(mSampleRate, mReservedFrames);
-  return instance.processor->GetBlockSize() >= mReservedFrames;
+  instance.processor->Prepare(mSampleRate);
+  return true;
 }
 
 void IPlugLV2::ConnectPort(uint32_t port, void* data) {
@@ -140,9 +128,8 @@ void IPlugLV2::ApplyControlPorts() {
     }
   }
   if (mApplyAll) {
-    // Start on these values, without a glide. The buffers already hold mReservedFrames, so this
-    // allocates nothing.
-    mInstance.processor->Prepare(mSampleRate, mReservedFrames);
+    // Start on these values, without a glide (Prepare allocates nothing).
+    mInstance.processor->Prepare(mSampleRate);
     mApplyAll = false;
   }
 }
@@ -184,7 +171,7 @@ void IPlugLV2::Run(uint32_t nFrames) {
     }
     // A fading piece fits the saved input and ends where the fade ends, so that the plug-in
     // leaves circuit at that frame.
-    const uint32_t frames = std::min({nFrames - done, static_cast<uint32_t>(mReservedFrames),
+    const uint32_t frames = std::min({nFrames - done, static_cast<uint32_t>(kFadePieceFrames),
                                       static_cast<uint32_t>(std::abs(target - mWetFrames))});
     ProcessFadingPiece(done, frames);
     if (mWetFrames == 0) {

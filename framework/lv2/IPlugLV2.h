@@ -68,10 +68,9 @@ struct LV2PlugDescription {
 
 class IPlugLV2 {
  public:
-  // Reserved when the host tells no block length; longer runs are split.
-  static constexpr int kFallbackBlockFrames = 4096;
-  // Reserved at most, whatever the host tells; longer runs are split.
-  static constexpr int kMaxReservedFrames = 1 << 16;
+  // The longest piece a fade is processed in: the saved input's length, fixed so that an
+  // instance costs the same whatever block length the host announces.
+  static constexpr int kFadePieceFrames = 512;
   // How long a change of the lv2:enabled port cross-fades (linearly, frame by frame).
   static constexpr double kEnableFadeSeconds = 0.01;
 
@@ -91,17 +90,15 @@ class IPlugLV2 {
   // units; the float's shortest decimal form is taken, so 3.3 in a port is the parameter value
   // 3.3) or go to their LV2ControlInput, the control outputs are written (also for 0 frames or
   // unconnected audio), then the audio is processed (while the lv2:enabled port cross-fades, in
-  // pieces of at most ReservedFrames(), the length of the saved input).
+  // pieces of at most kFadePieceFrames).
   void Run(uint32_t nFrames);
 
-  int ReservedFrames() const { return mReservedFrames; }
   IPlugAPIBase& Plug() const { return *mInstance.plug; }
 
  private:
-  IPlugLV2(const LV2PlugDescription& description, double sampleRate, int reservedFrames,
-           LV2PlugInstance instance);
-  // Prepares the instance's processor for the rate and the reserved frames; false when the
-  // instance does not fit this one (another parameter count, buffers that did not grow).
+  IPlugLV2(const LV2PlugDescription& description, double sampleRate, LV2PlugInstance instance);
+  // Prepares the instance's processor for the rate; false when the instance does not fit this
+  // one (another parameter count).
   bool Prepare(LV2PlugInstance& instance) const;
   void ApplyControlPorts();
   // The lv2:enabled port's new value: starts a fade; keeps the plug-in in circuit while one runs.
@@ -114,7 +111,6 @@ class IPlugLV2 {
 
   const LV2PlugDescription& mDescription;
   double mSampleRate;
-  int mReservedFrames;
   LV2PlugInstance mInstance;
   int mNParams = 0;
   std::vector<const float*> mControls;  // the parameters, then the control inputs
@@ -130,7 +126,7 @@ class IPlugLV2 {
   int mFadeFrames = 1;
   int mWetFrames = 0;
   bool mEnabled = true;
-  std::vector<std::vector<float>> mDryInputs;  // the inputs of a fading piece, reserved at creation
+  std::vector<std::vector<float>> mDryInputs;  // the inputs of a fading piece, made at creation
 };
 
 // An LV2 descriptor whose callbacks drive IPlugLV2 instances of `description` (which must live as

@@ -70,7 +70,7 @@ TEST_P(PlainChainAccuracy, EverySampleWithinTheBound) {
   std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
   plug->SetParameterValueInUnits(kModel, model);
   plug->SetParameterValueInUnits(kGain, 6.0);
-  plug->Prepare(rate, IPlugProcessor::kInitialBlockFrames);
+  plug->Prepare(rate);
   plain::Chain ref(rate);
   ref.SetTargets(plug->GetTargets());
   ref.Reset();

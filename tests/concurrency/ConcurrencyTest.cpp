@@ -30,7 +30,7 @@ constexpr int kMostHostRounds = 100000;
 TEST(Concurrency, HostEditorAndAudioThreadsShareOneInstance) {
   std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
   ASSERT_TRUE(plug);
-  plug->Prepare(48000.0, kFrames);
+  plug->Prepare(48000.0);
 
   // All three start together, and the audio keeps running until the other two are through, so
   // that their work overlaps the processing. A round overlapped it when the audio thread was

@@ -1,11 +1,12 @@
 // The AAX wrapper's part of the processor's lifecycle: EffectInit prepares for the host's rate,
-// and a block longer than the buffers grows them and resets the plug-in on the audio thread
-// before it is processed, as module hosts expect of this framework.
+// and a block longer than any before it resets the plug-in on the audio thread before it is
+// processed, as module hosts expect of this framework (allocating nothing: the buffers are fixed).
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "framework/aax/IPlugAAX.h"
+#include "tests/support/CountingAllocator.h"
 
 namespace {
 
@@ -52,33 +53,33 @@ TEST(IPlugAAXLifecycle, InitialisationPreparesForTheHostRate) {
   FixedRateController controller;
   ASSERT_EQ(p.Initialize(&controller), AAX_SUCCESS);
   EXPECT_EQ(p.GetSampleRate(), 96000.0);
-  EXPECT_EQ(p.GetBlockSize(), IPlugProcessor::kInitialBlockFrames);
   EXPECT_EQ(p.resets, 1);
 }
 
-TEST(IPlugAAXLifecycle, LongBlockGrowsBuffersAndResetsFirst) {
+TEST(IPlugAAXLifecycle, LongerBlockResetsFirstWithoutAllocating) {
   AddingPlug p;
   ASSERT_EQ(p.Initialize(nullptr), AAX_SUCCESS);
   const double rate = p.GetSampleRate();
   Buffers b;
   b.Render(p, 512);
   EXPECT_EQ(p.resets, 1);
+  const long before = AllocationCount();
   b.Render(p, 1000);
+  EXPECT_EQ(AllocationCount(), before);
   EXPECT_EQ(p.resets, 2);
-  EXPECT_EQ(p.GetBlockSize(), 1000);
   EXPECT_EQ(p.GetSampleRate(), rate);
   EXPECT_EQ(b.orr[999], 12.0f);
-  b.Render(p, 1000);  // no longer than before: nothing grows, nothing resets
+  b.Render(p, 1000);  // no longer than before: no reset
+  b.Render(p, 700);
   EXPECT_EQ(p.resets, 2);
 }
 
-TEST(IPlugAAXLifecycle, BypassedLongBlockIsCopiedWithoutGrowing) {
+TEST(IPlugAAXLifecycle, BypassedLongBlockIsCopiedWithoutReset) {
   AddingPlug p;
   ASSERT_EQ(p.Initialize(nullptr), AAX_SUCCESS);
   p.SetBypassed(true);
   Buffers b;
   b.Render(p, 1000);
   EXPECT_EQ(p.resets, 1);
-  EXPECT_EQ(p.GetBlockSize(), IPlugProcessor::kInitialBlockFrames);
   EXPECT_EQ(b.orr, b.r);
 }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "framework/IPlugProcessor.h"
@@ -70,22 +74,20 @@ TEST(IPlugProcessor, MonoGetsSilenceOnTheSecondInput) {
   EXPECT_EQ(p.blocks, 1);
 }
 
-TEST(IPlugProcessor, PrepareStoresTheRateGrowsTheBuffersAndResets) {
+TEST(IPlugProcessor, PrepareStoresTheRateAndResets) {
   AddingProcessor p;
-  p.Prepare(96000.0, 2048);
+  p.Prepare(96000.0);
   EXPECT_EQ(p.GetSampleRate(), 96000.0);
-  EXPECT_EQ(p.GetBlockSize(), 2048);
   EXPECT_EQ(p.resets, 1);
-  p.Prepare(48000.0, 64);  // the buffers never shrink
+  p.Prepare(48000.0);
   EXPECT_EQ(p.GetSampleRate(), 48000.0);
-  EXPECT_EQ(p.GetBlockSize(), 2048);
   EXPECT_EQ(p.resets, 2);
 }
 
 // A block longer than the buffers is processed in pieces that fit them: the same output as the
-// host giving those pieces itself, no growth and no reset.
-TEST(IPlugProcessor, LongBlockIsSplitWithoutGrowingOrResetting) {
-  constexpr int kLong = 5 * IPlugProcessor::kInitialBlockFrames + 17;
+// host giving those pieces itself, and no reset.
+TEST(IPlugProcessor, LongBlockIsSplitWithoutResetting) {
+  constexpr int kLong = 5 * IPlugProcessor::kPieceFrames + 17;
   SummingProcessor whole, pieces;
   StereoBlock a(kLong), b(kLong);
   a.Run(whole, 0, kLong);
@@ -93,8 +95,7 @@ TEST(IPlugProcessor, LongBlockIsSplitWithoutGrowingOrResetting) {
     b.Run(pieces, static_cast<size_t>(start), std::min(100, kLong - start));
   EXPECT_EQ(a.ol, b.ol);
   EXPECT_EQ(a.orr, b.orr);
-  EXPECT_EQ(whole.GetBlockSize(), IPlugProcessor::kInitialBlockFrames);
-  EXPECT_EQ(whole.longest, IPlugProcessor::kInitialBlockFrames);
+  EXPECT_EQ(whole.longest, IPlugProcessor::kPieceFrames);
   EXPECT_EQ(whole.blocks, 6);
   EXPECT_EQ(whole.resets, 0);
 }
@@ -117,4 +118,68 @@ TEST(IPlugProcessor, MasterBypassCopiesWithoutProcessing) {
   EXPECT_EQ(o1, in);
   EXPECT_EQ(o2, (std::vector<double>{0.0, 0.0}));
   EXPECT_EQ(p.blocks, 0);
+}
+
+// Samples too small for a normal number of the host's type reach the host as zeros of their
+// sign, whether the processing made them or the master bypass passes them through; everything
+// else converts as it always did.
+TEST(IPlugProcessor, NoSubnormalReachesTheHost) {
+  constexpr float kFloatMin = std::numeric_limits<float>::min();
+  constexpr double kDoubleMin = std::numeric_limits<double>::min();
+  struct Case {
+    double made;
+    float asFloat;
+    double asDouble;
+  };
+  const Case cases[] = {
+      {1e-40, 0.0f, 1e-40},
+      {-1e-45, -0.0f, -1e-45},
+      {0x1.fffffp-127, 0.0f, 0x1.fffffp-127},
+      {kFloatMin, kFloatMin, kFloatMin},
+      {-kFloatMin, -kFloatMin, -kFloatMin},
+      {1e-310, 0.0f, 0.0},
+      {-5e-324, -0.0f, -0.0},
+      {kDoubleMin, 0.0f, kDoubleMin},
+      {-0.0, -0.0f, -0.0},
+      {0.25, 0.25f, 0.25},
+      {std::numeric_limits<double>::infinity(), std::numeric_limits<float>::infinity(),
+       std::numeric_limits<double>::infinity()},
+  };
+  const auto same = [](auto a, auto b) {
+    return std::bit_cast<std::uint64_t>(static_cast<double>(a)) ==
+           std::bit_cast<std::uint64_t>(static_cast<double>(b));
+  };
+  for (const Case& c : cases) {
+    // Outputs the value it is told, whatever comes in.
+    struct Writing : AddingProcessor {
+      double value = 0.0;
+      void ProcessBlock(sample**, sample** out, int n) override {
+        for (int ch = 0; ch < 2; ++ch) std::fill(out[ch], out[ch] + n, value);
+      }
+    } p;
+    p.value = c.made;
+    const float silence = 0.0f;
+    const float* floatIns[] = {&silence, &silence};
+    float floatOut[2] = {9.0f, 9.0f};
+    float* floatOuts[] = {&floatOut[0], &floatOut[1]};
+    p.ProcessBuffers(floatIns, 2, floatOuts, 2, 1);
+    EXPECT_TRUE(same(floatOut[0], c.asFloat)) << c.made << " as float gave " << floatOut[0];
+    EXPECT_TRUE(same(floatOut[1], c.asFloat)) << c.made;
+    const double zero = 0.0;
+    const double* doubleIns[] = {&zero, &zero};
+    double doubleOut[2] = {9.0, 9.0};
+    double* doubleOuts[] = {&doubleOut[0], &doubleOut[1]};
+    p.ProcessBuffers(doubleIns, 2, doubleOuts, 2, 1);
+    EXPECT_TRUE(same(doubleOut[0], c.asDouble)) << c.made << " as double gave " << doubleOut[0];
+
+    // The master bypass passes the host's own samples on under the same rule.
+    p.SetBypassed(true);
+    const double* passedIn[] = {&c.made};
+    p.ProcessBuffers(passedIn, 1, doubleOuts, 1, 1);
+    EXPECT_TRUE(same(doubleOut[0], c.asDouble)) << c.made << " passed through";
+    const float asFloat = static_cast<float>(c.made);
+    const float* passedFloat[] = {&asFloat};
+    p.ProcessBuffers(passedFloat, 1, floatOuts, 1, 1);
+    EXPECT_EQ(std::fpclassify(floatOut[0]) == FP_SUBNORMAL, false) << c.made << " passed through";
+  }
 }

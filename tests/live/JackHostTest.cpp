@@ -81,22 +81,20 @@ TEST(JackHost, AFootswitchPressIsHeardFromTheFirstFrameOfItsPeriod) {
   }
 }
 
-// Before audio starts, the processor is prepared for the server's rate and its period, however
-// long (here longer than the buffers it starts with).
-TEST(JackHost, ThePlugInIsPreparedForTheServersRateAndPeriod) {
-  constexpr int kLongPeriod = 4 * IPlugProcessor::kInitialBlockFrames;
+// Before audio starts, the processor is prepared for the server's rate, whatever its period
+// (here longer than the processor's pieces).
+TEST(JackHost, ThePlugInIsPreparedForTheServersRate) {
+  constexpr int kLongPeriod = 4 * IPlugProcessor::kPieceFrames;
   Rig rig(kLongPeriod);
   ASSERT_NO_FATAL_FAILURE(rig.Open());
   EXPECT_EQ(rig.host->Period(), kLongPeriod);
   EXPECT_EQ(rig.plug->GetSampleRate(), kRate);
-  EXPECT_EQ(rig.plug->GetBlockSize(), kLongPeriod);
 }
 
 TEST(JackHost, APeriodLongerThanTheBuffersIsPassedInPieces) {
   Rig rig;
   ASSERT_NO_FATAL_FAILURE(rig.Open());
-  const int buffers = rig.plug->GetBlockSize();
-  const int longPeriod = 4 * buffers;
+  const int longPeriod = 4 * IPlugProcessor::kPieceFrames;
   TestClient admin(rig.server, UniqueName("admin"));
   ASSERT_EQ(jack_set_buffer_size(admin.Get(), static_cast<jack_nframes_t>(longPeriod)), 0);
   ASSERT_TRUE(WaitUntil([&] { return rig.host->Period() == longPeriod; }, 15.0));
@@ -104,8 +102,6 @@ TEST(JackHost, APeriodLongerThanTheBuffersIsPassedInPieces) {
   ASSERT_TRUE(WaitUntil(
       [&] { return rig.host->FramesProcessed() >= before + 4 * static_cast<uint64_t>(longPeriod); },
       15.0));
-  // Growing them would have meant allocating in the process callback.
-  EXPECT_EQ(rig.plug->GetBlockSize(), buffers);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ constexpr double kRate = 48000.0;
 
 std::unique_ptr<Grindl> NewGrindl(double rate = kRate) {
   std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
-  plug->Prepare(rate, IPlugProcessor::kInitialBlockFrames);
+  plug->Prepare(rate);
   return plug;
 }
 

@@ -29,7 +29,7 @@ using chain_harness::Stereo;
 
 std::unique_ptr<Grindl> NewGrindl(double rate) {
   std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
-  plug->Prepare(rate, IPlugProcessor::kInitialBlockFrames);
+  plug->Prepare(rate);
   return plug;
 }
 

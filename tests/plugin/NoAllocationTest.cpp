@@ -12,7 +12,7 @@
 
 TEST(GrindlAudioPath, AllocatesNothingWhileProcessing) {
   std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
-  plug->Prepare(44100.0, 512);
+  plug->Prepare(44100.0);
   std::vector<float> left(512, 0.25f), right(512, -0.25f), outL(512), outR(512);
   const float* in[] = {left.data(), right.data()};
   float* out[] = {outL.data(), outR.data()};
@@ -28,25 +28,20 @@ TEST(GrindlAudioPath, AllocatesNothingWhileProcessing) {
   EXPECT_EQ(AllocationCount(), before);
 }
 
-// Any block length allocates nothing once prepared: `grindl render --block 16384` prepares for
-// its block (after the settings, at the file's rate), and a block longer than the buffers (here
-// prepared for 512 frames) is processed in pieces rather than growing them.
+// Any block length allocates nothing once prepared: `grindl render --block 16384` sends blocks
+// that long, and the processor takes them in pieces that fit its fixed buffers.
 TEST(GrindlAudioPath, AnyBlockLengthAllocatesNothingAfterPreparation) {
   constexpr int kRenderBlock = 16384;
-  for (const int prepared : {kRenderBlock, 512}) {
-    SCOPED_TRACE(prepared);
-    std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
-    plug->SetParameterValueInUnits(kGain, 7.0);
-    plug->SetOversampling(4);
-    plug->Prepare(48000.0, prepared);
-    std::vector<float> left(kRenderBlock, 0.25f), right(kRenderBlock, -0.25f);
-    std::vector<float> outL(kRenderBlock), outR(kRenderBlock);
-    const float* in[] = {left.data(), right.data()};
-    float* out[] = {outL.data(), outR.data()};
+  std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
+  plug->SetParameterValueInUnits(kGain, 7.0);
+  plug->SetOversampling(4);
+  plug->Prepare(48000.0);
+  std::vector<float> left(kRenderBlock, 0.25f), right(kRenderBlock, -0.25f);
+  std::vector<float> outL(kRenderBlock), outR(kRenderBlock);
+  const float* in[] = {left.data(), right.data()};
+  float* out[] = {outL.data(), outR.data()};
 
-    const long before = AllocationCount();
-    for (int block = 0; block < 4; ++block) plug->ProcessBuffers(in, 2, out, 2, kRenderBlock);
-    EXPECT_EQ(AllocationCount(), before);
-    EXPECT_EQ(plug->GetBlockSize(), prepared);
-  }
+  const long before = AllocationCount();
+  for (int block = 0; block < 4; ++block) plug->ProcessBuffers(in, 2, out, 2, kRenderBlock);
+  EXPECT_EQ(AllocationCount(), before);
 }

@@ -28,7 +28,7 @@ std::unique_ptr<Grindl> NewGrindl(int factor, int model, double gain) {
   plug->SetParameterValueInUnits(kModel, model);
   plug->SetParameterValueInUnits(kGain, gain);
   plug->SetOversampling(factor);
-  plug->Prepare(kRate, IPlugProcessor::kInitialBlockFrames);
+  plug->Prepare(kRate);
   return plug;
 }
 

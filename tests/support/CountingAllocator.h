@@ -6,3 +6,5 @@
 
 // The number of allocations so far, from any thread.
 long AllocationCount();
+// The bytes those allocations asked for, in total (frees do not count back).
+long AllocatedBytes();

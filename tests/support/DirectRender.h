@@ -38,7 +38,7 @@ inline Channels Render(const Channels& in, double rateHz, const Settings& values
   std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
   for (int i = 0; i < kNumParams; ++i)
     plug->SetParameterValueInUnits(i, values[static_cast<size_t>(i)], kHost);
-  plug->Prepare(rateHz, *std::max_element(blocks.begin(), blocks.end()));
+  plug->Prepare(rateHz);
   const int channels = static_cast<int>(in.size());
   const int frames = static_cast<int>(in[0].size());
   Channels out(in.size(), std::vector<float>(in[0].size()));

@@ -1,7 +1,7 @@
 // Processing allocates nothing for any block up to the largest the host has announced, through
 // each driver. lilv tells the plug-in at instantiation (bufsz:maxBlockLength). Our module host
-// announces no largest block; the framework sizes its buffers on the longest block it has been
-// given, so there a first longest block plays the announcement. Counted, not assumed: this
+// announces no largest block, so there a first longest block plays the announcement (the
+// framework resets the plug-in on it). Counted, not assumed: this
 // program replaces the global allocation functions, which the loaded module's calls reach too.
 #include <gtest/gtest.h>
 
@@ -54,6 +54,29 @@ TEST_P(ValidatorAllocation, NoneWhileProcessingBlocksUpToTheLargest) {
     }
     EXPECT_EQ(during, 0);
   }
+}
+
+// An instance costs the same whatever largest block its host announces (or none): the bytes it
+// allocates when made, and in its first block of that length (which our module host takes as
+// the announcement), are the same for each.
+TEST_P(ValidatorAllocation, TheSameBytesWhateverBlockIsAnnounced) {
+  auto driver = GetParam().make();
+  std::string error;
+  ASSERT_TRUE(driver->Load(&error)) << error;
+  constexpr int kLongest = 65536;
+  std::vector<std::vector<float>> in(2, std::vector<float>(kLongest, 0.3f));
+  std::vector<std::vector<float>> out = in;
+  std::vector<float*> inPtrs = {in[0].data(), in[1].data()};
+  std::vector<float*> outPtrs = {out[0].data(), out[1].data()};
+  std::vector<long> bytes;
+  for (const int announced : {0, 512, 4096, kLongest}) {
+    const long before = AllocatedBytes();
+    auto plug = driver->Create(48000, 2, announced);
+    ASSERT_TRUE(plug);
+    plug->Render(inPtrs.data(), outPtrs.data(), announced);
+    bytes.push_back(AllocatedBytes() - before);
+  }
+  for (size_t i = 1; i < bytes.size(); ++i) EXPECT_EQ(bytes[i], bytes[0]) << "announcement " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, ValidatorAllocation, ::testing::ValuesIn(kDrivers), DriverName);

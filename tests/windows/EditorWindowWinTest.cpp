@@ -54,7 +54,7 @@ class EditorInHost : public ::testing::Test {
                             1100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(mHost, nullptr);
     mPlug.reset(MakePlug(InstanceInfo{}));
-    mPlug->Prepare(48000.0, IPlugProcessor::kInitialBlockFrames);
+    mPlug->Prepare(48000.0);
     mEditor = mPlug->OpenWindow(mHost);
     ASSERT_NE(mEditor, nullptr);
   }
