@@ -62,7 +62,7 @@ double IParam::ToNormalized(double value) const {
   if (mMax <= mMin) return 0.0;
   const double linear = std::clamp((value - mMin) / (mMax - mMin), 0.0, 1.0);
   if (const auto* pow = std::get_if<ShapePowCurve>(&mShape))
-    return std::pow(linear, 1.0 / pow->shape);
+    return pow->shape == 2.0 ? std::sqrt(linear) : std::pow(linear, 1.0 / pow->shape);
   return linear;
 }
 
@@ -70,7 +70,7 @@ double IParam::FromNormalized(double normalized) const {
   if (std::isnan(normalized)) return mDefault;  // no position at all: the default, as in Set
   const double n = std::clamp(normalized, 0.0, 1.0);
   if (const auto* pow = std::get_if<ShapePowCurve>(&mShape))
-    return mMin + (mMax - mMin) * std::pow(n, pow->shape);
+    return mMin + (mMax - mMin) * (pow->shape == 2.0 ? n * n : std::pow(n, pow->shape));
   return mMin + (mMax - mMin) * n;
 }
 

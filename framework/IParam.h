@@ -26,9 +26,12 @@ class IParam {
 
   // Shapes map a normalized position n in [0, 1] to a value in [min, max] and back.
   struct ShapeLinear {};  // v = min + (max - min) * n
+  // v = min + (max - min) * n^shape. The square (and its inverse, a square root) is computed
+  // with the processor's own operations, which give the same bits on every CPU, where libm's pow
+  // may not; other exponents go to libm.
   struct ShapePowCurve {
     double shape;
-  };  // v = min + (max - min) * n^shape
+  };
   using Shape = std::variant<ShapeLinear, ShapePowCurve>;
 
   IParam() = default;

@@ -13,7 +13,7 @@ Grindl::Grindl(const InstanceInfo& info) : IPlugAAX(info, MakeGrindlConfig()) {
   // Provisional coefficients (a 100 Hz corner at 24 kHz); processing refreshes them from the
   // real rate before any smoother steps.
   for (OnePoleSmoother& smoother : mSmoothers) {
-    smoother.a = std::exp(-0.02617993877991494);
+    smoother.a = CorrectlyRoundedExp(-0.02617993877991494);
     smoother.b = 1.0 - smoother.a;
     smoother.state = 0.0;
   }

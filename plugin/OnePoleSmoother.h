@@ -1,12 +1,14 @@
 // One-pole smoother: state = b * target + a * state per step, with a = exp(-2*pi / (0.01 * fs)),
-// b = 1 - a (a corner of 100 Hz for one step per sample). Results whose exponent field is zero
+// b = 1 - a (a corner of 100 Hz for one step per sample); exp correctly rounded, from our own
+// arithmetic, so a is the same on every CPU. Results whose exponent field is zero
 // (+0, -0, subnormals) are stored as +0.0 so the state never goes subnormal.
 // Audio thread (refresh, step) and the reset path (snap); no allocation.
 #pragma once
 
 #include <bit>
-#include <cmath>
 #include <cstdint>
+
+#include "dsp/CorrectlyRoundedExp.h"
 
 struct OnePoleSmoother {
   double a = 0.0;
@@ -15,7 +17,7 @@ struct OnePoleSmoother {
 
   // Coefficients from the sample rate in Hz: the product first, then the quotient, then exp.
   void refresh(double sampleRateHz) {
-    a = std::exp(-6.283185307179586 / (sampleRateHz * 0.01));
+    a = CorrectlyRoundedExp(-6.283185307179586 / (sampleRateHz * 0.01));
     b = 1.0 - a;
   }
 

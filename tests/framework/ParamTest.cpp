@@ -15,6 +15,10 @@ TEST(IParam, PowCurveShapeMapsBothWays) {
   EXPECT_NEAR(gain.GetNormalized(), 0.316228, 1e-6);
   gain.SetNormalized(0.5);
   EXPECT_DOUBLE_EQ(gain.Value(), 2.5);
+  // The same bits on every CPU: the square root correctly rounded (from mpmath), at values
+  // where libm's pow(x, 0.5) gives the last bit differently with and without FMA.
+  EXPECT_EQ(gain.ToNormalized(1.822), 0x1.b517e214c403bp-2);
+  EXPECT_EQ(gain.ToNormalized(8.019), 0x1.ca7d7e7825962p-1);
 }
 
 TEST(IParam, ContinuousValuesAreClampedButNotQuantised) {

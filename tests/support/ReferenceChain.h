@@ -18,7 +18,7 @@ class ReferenceChain {
   explicit ReferenceChain(double rateHz) : fs_(rateHz) {
     // The provisional coefficients every smoother starts with; Frame() replaces them.
     for (auto& s : smoothers_) {
-      s.a = std::exp(-0.02617993877991494);
+      s.a = CorrectlyRoundedExp(-0.02617993877991494);
       s.b = 1.0 - s.a;
     }
     for (auto& t : toneStack_)
