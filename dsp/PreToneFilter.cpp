@@ -29,6 +29,7 @@ PreToneCoefficients evaluatePreToneCoefficients(double fs, double t) noexcept {
   for (int j = 0; j < 6; ++j) {
     double a = 0.0;
     double b = 0.0;
+    double bTone = 0.0;
     double power = 1.0;  // fs^k, built by repeated multiplication
     for (int k = 0; k < 6; ++k) {
       if (k > 0) {
@@ -36,12 +37,15 @@ PreToneCoefficients evaluatePreToneCoefficients(double fs, double t) noexcept {
       }
       const double aTerm = (kC[k] * power) * kM[j][k];
       const double bTerm = ((kF[k] + t * kT[k]) * power) * kM[j][k];
+      const double bToneTerm = (kT[k] * power) * kM[j][k];
       // The sums start from their k = 0 term, so a signed zero there survives.
       a = (k == 0) ? aTerm : a + aTerm;
       b = (k == 0) ? bTerm : b + bTerm;
+      bTone = (k == 0) ? bToneTerm : bTone + bToneTerm;
     }
     out.a[static_cast<std::size_t>(j)] = a;
     out.b[static_cast<std::size_t>(j)] = b;
+    out.bTone[static_cast<std::size_t>(j)] = bTone;
   }
   return out;
 }
@@ -54,16 +58,22 @@ void PreToneFilterT<T>::updateForSampleRate(int lane, double fs) noexcept {
     fsPower[k] = fsPower[k - 1] * fs;
   }
   double c[6];
+  double tone[6];
   for (std::size_t k = 0; k < 6; ++k) {
     c[k] = kC[k] * fsPower[k];
+    tone[k] = kT[k] * fsPower[k];
   }
   T* const a[6] = {&a0, &a1, &a2, &a3, &a4, &a5};
+  T* const bt[6] = {&bt0, &bt1, &bt2, &bt3, &bt4, &bt5};
   for (std::size_t j = 0; j < 6; ++j) {
     double sum = c[0] * kM[j][0];
+    double toneSum = tone[0] * kM[j][0];
     for (std::size_t k = 1; k < 6; ++k) {
       sum = sum + c[k] * kM[j][k];
+      toneSum = toneSum + tone[k] * kM[j][k];
     }
     Lanes::set(*a[j], lane, sum);
+    Lanes::set(*bt[j], lane, toneSum);
   }
 }
 

@@ -2,7 +2,8 @@
 // PreToneFilter: the fifth-order conditioning filter in front of the clip curves. It removes
 // DC, lifts the audio band and lets the tone control t (0 to 1, not clamped) move its balance
 // from a bass peak to a treble plateau. setup() takes the sample rate in Hz and t and writes
-// a0..a5 / b0..b5 only; step() takes and returns one sample and shifts the histories.
+// a0..a5 / b0..b5 (and, with the rate, the tone part) only; step() takes and returns one
+// sample and shifts the histories.
 // PreToneFilterT<Lanes2> (StereoPreToneFilter) runs two channels in its two lanes: setup,
 // clear and finite then take the lane. Audio thread only; nothing allocates.
 //
@@ -13,6 +14,13 @@
 //   a_j  = sum over k = 0..5, accumulated from k = 0 upward, of (C_k * fs^k) * M(j,k)
 //   b_j  = sum over k = 0..5, accumulated from k = 0 upward, of ((F_k + t * T_k) * fs^k) * M(j,k)
 // where M(j,k) is the coefficient of z^-j in (1 - z^-1)^k (1 + z^-1)^(5-k).
+//
+// A change of t: the pole near DC (about 0.0001 Hz) would keep, for half an hour, the offset that
+// new numerator coefficients leave against the old output history. The numerator is linear in
+// t, so the filter also runs its tone part (numerator T alone: bT_j = sum_k (T_k * fs^k) M(j,k),
+// same denominator, same input history) and, when t moves by dt, adds dt times the tone part's
+// output history to the output history: the state becomes that of a filter that always had the
+// new t. While t holds still nothing is added and the output is the plain recursion's.
 
 #include <array>
 #include <bit>
@@ -26,6 +34,7 @@
 struct PreToneCoefficients {
   std::array<double, 6> a{};
   std::array<double, 6> b{};
+  std::array<double, 6> bTone{};  // the numerator's part per unit of t
 };
 
 // The straightforward full evaluation in the reference order, with no caching at all.
@@ -40,23 +49,30 @@ struct PreToneFilterT {
   using Lanes = LaneTraits<T>;
   static constexpr int kLanes = Lanes::kCount;
 
-  // Input history (x1 most recent) and output history (y1 most recent).
+  // Input history (x1 most recent), output history (y1 most recent) and the tone part's
+  // output history (u1 most recent).
   T x1{}, x2{}, x3{}, x4{}, x5{};
   T y1{}, y2{}, y3{}, y4{}, y5{};
-  // Denominator and numerator, unnormalised: step() divides by a0.
+  T u1{}, u2{}, u3{}, u4{}, u5{};
+  // Denominator, numerator and the numerator's tone part, unnormalised: step() divides by a0.
   T a0{}, a1{}, a2{}, a3{}, a4{}, a5{};
   T b0{}, b1{}, b2{}, b3{}, b4{}, b5{};
+  T bt0{}, bt1{}, bt2{}, bt3{}, bt4{}, bt5{};
 
   // Called before every step, for each lane. The denominator and the powers of fs depend on fs
   // alone, so they are recomputed only when the bits of fs change; a call with the bits of the
   // lane's previous (fs, t) leaves everything as it is. Either shortcut yields exactly the
-  // full evaluation. Writes lane `lane` of a0..a5 / b0..b5 only.
+  // full evaluation. A new t after the first call moves the lane's output history by
+  // (t - previous t) times the tone part's (nothing when the difference is zero).
   void setup(int lane, double fs, double t) noexcept {
     const std::uint64_t fsBits = bitsOf(fs);
     const std::uint64_t tBits = bitsOf(t);
     LaneCache& cache = cache_[lane];
     if (cache.cached && fsBits == cache.fsBits && tBits == cache.tBits) {
       return;
+    }
+    if (cache.cached && tBits != cache.tBits) {
+      moveTone(lane, t - cache.t);
     }
     if (!cache.cached || fsBits != cache.fsBits) {
       updateForSampleRate(lane, fs);
@@ -65,13 +81,17 @@ struct PreToneFilterT {
     }
     updateNumerator(lane, t);
     cache.tBits = tBits;
+    cache.t = t;
   }
   void setup(double fs, double t) noexcept requires(kLanes == 1) { setup(0, fs, t); }
 
-  // Direct form I, summed left to right in the order written.
+  // Direct form I, summed left to right in the order written; the tone part alike.
   T step(T x) noexcept {
     const T y = (b0 * x + b1 * x1 + b2 * x2 + b3 * x3 + b4 * x4 + b5 * x5 - a1 * y1 - a2 * y2 -
                  a3 * y3 - a4 * y4 - a5 * y5) /
+                a0;
+    const T u = (bt0 * x + bt1 * x1 + bt2 * x2 + bt3 * x3 + bt4 * x4 + bt5 * x5 - a1 * u1 -
+                 a2 * u2 - a3 * u3 - a4 * u4 - a5 * u5) /
                 a0;
     x5 = x4;
     x4 = x3;
@@ -83,21 +103,27 @@ struct PreToneFilterT {
     y3 = y2;
     y2 = y1;
     y1 = y;
+    u5 = u4;
+    u4 = u3;
+    u3 = u2;
+    u2 = u1;
+    u1 = u;
     return y;
   }
 
-  // Zeroes both histories of one lane (recovery from a non-finite state); coefficients and
+  // Zeroes the histories of one lane (recovery from a non-finite state); coefficients and
   // the other lane stay.
   void clear(int lane) noexcept {
-    for (T* v : {&x1, &x2, &x3, &x4, &x5, &y1, &y2, &y3, &y4, &y5}) Lanes::set(*v, lane, 0.0);
+    for (T* v : {&x1, &x2, &x3, &x4, &x5, &y1, &y2, &y3, &y4, &y5, &u1, &u2, &u3, &u4, &u5})
+      Lanes::set(*v, lane, 0.0);
   }
   void clear() noexcept {
     for (int lane = 0; lane < kLanes; ++lane) clear(lane);
   }
 
-  // True while both histories of one lane (or of every lane) are finite.
+  // True while the histories of one lane (or of every lane) are finite.
   bool finite(int lane) const noexcept {
-    for (const T* v : {&x1, &x2, &x3, &x4, &x5, &y1, &y2, &y3, &y4, &y5}) {
+    for (const T* v : {&x1, &x2, &x3, &x4, &x5, &y1, &y2, &y3, &y4, &y5, &u1, &u2, &u3, &u4, &u5}) {
       if (!std::isfinite(Lanes::get(*v, lane))) return false;
     }
     return true;
@@ -115,12 +141,25 @@ struct PreToneFilterT {
     std::array<double, 6> fsPower{};
     std::uint64_t fsBits = 0;
     std::uint64_t tBits = 0;
+    double t = 0.0;  // the t whose bits are tBits
     bool cached = false;
   };
 
   static std::uint64_t bitsOf(double v) noexcept { return std::bit_cast<std::uint64_t>(v); }
   void updateForSampleRate(int lane, double fs) noexcept;
   void updateNumerator(int lane, double t) noexcept;
+  // y_k += dt * u_k for k = 1..5 in one lane; nothing when dt is zero (or not finite, which
+  // only a t that is no number itself gives).
+  void moveTone(int lane, double dt) noexcept {
+    if (dt == 0.0 || !std::isfinite(dt)) {
+      return;
+    }
+    T* const y[5] = {&y1, &y2, &y3, &y4, &y5};
+    const T* const u[5] = {&u1, &u2, &u3, &u4, &u5};
+    for (int k = 0; k < 5; ++k) {
+      Lanes::set(*y[k], lane, Lanes::get(*y[k], lane) + dt * Lanes::get(*u[k], lane));
+    }
+  }
 
   LaneCache cache_[kLanes];
 };

@@ -18,26 +18,44 @@
 namespace plain {
 
 // Fifth-order pre-tone filter, direct form I, unnormalised, coefficients from the full
-// evaluation on every call.
+// evaluation on every call. Beside it the tone part (numerator per unit of t, same denominator
+// and input history); a new t adds (t - previous t) times the tone part's output history to
+// the output history.
 struct PreTone {
   double x[6] = {};  // x[1..5]: input history
   double y[6] = {};  // y[1..5]: output history
+  double u[6] = {};  // u[1..5]: the tone part's output history
   PreToneCoefficients c{};
+  double t = 0.0;
+  bool set = false;
 
-  void setup(double fs, double t) { c = evaluatePreToneCoefficients(fs, t); }
+  void setup(double fs, double newT) {
+    if (set && newT != t)
+      for (int k = 1; k <= 5; ++k) y[k] = y[k] + (newT - t) * u[k];
+    c = evaluatePreToneCoefficients(fs, newT);
+    t = newT;
+    set = true;
+  }
   double step(double in) {
     const auto& a = c.a;
     const auto& b = c.b;
+    const auto& bt = c.bTone;
     const double out =
         (b[0] * in + b[1] * x[1] + b[2] * x[2] + b[3] * x[3] + b[4] * x[4] + b[5] * x[5] -
          a[1] * y[1] - a[2] * y[2] - a[3] * y[3] - a[4] * y[4] - a[5] * y[5]) /
         a[0];
+    const double tone =
+        (bt[0] * in + bt[1] * x[1] + bt[2] * x[2] + bt[3] * x[3] + bt[4] * x[4] + bt[5] * x[5] -
+         a[1] * u[1] - a[2] * u[2] - a[3] * u[3] - a[4] * u[4] - a[5] * u[5]) /
+        a[0];
     for (int k = 5; k > 1; --k) {
       x[k] = x[k - 1];
       y[k] = y[k - 1];
+      u[k] = u[k - 1];
     }
     x[1] = in;
     y[1] = out;
+    u[1] = tone;
     return out;
   }
 };

@@ -130,20 +130,44 @@ TEST(PreToneFilterResponse, ConstantInputSettlesToZero) {
   }
 }
 
-TEST(PreToneFilterState, ToneChangeAppliesAtOnceAndKeepsHistories) {
+TEST(PreToneFilterState, ToneChangeAppliesAtOnceAndMovesTheOutputHistory) {
   PreToneFilter f;
   f.setup(48000.0, 0.2);
   f.step(0.5);
   f.step(-0.25);
-  const double x1 = f.x1, x2 = f.x2, y1 = f.y1, y2 = f.y2;
+  const double x1 = f.x1, x2 = f.x2, y1 = f.y1, y2 = f.y2, u1 = f.u1, u2 = f.u2;
   f.setup(48000.0, 0.9);
   EXPECT_EQ(numeratorOf(f), numeratorOf(setUp(48000.0, 0.9)));
   EXPECT_EQ(f.x1, x1);
   EXPECT_EQ(f.x2, x2);
-  EXPECT_EQ(f.y1, y1);
-  EXPECT_EQ(f.y2, y2);
-  const double expected = (f.b0 * 0.1 + f.b1 * x1 + f.b2 * x2 - f.a1 * y1 - f.a2 * y2) / f.a0;
+  EXPECT_EQ(f.y1, y1 + (0.9 - 0.2) * u1);
+  EXPECT_EQ(f.y2, y2 + (0.9 - 0.2) * u2);
+  const double expected = (f.b0 * 0.1 + f.b1 * x1 + f.b2 * x2 - f.a1 * f.y1 - f.a2 * f.y2) / f.a0;
   EXPECT_DOUBLE_EQ(f.step(0.1), expected);
+}
+
+// The pole near DC would hold for half an hour whatever offset a tone change left in the output
+// history: after moves the state must be that of a filter that always had the last t.
+TEST(PreToneFilterState, ToneMovesLeaveTheStateOfAnUnmovedFilter) {
+  const std::vector<double> in = [] {
+    std::vector<double> v(20000);
+    std::uint32_t r = 12345u;
+    for (double& s : v) s = ((r = r * 1664525u + 1013904223u) >> 8) / 16777216.0 - 0.5;
+    return v;
+  }();
+  PreToneFilter moved, still;
+  for (std::size_t n = 0; n < in.size(); ++n) {
+    // 0.7, then a new value every 50 samples for a while, then 0.7 again.
+    const double t = (n < 2000 || n >= 12000) ? 0.7 : 0.05 + 0.9 * ((n / 50) % 7) / 6.0;
+    moved.setup(48000.0, t);
+    still.setup(48000.0, 0.7);
+    moved.step(in[n]);
+    still.step(in[n]);
+  }
+  const double y[5] = {moved.y1, moved.y2, moved.y3, moved.y4, moved.y5};
+  const double yStill[5] = {still.y1, still.y2, still.y3, still.y4, still.y5};
+  for (int k = 0; k < 5; ++k)
+    EXPECT_NEAR(y[k], yStill[k], 1e-6) << "y" << k + 1;
 }
 
 TEST(PreToneFilterState, ClearRecoversFromNonFiniteHistory) {
@@ -191,11 +215,15 @@ TEST(PreToneFilterSetup, MatchesFullEvaluationBitForBit) {
     const PreToneCoefficients full = evaluatePreToneCoefficients(calls[n].fs, calls[n].t);
     const auto a = denominatorOf(f);
     const auto b = numeratorOf(f);
+    const std::array<double, 6> bTone = {f.bt0, f.bt1, f.bt2, f.bt3, f.bt4, f.bt5};
     for (std::size_t j = 0; j < 6; ++j) {
       ASSERT_EQ(std::bit_cast<std::uint64_t>(a[j]), std::bit_cast<std::uint64_t>(full.a[j]))
           << "a" << j << " at call " << n;
       ASSERT_EQ(std::bit_cast<std::uint64_t>(b[j]), std::bit_cast<std::uint64_t>(full.b[j]))
           << "b" << j << " at call " << n;
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(bTone[j]),
+                std::bit_cast<std::uint64_t>(full.bTone[j]))
+          << "bTone" << j << " at call " << n;
     }
   }
 }
