@@ -66,8 +66,8 @@ class IPlugProcessor {
                         int nFrames);
   // One piece of at most kPieceFrames frames.
   template <class T>
-  void ProcessPiece(const T* const* inputs, int nInputs, T* const* outputs, int nOutputs,
-                    int start, int nFrames);
+  void ProcessPiece(const T* const* inputs, int nInputs, T* const* outputs, int nOutputs, int start,
+                    int nFrames);
 
   int mMaxInputs = 0;
   int mMaxOutputs = 0;

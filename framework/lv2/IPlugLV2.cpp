@@ -32,8 +32,7 @@ std::unique_ptr<IPlugLV2> IPlugLV2::Create(const LV2PlugDescription& description
   try {
     LV2PlugInstance instance = description.factory();
     if (!instance.plug || !instance.processor) return nullptr;
-    std::unique_ptr<IPlugLV2> lv2(
-        new IPlugLV2(description, sampleRate, std::move(instance)));
+    std::unique_ptr<IPlugLV2> lv2(new IPlugLV2(description, sampleRate, std::move(instance)));
     if (!lv2->Prepare(lv2->mInstance)) return nullptr;
     return lv2;
   } catch (const std::exception&) {
@@ -43,9 +42,7 @@ std::unique_ptr<IPlugLV2> IPlugLV2::Create(const LV2PlugDescription& description
 
 IPlugLV2::IPlugLV2(const LV2PlugDescription& description, double sampleRate,
                    LV2PlugInstance instance)
-    : mDescription(description),
-      mSampleRate(sampleRate),
-      mInstance(std::move(instance)) {
+    : mDescription(description), mSampleRate(sampleRate), mInstance(std::move(instance)) {
   mNParams = mInstance.plug->NParams();
   const size_t nControls = static_cast<size_t>(mNParams) + description.controlInputs.size();
   mControls.assign(nControls, nullptr);

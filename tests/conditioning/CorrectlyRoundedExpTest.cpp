@@ -20,7 +20,9 @@ struct Expected {
   double exp;
 };
 
-uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }
+uint64_t Bits(double v) {
+  return std::bit_cast<uint64_t>(v);
+}
 
 TEST(CorrectlyRoundedExp, SmootherCoefficientAtOddAndStandardRates) {
   constexpr Expected kRates[] = {
@@ -51,7 +53,7 @@ TEST(CorrectlyRoundedExp, SmootherCoefficientAtOddAndStandardRates) {
 
 TEST(CorrectlyRoundedExp, ArgumentsUpToOne) {
   constexpr Expected kArguments[] = {
-      {-1.0, 0x1.78b56362cef38p-2}, {1.0, 0x1.5bf0a8b145769p+1},  {-0.5, 0x1.368b2fc6f960ap-1},
+      {-1.0, 0x1.78b56362cef38p-2}, {1.0, 0x1.5bf0a8b145769p+1},    {-0.5, 0x1.368b2fc6f960ap-1},
       {0.1, 0x1.1aec7b35a00d4p+0},  {-1e-10, 0x1.ffffffff24190p-1}, {0.0, 1.0},
   };
   for (const Expected& row : kArguments)

@@ -166,8 +166,7 @@ TEST(PreToneFilterState, ToneMovesLeaveTheStateOfAnUnmovedFilter) {
   }
   const double y[5] = {moved.y1, moved.y2, moved.y3, moved.y4, moved.y5};
   const double yStill[5] = {still.y1, still.y2, still.y3, still.y4, still.y5};
-  for (int k = 0; k < 5; ++k)
-    EXPECT_NEAR(y[k], yStill[k], 1e-6) << "y" << k + 1;
+  for (int k = 0; k < 5; ++k) EXPECT_NEAR(y[k], yStill[k], 1e-6) << "y" << k + 1;
 }
 
 TEST(PreToneFilterState, ClearRecoversFromNonFiniteHistory) {
@@ -221,8 +220,7 @@ TEST(PreToneFilterSetup, MatchesFullEvaluationBitForBit) {
           << "a" << j << " at call " << n;
       ASSERT_EQ(std::bit_cast<std::uint64_t>(b[j]), std::bit_cast<std::uint64_t>(full.b[j]))
           << "b" << j << " at call " << n;
-      ASSERT_EQ(std::bit_cast<std::uint64_t>(bTone[j]),
-                std::bit_cast<std::uint64_t>(full.bTone[j]))
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(bTone[j]), std::bit_cast<std::uint64_t>(full.bTone[j]))
           << "bTone" << j << " at call " << n;
     }
   }

@@ -12,7 +12,7 @@
 
 int main() {
   constexpr int kBlock = 256;
-  const double rates[] = {1000,  7505,  31951,  44100,  44277,  47458, 48000,
+  const double rates[] = {1000,  7505,  31951,  44100,  44277,  47458,  48000,
                           48337, 63911, 101159, 182499, 218101, 384001, 768000};
   for (const double rate : rates) {
     std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));

@@ -16,9 +16,9 @@ namespace {
 
 struct Case {
   const char* name;
-  int param;     // set to `value` after half a second of noise, or -1
+  int param;  // set to `value` after half a second of noise, or -1
   double value;
-  float quiet;   // the input from then on (besides silence, a subnormal)
+  float quiet;  // the input from then on (besides silence, a subnormal)
 };
 
 class SubnormalOutput : public testing::TestWithParam<Case> {};
@@ -41,14 +41,13 @@ TEST_P(SubnormalOutput, NoneReachesTheHost) {
   for (int block = 0; block < 150; ++block) {  // 1.6 s
     const bool later = block >= 50;
     if (block == 50 && c.param >= 0) plug->SetParameterValueInUnits(c.param, c.value);
-    for (size_t i = 0; i < in.size(); ++i)
-      in[i] = later ? c.quiet : static_cast<float>(noise[i]);
+    for (size_t i = 0; i < in.size(); ++i) in[i] = later ? c.quiet : static_cast<float>(noise[i]);
     const float* ins[] = {in.data(), in.data()};
     float* outs[] = {outL.data(), outR.data()};
     plug->ProcessBuffers(ins, 2, outs, 2, 512);
     for (size_t i = 0; i < in.size(); ++i)
-      subnormals += (std::fpclassify(outL[i]) == FP_SUBNORMAL) +
-                    (std::fpclassify(outR[i]) == FP_SUBNORMAL);
+      subnormals +=
+          (std::fpclassify(outL[i]) == FP_SUBNORMAL) + (std::fpclassify(outR[i]) == FP_SUBNORMAL);
   }
   EXPECT_EQ(subnormals, 0) << c.name;
 }
