@@ -832,6 +832,9 @@ struct DspMistake {
   const char* name;
   std::string (*run)();
 };
+void PrintTo(const DspMistake& mistake, std::ostream* os) {
+  *os << mistake.name;
+}
 
 // Audio ports left unconnected (one input, one output): nothing is processed, and the outputs
 // that are connected are silent, not what their buffers held.

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -284,6 +285,9 @@ struct UiMistake {
   const char* name;
   std::string (UiHostMistakes::*run)();
 };
+void PrintTo(const UiMistake& mistake, std::ostream* os) {
+  *os << mistake.name;
+}
 
 // A parent id that names no window: no UI (instead of Xlib ending the host inside instantiate)
 // and one line on stderr that says why.
