@@ -30,7 +30,8 @@ class PassThroughDelay {
     const int d = std::clamp(delayFrames, 0, kCapacityFrames);
     for (int i = 0; i < frames; ++i) {
       const T x = samples[i];
-      if (d > 0) samples[i] = mRing[static_cast<size_t>((mNext + kCapacityFrames - d) % kCapacityFrames)];
+      if (d > 0)
+        samples[i] = mRing[static_cast<size_t>((mNext + kCapacityFrames - d) % kCapacityFrames)];
       push(x);
     }
   }

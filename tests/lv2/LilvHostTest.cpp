@@ -684,7 +684,9 @@ class LilvHostFootswitch : public ::testing::TestWithParam<FootswitchCase> {};
 INSTANTIATE_TEST_SUITE_P(EveryFactor, LilvHostFootswitch,
                          ::testing::Values(FootswitchCase{1, 0}, FootswitchCase{2, 4},
                                            FootswitchCase{4, 5}, FootswitchCase{8, 6}),
-                         [](const auto& param) { return "X" + std::to_string(param.param.factor); });
+                         [](const auto& param) {
+                           return "X" + std::to_string(param.param.factor);
+                         });
 
 TEST_P(LilvHostFootswitch, ChangesCrossFadeOverTenMillisecondsLinedUp) {
   const auto [factor, latency] = GetParam();

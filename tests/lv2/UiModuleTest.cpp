@@ -406,8 +406,8 @@ std::string UiHostMistakes::WindowGoneInTheMiddleOfADrag() {
   return ended;
 }
 
-class UiHostMistakeTable : public UiHostMistakes, public ::testing::WithParamInterface<UiMistake> {
-};
+class UiHostMistakeTable : public UiHostMistakes,
+                           public ::testing::WithParamInterface<UiMistake> {};
 
 TEST_P(UiHostMistakeTable, TheHostSurvivesAndTheUiBehaves) {
   EXPECT_EQ(RunInOwnProcess([this] { return (this->*GetParam().run)(); }), "");
