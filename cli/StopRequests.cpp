@@ -71,6 +71,13 @@ void RequestWindowClose(Display* display, Window window) {
   XFlush(display);
 }
 
+// The window may be gone by the time a close request reaches the server; the error that brings
+// must not end the tool (Xlib's default handler would). The process is the tool's, so the handler
+// is set for the whole time a window runs.
+int SurviveXError(Display*, XErrorEvent*) {
+  return 0;
+}
+
 }  // namespace
 
 StopRequests::StopRequests() {
@@ -144,6 +151,7 @@ int StopRequests::RunWindow(IPlatformWindow& window) {
     throw CommandError(std::string("cannot watch the window: ") + std::strerror(errno));
   }
 
+  const XErrorHandler saved = XSetErrorHandler(SurviveXError);
   int signal = 0;
   std::thread watcher([&] {
     if (WaitOn(quit[0], &signal) != kQuit && display) RequestWindowClose(display, id);
@@ -156,5 +164,6 @@ int StopRequests::RunWindow(IPlatformWindow& window) {
   CloseFd(quit[0]);
   CloseFd(quit[1]);
   if (display) XCloseDisplay(display);
+  XSetErrorHandler(saved);
   return signal;
 }

@@ -107,6 +107,7 @@ void Grindl::ProcessBlock(sample** inputs, sample** outputs, int nFrames) {
     // Outside the rates the filters are proven right at: the pedal is out of circuit.
     for (int c = 0; c < 2; ++c)
       for (int i = 0; i < nFrames; ++i) outputs[c][i] = inputs[c][i];
+    DelayPassedThrough(outputs, nFrames, Load(mOversampleRequest));
     return;
   }
   mToneStack.setup(fs);
@@ -133,11 +134,23 @@ void Grindl::ProcessBlock(sample** inputs, sample** outputs, int nFrames) {
       mOversampledClips[c].clear();
     }
   }
+  // In circuit the input is only remembered, before the outputs (which may be the same buffers)
+  // are written; out of circuit the chain writes the input through and it is delayed here.
+  if (settings.inCircuit)
+    for (size_t c = 0; c < 2; ++c) mPassThrough[c].remember(inputs[c], nFrames);
   if (factor > 1) {
     RunModel<true>(settings, inputs, outputs, nFrames);
   } else {
     RunModel<false>(settings, inputs, outputs, nFrames);
   }
+  if (!settings.inCircuit) DelayPassedThrough(outputs, nFrames, factor);
+}
+
+// The input written through to the outputs takes the latency the factor reports, so that the
+// pedal switched out lines up with its sound (at factor 1 it stays the input, bit for bit).
+void Grindl::DelayPassedThrough(sample** outputs, int nFrames, int factor) noexcept {
+  const int latency = OversampledClipLatencyFrames(factor);
+  for (size_t c = 0; c < 2; ++c) mPassThrough[c].delay(outputs[c], nFrames, latency);
 }
 
 template <bool kOversampled>

@@ -14,6 +14,8 @@
 #include "dsp/Oversampler.h"
 #include "dsp/PreToneFilter.h"
 #include "dsp/ToneStackModel.h"
+#include "dsp/generated/HalfbandCoefficients.h"
+#include "framework/PassThroughDelay.h"
 #include "framework/aax/IPlugAAX.h"
 #include "plugin/ClipModelsAntiderivative.h"
 #include "plugin/GrindlParams.h"
@@ -59,7 +61,11 @@ class Grindl final : public IPlugAAX {
   void SetOversampling(int factor);
   int GetOversampling() const { return Load(mOversampleRequest); }
   // Whole frames by which the output lags the input at the requested factor (0 at factor 1).
+  // Out of circuit the input passes through with the same delay, so that it lines up with the
+  // pedal's sound wherever the latency is compensated.
   int OversamplingLatency() const { return OversampledClipLatencyFrames(GetOversampling()); }
+  // The largest of those latencies: the largest factor's, as the oversampler's table gives it.
+  static constexpr int kMaxLatencyFrames = halfband::kLatencyFrames[halfband::kStageCount];
   const OnePoleSmoother& GetSmoother(ESmoother which) const {
     return mSmoothers[static_cast<size_t>(which)];
   }
@@ -85,6 +91,7 @@ class Grindl final : public IPlugAAX {
   static void WriteFrame(const BlockSettings& settings, Lanes2 in, Lanes2 y, double levelL,
                          double levelR, sample* outL, sample* outR, int i) noexcept;
   bool Recover(Lanes2 conditioned, Lanes2& y) noexcept;
+  void DelayPassedThrough(sample** outputs, int nFrames, int factor) noexcept;
 
   template <class T>
   static T Load(const std::atomic<T>& value) {
@@ -120,6 +127,9 @@ class Grindl final : public IPlugAAX {
   // last took.
   std::array<Oversampler, 2> mOversamplers;
   std::array<AntialiasedClip, 2> mOversampledClips;
+  // The input of both channels, for passing it through out of circuit with the latency of the
+  // factor the block runs at.
+  std::array<PassThroughDelay<sample, kMaxLatencyFrames>, 2> mPassThrough;
   // The rate the smoother coefficients were last refreshed for; they depend on nothing else.
   double mSmootherRateHz = 0.0;
 };

@@ -47,6 +47,31 @@ int ReportXError(Display* display, XErrorEvent* error) {
   return 0;
 }
 
+int IgnoreXError(Display* /*display*/, XErrorEvent* /*error*/) {
+  return 0;
+}
+
+// The process has one X error handler, and in a plug-in's editor it is the host's. Ours is in
+// place only while one of our calls runs (errors on our own connection arrive only then), and
+// the one before is put back after it, so that the host's errors stay the host's.
+class OwnXErrors {
+ public:
+  explicit OwnXErrors(XErrorHandler handler = ReportXError) : mSaved(XSetErrorHandler(handler)) {}
+  ~OwnXErrors() { XSetErrorHandler(mSaved); }
+  OwnXErrors(const OwnXErrors&) = delete;
+  OwnXErrors& operator=(const OwnXErrors&) = delete;
+
+ private:
+  XErrorHandler mSaved;
+};
+
+// Whether `window` exists on the server (asked with errors kept quiet).
+bool WindowExists(Display* display, Window window) {
+  const OwnXErrors quiet(IgnoreXError);
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(display, window, &attributes) != 0;
+}
+
 }  // namespace
 
 struct X11Window::State {
@@ -247,17 +272,23 @@ struct X11Window::State {
 };
 
 std::unique_ptr<X11Window> X11Window::Create(IGraphics& graphics, void* parent, const char* title) {
+  const OwnXErrors own;
   auto state = std::make_unique<State>(graphics);
   state->display = XOpenDisplay(nullptr);
   if (!state->display) return nullptr;
-  if (!parent) XSetErrorHandler(ReportXError);
   Display* display = state->display;
   const int screen = DefaultScreen(display);
+  const Window parentWindow = parent ? static_cast<Window>(reinterpret_cast<uintptr_t>(parent))
+                                     : RootWindow(display, screen);
+  // A window made inside a parent that is not there would only bring errors.
+  if (parent && !WindowExists(display, parentWindow)) {
+    std::fprintf(stderr, "cannot open the editor: its parent window 0x%lx does not exist\n",
+                 static_cast<unsigned long>(parentWindow));
+    return nullptr;
+  }
   state->resourceManager = XInternAtom(display, "RESOURCE_MANAGER", False);
   state->ReadResources();
 
-  const Window parentWindow = parent ? static_cast<Window>(reinterpret_cast<uintptr_t>(parent))
-                                     : RootWindow(display, screen);
   state->width = std::max(graphics.DeviceWidth(), 1);
   state->height = std::max(graphics.DeviceHeight(), 1);
   XSetWindowAttributes attributes{};
@@ -297,7 +328,10 @@ std::unique_ptr<X11Window> X11Window::Create(IGraphics& graphics, void* parent, 
 
 X11Window::X11Window(std::unique_ptr<State> state) : mState(std::move(state)) {}
 
-X11Window::~X11Window() = default;
+X11Window::~X11Window() {
+  const OwnXErrors own;
+  mState.reset();
+}
 
 void* X11Window::Handle() {
   return reinterpret_cast<void*>(static_cast<uintptr_t>(mState->window));
@@ -308,6 +342,7 @@ float X11Window::ReadScreenScale() {
 }
 
 void X11Window::ResizeWindow(int deviceWidth, int deviceHeight) {
+  const OwnXErrors own;
   State& s = *mState;
   if (!s.window || (deviceWidth == s.width && deviceHeight == s.height)) return;
   s.width = std::max(deviceWidth, 1);
@@ -321,6 +356,7 @@ void X11Window::ResizeWindow(int deviceWidth, int deviceHeight) {
 }
 
 IPlatformWindow::Size X11Window::WorkArea() const {
+  const OwnXErrors own;
   const State& s = *mState;
   const int screen = DefaultScreen(s.display);
   Size area{DisplayWidth(s.display, screen), DisplayHeight(s.display, screen)};
@@ -337,6 +373,7 @@ IPlatformWindow::Size X11Window::WorkArea() const {
 }
 
 void X11Window::SetCursorVisible(bool visible) {
+  const OwnXErrors own;
   State& s = *mState;
   if (!s.window) return;
   if (visible)
@@ -358,6 +395,7 @@ void X11Window::RunUntilClosed() {
 }
 
 bool X11Window::Idle() {
+  const OwnXErrors own;
   State& s = *mState;
   while (s.window && XPending(s.display) > 0 && !s.closeRequested) {
     XEvent event;

@@ -14,9 +14,11 @@ class IGraphics;
 
 class X11Window : public IPlatformWindow {
  public:
-  // A window for `graphics`; nullptr when no X display can be opened (DISPLAY unset or wrong).
-  // `parent`: an X window id, or nullptr for a top-level window named `title`. A top-level window
-  // reports X errors instead of ending the process; inside a parent the host's handler stays.
+  // A window for `graphics`; nullptr when no X display can be opened (DISPLAY unset or wrong) or
+  // the parent does not exist (said in one line on stderr). `parent`: an X window id, or nullptr
+  // for a top-level window named `title`. X errors on the window's own connection are reported
+  // and survived instead of ending the process; the process's error handler (a host's) is
+  // replaced only while a call of this class runs, and put back before it returns.
   static std::unique_ptr<X11Window> Create(IGraphics& graphics, void* parent, const char* title);
   ~X11Window() override;
 

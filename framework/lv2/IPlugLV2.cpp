@@ -53,9 +53,11 @@ IPlugLV2::IPlugLV2(const LV2PlugDescription& description, double sampleRate,
   mOutputPieces.assign(static_cast<size_t>(description.nAudioOutputs), nullptr);
   mFadeFrames = std::max(1, static_cast<int>(std::lround(sampleRate * kEnableFadeSeconds)));
   mWetFrames = mFadeFrames;
-  if (description.enabledParam >= 0 && description.enabledParam < mNParams)
+  if (description.enabledParam >= 0 && description.enabledParam < mNParams) {
     mDryInputs.assign(static_cast<size_t>(description.nAudioInputs),
                       std::vector<float>(static_cast<size_t>(kFadePieceFrames)));
+    mDryDelays.resize(static_cast<size_t>(description.nAudioInputs));
+  }
 }
 
 IPlugLV2::~IPlugLV2() = default;
@@ -90,7 +92,10 @@ void IPlugLV2::Activate() {
   if (mHasRun) {
     try {
       LV2PlugInstance fresh = mDescription.factory();
-      if (fresh.plug && fresh.processor && Prepare(fresh)) mInstance = std::move(fresh);
+      if (fresh.plug && fresh.processor && Prepare(fresh)) {
+        mInstance = std::move(fresh);
+        for (auto& delay : mDryDelays) delay.clear();  // as the fresh plug-in's own
+      }
     } catch (const std::exception&) {
       // Keep the instance we have: its history stays, but it still plays.
     }
@@ -156,13 +161,19 @@ void IPlugLV2::Run(uint32_t nFrames) {
   ApplyControlPorts();
   WriteControlOutputs();
   mHasRun = true;
-  if (std::find(mAudio.begin(), mAudio.end(), nullptr) != mAudio.end()) return;
+  if (std::find(mAudio.begin(), mAudio.end(), nullptr) != mAudio.end()) {
+    // What the buffers held would play on: the host hears silence instead.
+    for (size_t c = static_cast<size_t>(mDescription.nAudioInputs); c < mAudio.size(); ++c)
+      if (mAudio[c]) std::fill_n(mAudio[c], nFrames, 0.0f);
+    return;
+  }
 
   uint32_t done = 0;
   do {
     const int target = mEnabled ? mFadeFrames : 0;
     if (mDryInputs.empty() || mWetFrames == target) {
       // The rest at once: the processor takes a run longer than its buffers in pieces itself.
+      RememberInputs(done, nFrames - done);
       ProcessPiece(done, nFrames - done);
       return;
     }
@@ -194,8 +205,11 @@ void IPlugLV2::ProcessFadingPiece(uint32_t start, uint32_t frames) {
   const auto nInputs = static_cast<size_t>(mDescription.nAudioInputs);
   const auto nOutputs = static_cast<size_t>(mDescription.nAudioOutputs);
   // The host may process in place: the input is kept before the output overwrites it.
-  for (size_t c = 0; c < nInputs; ++c)
+  const int latency = LatencyFrames();
+  for (size_t c = 0; c < nInputs; ++c) {
     std::copy_n(mAudio[c] + start, frames, mDryInputs[c].begin());
+    mDryDelays[c].delay(mDryInputs[c].data(), static_cast<int>(frames), latency);
+  }
   ProcessPiece(start, frames);
   const int step = mEnabled ? 1 : -1;
   for (uint32_t i = 0; i < frames; ++i) {
@@ -207,6 +221,15 @@ void IPlugLV2::ProcessFadingPiece(uint32_t start, uint32_t frames) {
       out = wet * out + (1.0f - wet) * dry;
     }
   }
+}
+
+void IPlugLV2::RememberInputs(uint32_t start, uint32_t frames) {
+  for (size_t c = 0; c < mDryDelays.size(); ++c)
+    mDryDelays[c].remember(mAudio[c] + start, static_cast<int>(frames));
+}
+
+int IPlugLV2::LatencyFrames() const {
+  return mDescription.latencyFrames ? mDescription.latencyFrames(*mInstance.plug) : 0;
 }
 
 namespace {

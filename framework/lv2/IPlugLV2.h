@@ -6,9 +6,10 @@
 // inputs beyond its parameters, then its control outputs.
 //
 // A parameter may be the host's bypass switch (lv2:designation lv2:enabled: above 0 the plug-in
-// plays, at 0 the input passes unchanged). LV2 asks for a click-free change, so the output then
-// cross-fades between the processed and the unprocessed signal over kEnableFadeSeconds; the
-// plug-in stays in circuit until a fade towards the input has ended.
+// plays, at 0 the input passes unchanged, delayed by the latency the plug-in reports). LV2 asks
+// for a click-free change, so the output then cross-fades between the processed and the
+// unprocessed signal over kEnableFadeSeconds, the unprocessed one delayed as the plug-in's own
+// would be; the plug-in stays in circuit until a fade towards the input has ended.
 //
 // Threads (LV2's classes): Create, Activate, Deactivate and destruction on the host's
 // instantiation thread; ConnectPort and Run on the audio thread. Run allocates nothing, locks
@@ -23,6 +24,8 @@
 #include <memory>
 #include <span>
 #include <vector>
+
+#include "framework/PassThroughDelay.h"
 
 class IPlugAPIBase;
 class IPlugProcessor;
@@ -64,6 +67,10 @@ struct LV2PlugDescription {
   // The parameter whose port is designated lv2:enabled (its maximum is in circuit, its minimum
   // bypassed), or -1.
   int enabledParam = -1;
+  // Audio thread (inside Run, after the inputs are applied): the frames by which the output lags
+  // the input in this run (the latency the host is told), at most IPlugLV2::kMaxLatencyFrames;
+  // nullptr for none. Must not allocate, lock or block.
+  int (*latencyFrames)(const IPlugAPIBase& plug) = nullptr;
 };
 
 class IPlugLV2 {
@@ -73,6 +80,8 @@ class IPlugLV2 {
   static constexpr int kFadePieceFrames = 512;
   // How long a change of the lv2:enabled port cross-fades (linearly, frame by frame).
   static constexpr double kEnableFadeSeconds = 0.01;
+  // The most latency the unprocessed signal of a fade can be delayed by.
+  static constexpr int kMaxLatencyFrames = 64;
 
   // A new instance, or nullptr when the plug-in cannot be made or refuses the rate.
   static std::unique_ptr<IPlugLV2> Create(const LV2PlugDescription& description, double sampleRate,
@@ -90,7 +99,8 @@ class IPlugLV2 {
   // units; the float's shortest decimal form is taken, so 3.3 in a port is the parameter value
   // 3.3) or go to their LV2ControlInput, the control outputs are written (also for 0 frames or
   // unconnected audio), then the audio is processed (while the lv2:enabled port cross-fades, in
-  // pieces of at most kFadePieceFrames).
+  // pieces of at most kFadePieceFrames). With an audio port left unconnected nothing is
+  // processed and every connected output is silent.
   void Run(uint32_t nFrames);
 
   IPlugAPIBase& Plug() const { return *mInstance.plug; }
@@ -108,6 +118,9 @@ class IPlugLV2 {
   void ProcessPiece(uint32_t start, uint32_t frames);
   // The same while a fade runs: mixes the processed output with the saved input.
   void ProcessFadingPiece(uint32_t start, uint32_t frames);
+  // The input of frames that are not cross-faded, kept for the delay of a later fade's input.
+  void RememberInputs(uint32_t start, uint32_t frames);
+  int LatencyFrames() const;
 
   const LV2PlugDescription& mDescription;
   double mSampleRate;
@@ -127,6 +140,8 @@ class IPlugLV2 {
   int mWetFrames = 0;
   bool mEnabled = true;
   std::vector<std::vector<float>> mDryInputs;  // the inputs of a fading piece, made at creation
+  // Each input delayed by the plug-in's latency, fed every run (made with mDryInputs).
+  std::vector<PassThroughDelay<float, kMaxLatencyFrames>> mDryDelays;
 };
 
 // An LV2 descriptor whose callbacks drive IPlugLV2 instances of `description` (which must live as

@@ -45,7 +45,14 @@ IPlugLV2UI::IPlugLV2UI(const LV2UIDescription& description, LV2PlugInstance mode
 }
 
 IPlugLV2UI::~IPlugLV2UI() {
+  Close();
+}
+
+// A knob held when the window goes is let go: the host hears the end of every gesture it was
+// told began, so that none stays grabbed in its automation.
+void IPlugLV2UI::Close() {
   CloseWindow();
+  while (!mOpenGestures.empty()) EndInformHostOfParamChangeFromUI(mOpenGestures.back());
 }
 
 IParam* IPlugLV2UI::GetParam(int paramIdx) {
@@ -94,13 +101,16 @@ void IPlugLV2UI::ReportSize() {
 }
 
 void IPlugLV2UI::BeginInformHostOfParamChangeFromUI(int paramIdx) {
-  if (mTouch && mTouch->touch && GetParam(paramIdx))
-    mTouch->touch(mTouch->handle, static_cast<uint32_t>(paramIdx), true);
+  if (!mTouch || !mTouch->touch || !GetParam(paramIdx)) return;
+  if (std::find(mOpenGestures.begin(), mOpenGestures.end(), paramIdx) == mOpenGestures.end())
+    mOpenGestures.push_back(paramIdx);
+  mTouch->touch(mTouch->handle, static_cast<uint32_t>(paramIdx), true);
 }
 
 void IPlugLV2UI::EndInformHostOfParamChangeFromUI(int paramIdx) {
-  if (mTouch && mTouch->touch && GetParam(paramIdx))
-    mTouch->touch(mTouch->handle, static_cast<uint32_t>(paramIdx), false);
+  if (!mTouch || !mTouch->touch || !GetParam(paramIdx)) return;
+  std::erase(mOpenGestures, paramIdx);
+  mTouch->touch(mTouch->handle, static_cast<uint32_t>(paramIdx), false);
 }
 
 void IPlugLV2UI::SendParameterValueFromUI(int paramIdx, double normalized) {
@@ -126,7 +136,7 @@ int IPlugLV2UI::Idle() {
   X11Window* window = Window();
   if (!window) return mClosed ? 1 : 0;
   if (!window->Idle()) {
-    CloseWindow();
+    Close();
     mClosed = true;
     return 1;
   }
@@ -140,7 +150,7 @@ int IPlugLV2UI::Show() {
 }
 
 int IPlugLV2UI::Hide() {
-  CloseWindow();
+  Close();
   return 0;
 }
 
@@ -193,8 +203,9 @@ int HideCallback(LV2UI_Handle handle) {
   return Ui(handle)->Hide();
 }
 
+// A host that passes the struct's own handle (null) instead of the UI's is refused.
 int ResizeCallback(LV2UI_Feature_Handle handle, int width, int height) {
-  return Ui(handle)->HostResize(width, height);
+  return handle ? Ui(handle)->HostResize(width, height) : 1;
 }
 
 const LV2UI_Idle_Interface kIdle{IdleCallback};
@@ -202,6 +213,7 @@ const LV2UI_Show_Interface kShow{ShowCallback, HideCallback};
 const LV2UI_Resize kResize{nullptr, ResizeCallback};
 
 const void* ExtensionDataCallback(const char* uri) {
+  if (!uri) return nullptr;
   if (std::strcmp(uri, LV2_UI__idleInterface) == 0) return &kIdle;
   if (std::strcmp(uri, LV2_UI__showInterface) == 0) return &kShow;
   if (std::strcmp(uri, LV2_UI__resize) == 0) return &kResize;

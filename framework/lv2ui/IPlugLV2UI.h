@@ -3,10 +3,11 @@
 //
 // The UI holds an instance of the plug-in that never processes: its parameters mirror the host's
 // control ports. Knob moves are sent to the host with its write function (values in the
-// parameters' units, as the ports take them); port events from the host move the controls, except
-// one the user holds. Size: the UI asks the host for its size (ui:resize) whenever it changes, and
-// follows a size the host sets by zooming the panel. Scale: the host's ui:scaleFactor when given,
-// else the X server's DPI.
+// parameters' units, as the ports take them) between the begin and end of a gesture (ui:touch);
+// a gesture still open when the window closes or the UI goes is ended then. Port events from the
+// host move the controls, except one the user holds. Size: the UI asks the host for its size
+// (ui:resize) whenever it changes, and follows a size the host sets by zooming the panel. Scale:
+// the host's ui:scaleFactor when given, else the X server's DPI.
 //
 // Threads: everything runs on the host's UI thread, from its calls (instantiate, port events,
 // idle, show/hide, cleanup); there is no thread or event loop of our own.
@@ -16,6 +17,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "framework/IGEditorDelegate.h"
 #include "framework/lv2/IPlugLV2.h"
@@ -63,6 +65,8 @@ class IPlugLV2UI final : public IGEditorDelegate {
   void* Open(void* parent);
   X11Window* Window() const;
   void ReportSize();
+  // Closes the window and ends the gestures still open.
+  void Close();
 
   LV2PlugInstance mModel;
   LV2UI_Write_Function mWrite;
@@ -73,6 +77,7 @@ class IPlugLV2UI final : public IGEditorDelegate {
   int mReportedWidth = 0;
   int mReportedHeight = 0;
   bool mClosed = false;
+  std::vector<int> mOpenGestures;  // parameters whose gesture began and has not ended
 };
 
 // An LV2 UI descriptor whose callbacks drive IPlugLV2UI instances of `description` (keep both in

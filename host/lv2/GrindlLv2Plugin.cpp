@@ -32,6 +32,12 @@ float ReadLatency(const IPlugAPIBase& plug) {
   return static_cast<float>(static_cast<const Grindl&>(plug).OversamplingLatency());
 }
 
+// Audio thread. The same, for the LV2 layer's cross-fade of the footswitch.
+int LatencyFrames(const IPlugAPIBase& plug) {
+  return static_cast<const Grindl&>(plug).OversamplingLatency();
+}
+static_assert(Grindl::kMaxLatencyFrames <= IPlugLV2::kMaxLatencyFrames);
+
 constexpr LV2ControlInput kControlInputs[] = {
     {static_cast<float>(Oversampler::kFactors.front()), ApplyOversampling}};
 constexpr LV2ControlOutput kControlOutputs[] = {{ReadLatency}};
@@ -39,10 +45,10 @@ constexpr LV2ControlOutput kControlOutputs[] = {{ReadLatency}};
 // The footswitch is the host's bypass switch (lv2:enabled), cross-faded by the LV2 layer.
 const LV2PlugDescription kStereo{
     grindl_lv2::kStereoUri, MakeGrindl,     2, 2, kMinSafeSampleRateHz, kMaxSafeSampleRateHz,
-    kControlInputs,         kControlOutputs, ParamOfKind(EParamKind::Switch)};
+    kControlInputs,         kControlOutputs, ParamOfKind(EParamKind::Switch), LatencyFrames};
 const LV2PlugDescription kMono{
     grindl_lv2::kMonoUri, MakeGrindl,     1, 1, kMinSafeSampleRateHz, kMaxSafeSampleRateHz,
-    kControlInputs,       kControlOutputs, ParamOfKind(EParamKind::Switch)};
+    kControlInputs,       kControlOutputs, ParamOfKind(EParamKind::Switch), LatencyFrames};
 const IPlugLV2Descriptor kStereoDescriptor = MakeLV2Descriptor(kStereo);
 const IPlugLV2Descriptor kMonoDescriptor = MakeLV2Descriptor(kMono);
 

@@ -72,8 +72,25 @@ TEST(GrindlOversample, FactorOneIsThePlainPedalBitForBit) {
     const std::vector<float> plain = Rendered(dir, options);
     ASSERT_EQ(plain.size(), 12000u);
     EXPECT_EQ(Rendered(dir, options + " --oversample 1"), plain);
-    EXPECT_NE(Rendered(dir, options + " --oversample 2"), plain);
+    // Bypassed, every factor passes the input (below).
+    if (options.find("--bypass 0") == std::string::npos) {
+      EXPECT_NE(Rendered(dir, options + " --oversample 2"), plain);
+    }
   }
+}
+
+// The footswitch off passes the input through with the delay the oversampling reports, which the
+// render takes off again: the file is the input, bit for bit, at every factor and block size.
+TEST(GrindlOversample, FootswitchOffGivesTheInputAtEveryFactor) {
+  Scratch dir;
+  const Audio in = Tone(2, kRate, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 5000, 0.9);
+  WriteAudio(dir.Path("in.wav"), in);
+  for (const char* factor : {"1", "2", "4", "8"})
+    for (const char* block : {"1", "333", "4096"})
+      EXPECT_EQ(Rendered(dir, std::string("--model KREVO --gain 9 --footswitch off --oversample ") +
+                                  factor + " --block " + block),
+                in.samples)
+          << factor << "x, blocks of " << block;
 }
 
 TEST(GrindlOversample, OutputHasTheInputsLengthAndLinesUpWithIt) {

@@ -2,7 +2,8 @@
 // and 96 kHz, random block lengths from 0 to 4096 with and without the host's maxBlockLength,
 // no allocation inside run(), parameters at their range ends, the factory presets, and the
 // oversampling port with the latency it reports, each for the stereo and the mono plug-in. Every
-// output is compared with the plug-in driven directly, in the blocks `grindl render` uses.
+// output is compared with the plug-in driven directly, in the blocks `grindl render` uses. Last,
+// host mistakes, each in a process of its own.
 #include <gtest/gtest.h>
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
@@ -37,6 +38,7 @@
 #include "tests/support/CountingAllocator.h"
 #include "tests/support/DirectRender.h"
 #include "tests/support/PublishedParameters.h"
+#include "tests/support/Subprocess.h"
 
 namespace {
 
@@ -671,22 +673,54 @@ TEST_P(LilvHostRanges, NotANumberGivesTheDefault) {
 
 // The footswitch is the host's bypass switch, so its changes must not click: over 10 ms (480
 // frames at 48 kHz) the output moves linearly from the pedal's sound to the input and back, the
-// pedal playing on underneath; outside the fades it is exactly the one or the other.
-TEST(LilvHostFootswitch, ChangesCrossFadeOverTenMilliseconds) {
+// pedal playing on underneath; outside the fades it is exactly the one or the other. The input
+// passes through delayed by the latency the port reports (the host compensates both alike), so
+// the fades mix two signals lined up at every oversampling factor; at 1x it is the input itself.
+struct FootswitchCase {
+  int factor;
+  int latencyFrames;  // what the oversampling adds at that factor: 0, 4, 5 and 6 frames
+};
+class LilvHostFootswitch : public ::testing::TestWithParam<FootswitchCase> {};
+INSTANTIATE_TEST_SUITE_P(EveryFactor, LilvHostFootswitch,
+                         ::testing::Values(FootswitchCase{1, 0}, FootswitchCase{2, 4},
+                                           FootswitchCase{4, 5}, FootswitchCase{8, 6}),
+                         [](const auto& param) {
+                           return "X" + std::to_string(param.param.factor);
+                         });
+
+TEST_P(LilvHostFootswitch, ChangesCrossFadeOverTenMillisecondsLinedUp) {
+  const auto [factor, latency] = GetParam();
   for (const Layout& layout : kLayouts) {
+    const int channels = layout.channels;
+    constexpr int kPart = 4800;
+    const auto in = Signal(channels, 3 * kPart, 48000.0);
+    const auto wet = direct_render::Render(in, 48000.0, Defaults(), {{0, factor}});
+    // The input as it passes through: `latency` frames later, silence before it.
+    auto dry = in;
+    for (auto& channel : dry) {
+      std::copy_backward(channel.begin(), channel.end() - latency, channel.end());
+      std::fill_n(channel.begin(), latency, 0.0f);
+    }
+    const auto part = [&](const std::vector<std::vector<float>>& whole, int index) {
+      std::vector<std::vector<float>> piece;
+      for (const auto& channel : whole)
+        piece.emplace_back(channel.begin() + index * kPart, channel.begin() + (index + 1) * kPart);
+      return piece;
+    };
+
+    // Out of circuit from the start: the input delayed, exactly.
+    Host bypassed(layout, 48000.0, 4096);
+    ASSERT_TRUE(bypassed.Ok());
+    bypassed.Oversample() = static_cast<float>(factor);
+    bypassed.Control(kBypass) = 0.0f;
+    lilv_instance_activate(bypassed.Instance());
+    EXPECT_TRUE(bypassed.Render(in, {333}, nullptr) == dry) << layout.name << " bypassed";
+    EXPECT_EQ(bypassed.Latency(), static_cast<float>(latency)) << layout.name;
+
     for (const int block : {64, 333, 4096}) {
       Host host(layout, 48000.0, 4096);
       ASSERT_TRUE(host.Ok());
-      const int channels = layout.channels;
-      constexpr int kPart = 4800;
-      const auto in = Signal(channels, 3 * kPart, 48000.0);
-      const auto wet = direct_render::Render(in, 48000.0, Defaults());
-      const auto part = [&](const std::vector<std::vector<float>>& whole, int index) {
-        std::vector<std::vector<float>> piece;
-        for (const auto& channel : whole)
-          piece.emplace_back(channel.begin() + index * kPart, channel.begin() + (index + 1) * kPart);
-        return piece;
-      };
+      host.Oversample() = static_cast<float>(factor);
       lilv_instance_activate(host.Instance());
       EXPECT_TRUE(host.Render(part(in, 0), {block}, nullptr) == part(wet, 0)) << layout.name;
       host.Control(kBypass) = 0.0f;
@@ -696,19 +730,19 @@ TEST(LilvHostFootswitch, ChangesCrossFadeOverTenMilliseconds) {
       for (size_t c = 0; c < static_cast<size_t>(channels); ++c) {
         for (int i = 0; i < kPart; ++i) {
           const auto at = static_cast<size_t>(i);
-          const double dry = in[c][kPart + at];
+          const double input = dry[c][kPart + at];
           const double pedal = wet[c][kPart + at];
           const double toPedal = i < kFadeFrames48k ? (kFadeFrames48k - 1.0 - i) / kFadeFrames48k : 0.0;
-          ASSERT_NEAR(out[c][at], dry + toPedal * (pedal - dry), 1e-6)
+          ASSERT_NEAR(out[c][at], input + toPedal * (pedal - input), 1e-6)
               << layout.name << " block " << block << " frame " << i << " of the fade out";
-          const double dry2 = in[c][2 * kPart + at];
+          const double input2 = dry[c][2 * kPart + at];
           const double pedal2 = wet[c][2 * kPart + at];
           const double fadeIn = i < kFadeFrames48k ? (i + 1.0) / kFadeFrames48k : 1.0;
-          ASSERT_NEAR(after[c][at], dry2 + fadeIn * (pedal2 - dry2), 1e-6)
+          ASSERT_NEAR(after[c][at], input2 + fadeIn * (pedal2 - input2), 1e-6)
               << layout.name << " block " << block << " frame " << i << " of the fade in";
         }
         EXPECT_TRUE(std::equal(out[c].begin() + kFadeFrames48k, out[c].end(),
-                               in[c].begin() + kPart + kFadeFrames48k));
+                               dry[c].begin() + kPart + kFadeFrames48k));
         EXPECT_TRUE(std::equal(after[c].begin() + kFadeFrames48k, after[c].end(),
                                wet[c].begin() + 2 * kPart + kFadeFrames48k));
       }
@@ -792,6 +826,60 @@ TEST(LilvHostRates, InstantiationOutsideTheSupportedRatesFails) {
       const Host host(layout, c.rate, 512);
       EXPECT_EQ(host.Ok(), c.taken) << layout.name << " at " << c.rate << " Hz";
     }
+}
+
+// Host mistakes on the DSP side, each in a process of its own (a crash ends only the case): the
+// plug-in survives and the host hears nothing stale. A case returns "" when all held.
+struct DspMistake {
+  const char* name;
+  std::string (*run)();
+};
+void PrintTo(const DspMistake& mistake, std::ostream* os) {
+  *os << mistake.name;
+}
+
+// Audio ports left unconnected (one input, one output): nothing is processed, and the outputs
+// that are connected are silent, not what their buffers held.
+std::string RunWithAnAudioPortUnconnected(int unconnectedPort) {
+  Host host(kStereo, 48000.0, 512);
+  if (!host.Ok()) return "no instance";
+  const auto in = Signal(2, 256, 48000.0);
+  std::vector<std::vector<float>> out(2, std::vector<float>(256, 0.5f));
+  const auto firstAudio = static_cast<uint32_t>(kFirstAudioPort);
+  for (uint32_t c = 0; c < 2; ++c) {
+    lilv_instance_connect_port(host.Instance(), firstAudio + c, const_cast<float*>(in[c].data()));
+    lilv_instance_connect_port(host.Instance(), firstAudio + 2 + c, out[c].data());
+  }
+  lilv_instance_connect_port(host.Instance(), static_cast<uint32_t>(unconnectedPort), nullptr);
+  lilv_instance_activate(host.Instance());
+  lilv_instance_run(host.Instance(), 256);
+  for (uint32_t c = 0; c < 2; ++c) {
+    if (firstAudio + 2 + c == static_cast<uint32_t>(unconnectedPort)) continue;
+    if (!std::all_of(out[c].begin(), out[c].end(), [](float v) { return v == 0.0f; }))
+      return "output " + std::to_string(c) + " is not silent";
+  }
+  return "";
+}
+
+const DspMistake kDspMistakes[] = {
+    {"InputUnconnected", [] { return RunWithAnAudioPortUnconnected(kFirstAudioPort); }},
+    {"OutputUnconnected", [] { return RunWithAnAudioPortUnconnected(kFirstAudioPort + 3); }},
+    {"ExtensionDataWithoutAUri",
+     [] {
+       Host host(kStereo, 48000.0, 512);
+       if (!host.Ok()) return std::string("no instance");
+       return std::string(lilv_instance_get_descriptor(host.Instance())->extension_data(nullptr)
+                              ? "an interface for no URI"
+                              : "");
+     }},
+};
+
+class LilvHostMistakes : public ::testing::TestWithParam<DspMistake> {};
+INSTANTIATE_TEST_SUITE_P(Cases, LilvHostMistakes, ::testing::ValuesIn(kDspMistakes),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_P(LilvHostMistakes, ThePluginSurvivesAndTheHostHearsNothingStale) {
+  EXPECT_EQ(RunInOwnProcess(GetParam().run), "");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The UI module (grindl_ui.so from the build tree's bundle) loaded as a host loads it, in an X
 // server of the test's own: embedding into a parent window, the host's scale factor, the sizes it
-// asks for and takes, port events (the knob seen to move on screen), idle and show/hide. Knob
-// drags inside a real host are covered by the jalv test.
+// asks for and takes, port events (the knob seen to move on screen), idle and show/hide; and a
+// table of host mistakes, each in a process of its own, which the UI must survive without taking
+// the host down or leaving it changed. Knob drags inside a real host are covered by the jalv test.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <lv2/atom/atom.h>
@@ -12,8 +13,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,6 +63,10 @@ struct TestHost {
       }};
   std::vector<std::pair<int, int>> sizes;  // asked for through ui:resize
   std::vector<std::pair<uint32_t, float>> writes;
+  std::vector<std::pair<uint32_t, bool>> touches;  // gestures begun (true) and ended (false)
+  LV2UI_Touch touch{this, [](LV2UI_Feature_Handle h, uint32_t port, bool grabbed) {
+                      static_cast<TestHost*>(h)->touches.emplace_back(port, grabbed);
+                    }};
   LV2UI_Resize resize{this, [](LV2UI_Feature_Handle h, int w, int hh) {
                         static_cast<TestHost*>(h)->sizes.emplace_back(w, hh);
                         return 0;
@@ -74,7 +82,8 @@ struct TestHost {
   }
 
   std::vector<LV2_Feature> Features(void* parent) {
-    std::vector<LV2_Feature> features{{LV2_URID__map, &map}, {LV2_UI__resize, &resize}};
+    std::vector<LV2_Feature> features{
+        {LV2_URID__map, &map}, {LV2_UI__resize, &resize}, {LV2_UI__touch, &touch}};
     if (parent) features.push_back({LV2_UI__parent, parent});
     if (scaleFactor > 0.0f) {
       options[0] = {LV2_OPTIONS_INSTANCE,
@@ -215,5 +224,205 @@ TEST_F(UiModuleTest, WithoutAParentShowOpensAWindowOfItsOwnAtTheServersScale) {
   EXPECT_EQ(IdleOnce(ui), 0);
   mDescriptor->cleanup(ui);
 }
+
+// Host mistakes and host-side leftovers, one process each: a crash or an exit of Xlib's ends only
+// the case. A case returns "" when the UI behaved, else what went wrong. Each opens an X
+// connection of its own, as a host has.
+class UiHostMistakes : public UiModuleTest {
+ public:
+  std::string ParentThatDoesNotExist();
+  std::string ResizeThroughTheInterfacesOwnHandle();
+  std::string ExtensionDataWithoutAUri();
+  std::string TheHostsErrorHandlerStays();
+  std::string CleanupInTheMiddleOfADrag();
+  std::string WindowGoneInTheMiddleOfADrag();
+
+ protected:
+  // A window of the host's, mapped, for the UI to embed into.
+  static Window HostWindow(Display* display) {
+    const Window window =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 600, 600, 0, 0, 0);
+    XMapWindow(display, window);
+    XSync(display, False);
+    return window;
+  }
+  static void* AsParent(Window window) {
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(window));
+  }
+  // Presses the left button on BASS of the embedded panel (as the server would deliver it) and
+  // idles until the host hears the gesture begin.
+  std::string GrabBass(Display* display, LV2UI_Handle ui, Window panel, const TestHost& host) {
+    const PixelRect knob = ReferencePanel(direct_render::Defaults()).ControlRect(kBass);
+    XEvent press{};
+    press.xbutton.type = ButtonPress;
+    press.xbutton.display = display;
+    press.xbutton.window = panel;
+    press.xbutton.root = DefaultRootWindow(display);
+    press.xbutton.x = (knob.left + knob.right) / 2;
+    press.xbutton.y = (knob.top + knob.bottom) / 2;
+    press.xbutton.button = Button1;
+    press.xbutton.same_screen = True;
+    XSendEvent(display, panel, False, ButtonPressMask, &press);
+    XSync(display, False);
+    const std::pair<uint32_t, bool> begun{kBass, true};
+    if (!IdleUntil(ui, [&] { return !host.touches.empty(); }) || host.touches != std::vector{begun})
+      return "a press on BASS began no gesture";
+    return "";
+  }
+  // Every gesture begun has ended, BASS's last.
+  static std::string GesturesEnded(const TestHost& host) {
+    std::map<uint32_t, int> open;
+    for (const auto& [port, grabbed] : host.touches) open[port] += grabbed ? 1 : -1;
+    for (const auto& [port, count] : open)
+      if (count != 0) return "port " + std::to_string(port) + " is still grabbed";
+    const std::pair<uint32_t, bool> ended{kBass, false};
+    if (host.touches.empty() || host.touches.back() != ended) return "BASS's gesture never ended";
+    return "";
+  }
+};
+
+struct UiMistake {
+  const char* name;
+  std::string (UiHostMistakes::*run)();
+};
+void PrintTo(const UiMistake& mistake, std::ostream* os) {
+  *os << mistake.name;
+}
+
+// A parent id that names no window: no UI (instead of Xlib ending the host inside instantiate)
+// and one line on stderr that says why.
+std::string UiHostMistakes::ParentThatDoesNotExist() {
+  Display* display = XOpenDisplay(nullptr);
+  const Window gone = HostWindow(display);
+  XDestroyWindow(display, gone);
+  XSync(display, False);
+  std::FILE* said = std::tmpfile();
+  const int stderrCopy = dup(STDERR_FILENO);
+  std::fflush(stderr);
+  dup2(fileno(said), STDERR_FILENO);
+  TestHost host;
+  LV2UI_Widget widget = nullptr;
+  LV2UI_Handle ui = Instantiate(host, AsParent(gone), &widget);
+  std::fflush(stderr);
+  dup2(stderrCopy, STDERR_FILENO);
+  std::string text(4096, '\0');
+  std::rewind(said);
+  text.resize(std::fread(text.data(), 1, text.size(), said));
+  if (ui) return "a UI inside a window that does not exist";
+  if (widget) return "a widget without a UI";
+  if (std::count(text.begin(), text.end(), '\n') != 1 || text.back() != '\n' ||
+      text.find("parent window") == std::string::npos)
+    return "stderr said '" + text + "', not one line about the parent window";
+  return "";
+}
+
+// The UI's resize interface called with the struct's own handle (null) instead of the UI's:
+// refused; with the UI's it still works.
+std::string UiHostMistakes::ResizeThroughTheInterfacesOwnHandle() {
+  Display* display = XOpenDisplay(nullptr);
+  TestHost host;
+  LV2UI_Widget widget = nullptr;
+  LV2UI_Handle ui = Instantiate(host, AsParent(HostWindow(display)), &widget);
+  if (!ui) return "no UI";
+  const auto* resize =
+      static_cast<const LV2UI_Resize*>(mDescriptor->extension_data(LV2_UI__resize));
+  if (resize->ui_resize(resize->handle, 818, 862) == 0) return "resizing no UI succeeded";
+  if (resize->ui_resize(ui, 818, 862) != 0) return "resizing the UI failed";
+  mDescriptor->cleanup(ui);
+  return "";
+}
+
+std::string UiHostMistakes::ExtensionDataWithoutAUri() {
+  return mDescriptor->extension_data(nullptr) ? "an interface for no URI" : "";
+}
+
+// A UI opened without a parent (the show interface) leaves the host's X error handler in place
+// after every call, and the host's own errors still reach it after cleanup.
+std::string UiHostMistakes::TheHostsErrorHandlerStays() {
+  static int hostErrors = 0;
+  const XErrorHandler hosts = [](Display*, XErrorEvent*) { return ++hostErrors, 0; };
+  Display* display = XOpenDisplay(nullptr);
+  XSetErrorHandler(hosts);
+  std::string failure;
+  const auto check = [&](const char* after) {
+    const XErrorHandler current = XSetErrorHandler(hosts);
+    if (current != hosts && failure.empty())
+      failure = std::string("after ") + after + " the X error handler is no longer the host's";
+  };
+  TestHost host;
+  LV2UI_Widget widget = nullptr;
+  LV2UI_Handle ui = Instantiate(host, nullptr, &widget);
+  if (!ui) return "no UI";
+  check("instantiate");
+  const auto* show =
+      static_cast<const LV2UI_Show_Interface*>(mDescriptor->extension_data(LV2_UI__showInterface));
+  show->show(ui);
+  check("show");
+  if (!IdleUntil(ui, [&] { return !host.sizes.empty(); })) return "the window never showed";
+  check("idle");
+  show->hide(ui);
+  check("hide");
+  show->show(ui);
+  IdleOnce(ui);
+  mDescriptor->cleanup(ui);
+  check("cleanup");
+  XMapWindow(display, static_cast<Window>(0x7ffffff));  // no such window
+  XSync(display, False);
+  if (failure.empty() && hostErrors != 1)
+    failure = "the host's error reached its handler " + std::to_string(hostErrors) + " times";
+  return failure;
+}
+
+// The UI cleaned up, or its window destroyed, while the user holds a knob: the host hears the end
+// of the gesture it heard begin.
+std::string UiHostMistakes::CleanupInTheMiddleOfADrag() {
+  Display* display = XOpenDisplay(nullptr);
+  TestHost host;
+  LV2UI_Widget widget = nullptr;
+  LV2UI_Handle ui = Instantiate(host, AsParent(HostWindow(display)), &widget);
+  if (!ui) return "no UI";
+  const std::string grabbed =
+      GrabBass(display, ui, static_cast<Window>(reinterpret_cast<uintptr_t>(widget)), host);
+  if (!grabbed.empty()) return grabbed;
+  mDescriptor->cleanup(ui);
+  return GesturesEnded(host);
+}
+
+std::string UiHostMistakes::WindowGoneInTheMiddleOfADrag() {
+  Display* display = XOpenDisplay(nullptr);
+  TestHost host;
+  LV2UI_Widget widget = nullptr;
+  const Window parent = HostWindow(display);
+  LV2UI_Handle ui = Instantiate(host, AsParent(parent), &widget);
+  if (!ui) return "no UI";
+  const std::string grabbed =
+      GrabBass(display, ui, static_cast<Window>(reinterpret_cast<uintptr_t>(widget)), host);
+  if (!grabbed.empty()) return grabbed;
+  XDestroyWindow(display, parent);
+  XSync(display, False);
+  if (!WaitUntil([&] { return IdleOnce(ui) == 1; }, 10.0)) return "the UI never saw its window go";
+  std::string ended = GesturesEnded(host);
+  mDescriptor->cleanup(ui);
+  return ended;
+}
+
+class UiHostMistakeTable : public UiHostMistakes,
+                           public ::testing::WithParamInterface<UiMistake> {};
+
+TEST_P(UiHostMistakeTable, TheHostSurvivesAndTheUiBehaves) {
+  EXPECT_EQ(RunInOwnProcess([this] { return (this->*GetParam().run)(); }), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UiHostMistakeTable,
+    ::testing::Values(
+        UiMistake{"ParentThatDoesNotExist", &UiHostMistakes::ParentThatDoesNotExist},
+        UiMistake{"ResizeThroughTheInterfacesOwnHandle",
+                  &UiHostMistakes::ResizeThroughTheInterfacesOwnHandle},
+        UiMistake{"ExtensionDataWithoutAUri", &UiHostMistakes::ExtensionDataWithoutAUri},
+        UiMistake{"TheHostsErrorHandlerStays", &UiHostMistakes::TheHostsErrorHandlerStays},
+        UiMistake{"CleanupInTheMiddleOfADrag", &UiHostMistakes::CleanupInTheMiddleOfADrag},
+        UiMistake{"WindowGoneInTheMiddleOfADrag", &UiHostMistakes::WindowGoneInTheMiddleOfADrag}),
+    [](const ::testing::TestParamInfo<UiMistake>& c) { return std::string(c.param.name); });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -61,6 +62,45 @@ int WaitForExit(pid_t pid, double seconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string RunInOwnProcess(const std::function<std::string()>& body, double seconds) {
+  int channel[2];
+  if (pipe(channel) != 0) return "no pipe for the child's message";
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) return "cannot fork";
+  if (pid == 0) {
+    close(channel[0]);
+    const std::string message = body();
+    if (!message.empty() && write(channel[1], message.data(), message.size()) < 0) _exit(3);
+    _exit(message.empty() ? 0 : 1);  // no exit handlers: they belong to the parent
+  }
+  close(channel[1]);
+  std::string message;
+  char buffer[1024];
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd fd{channel[0], POLLIN, 0};
+    if (left.count() <= 0 || poll(&fd, 1, static_cast<int>(left.count())) <= 0) {
+      kill(pid, SIGKILL);
+      break;
+    }
+    const ssize_t got = read(channel[0], buffer, sizeof buffer);
+    if (got <= 0) break;  // the child has ended (or closed its end)
+    message.append(buffer, static_cast<size_t>(got));
+  }
+  close(channel[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFSIGNALED(status))
+    return message + (message.empty() ? "" : "; ") + "the process ended by signal " +
+           std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
+  if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && message.empty()))
+    return "the process ended with status " + std::to_string(WEXITSTATUS(status));
+  return message;
 }
 
 int RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,

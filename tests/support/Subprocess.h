@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ int WaitForExit(pid_t pid, double seconds);
 // Runs to completion within `seconds`; returns the exit status (-1 as above) and the output.
 int RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                double seconds, std::string* output = nullptr);
+
+// Runs `body` in a process of its own (a fork of this one), so that a crash or an exit inside it
+// ends only that process. Returns "" when the body returned "" and its process ended normally,
+// else the body's message or what ended the process. Killed after `seconds`.
+std::string RunInOwnProcess(const std::function<std::string()>& body, double seconds = 60.0);
 
 // `argv` run with its output thrown away (jackd and jalv report every cycle they miss).
 std::vector<std::string> Quietly(std::vector<std::string> argv);
