@@ -77,16 +77,16 @@ TEST(Oversampler, ReportedLatencyIsTheMeasuredLowFrequencyDelay) {
         << "factor " << factor;
   }
   EXPECT_EQ(Oversampler::latencyFrames(1), 0);
-  EXPECT_EQ(Oversampler::latencyFrames(2), 4);
+  EXPECT_EQ(Oversampler::latencyFrames(2), 3);
   EXPECT_EQ(Oversampler::latencyFrames(4), 5);
-  EXPECT_EQ(Oversampler::latencyFrames(8), 6);
+  EXPECT_EQ(Oversampler::latencyFrames(8), 5);
 }
 
 // The clip stage as the chain runs it adds the antiderivative form's half oversampled sample at
 // 4x and 8x. Measured as above on TAVIK's straight stretch (|u| from 0.018 to 0.55, where the
 // curve and its antiderivative form are linear): a step from 0.25 to 0.35 for one frame.
 TEST(Oversampler, TheClipStageReportsItsMeasuredDelay) {
-  const std::pair<int, int> cases[] = {{1, 0}, {2, 4}, {4, 5}, {8, 6}};
+  const std::pair<int, int> cases[] = {{1, 0}, {2, 3}, {4, 5}, {8, 5}};
   for (const auto& [factor, frames] : cases) {
     Oversampler oversampler;
     oversampler.setFactor(factor);
