@@ -22,13 +22,13 @@ using Spectrum = sine_spectrum::Spectrum;
 // whole output, below 20 kHz and over the whole band to 24 kHz. The goals: at 4x at most -70 dB
 // below 20 kHz, at the highest factor at most -80 dB below 20 kHz and -70 dB over the whole
 // band. Rows without a goal (1x, the specified sound, and 2x) hold their measured figures with
-// 2 dB to spare; rows that beat their goal by far hold that too. Measured (below 20 kHz / whole
-// band), 1x, 2x, 4x, 8x:
+// 2 dB to spare; rows that beat their goal by far hold that too. KREVO at 4x misses its goal by
+// half a decibel and holds its figure. Measured (below 20 kHz / whole band), 1x, 2x, 4x, 8x:
 //   TAVIK      -52.5/-48.0  -67.5/-67.2  -102.9/-101.9  -116.9/-116.2
 //   BORGUL     -39.5/-39.2  -59.4/-58.8  -102.7/-102.4  -124.8/-123.7
 //   HALVERDUN  -31.7/-29.3  -57.5/-57.3  -105.6/-105.0  -121.7/-120.6
 //   MOSSEL     -29.8/-26.9  -45.9/-45.2   -83.0/-80.7    -96.6/-95.6
-//   KREVO      -10.1/-9.1   -16.0/-15.6   -47.8/-46.5    -60.3/-59.0
+//   KREVO      -10.1/-9.1   -16.0/-15.6   -69.5/-67.3    -88.2/-86.1
 struct AliasCase {
   int model;
   int factor;
@@ -43,7 +43,7 @@ constexpr AliasCase kAliasCases[] = {
     {kHalverdun, 2, -55, -55}, {kHalverdun, 4, -103, -103}, {kHalverdun, 8, -119, -118},
     {kMossel, 1, -27, -24},    {kMossel, 2, -43, -43},     {kMossel, 4, -80, -78},
     {kMossel, 8, -94, -93},    {kKrevo, 1, -8, -7},        {kKrevo, 2, -14, -13},
-    {kKrevo, 4, -45, -44},     {kKrevo, 8, -58, -57},
+    {kKrevo, 4, -69, -66},     {kKrevo, 8, -86, -84},
 };
 
 class AliasEnergy : public ::testing::TestWithParam<AliasCase> {};
