@@ -241,8 +241,8 @@ void PlotSpectrum(const PlotOptions& o) {
   }
   for (int h = 1; h * o.frequency < static_cast<int>(power.size()); ++h) {
     if (spectrum.HarmonicDb(h) <= kSpectrumMinDb) continue;
-    canvas.Stem(panel, static_cast<double>(h * o.frequency), spectrum.HarmonicDb(h),
-                kHarmonicColor, 2.0, 3.5);
+    canvas.Stem(panel, static_cast<double>(h * o.frequency), spectrum.HarmonicDb(h), kHarmonicColor,
+                2.0, 3.5);
   }
   const bool aliasesHidden = SharedFactor(o.frequency) == o.frequency;
   const std::string notes[] = {
@@ -323,8 +323,8 @@ void AddPlotCommand(CLI::App& app) {
   plot->add_option("--oversample", options->oversample,
                    "spectrum: oversampling factor of the clip stage, " + OversampleFactorList() +
                        " (default 1)")
-      ->check(CLI::IsMember(std::vector<int>(Oversampler::kFactors.begin(),
-                                             Oversampler::kFactors.end())));
+      ->check(CLI::IsMember(
+          std::vector<int>(Oversampler::kFactors.begin(), Oversampler::kFactors.end())));
   plot->add_flag("-q,--quiet", options->quiet, "Print nothing but warnings and errors");
   plot->callback([options] { RunPlot(*options); });
 }

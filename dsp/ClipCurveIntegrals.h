@@ -134,7 +134,8 @@ inline double LinearSecondIntegral(const ClipTable<N>& table, const LinearPrefix
   }
   const int i = static_cast<int>(p);
   const auto k = static_cast<std::size_t>(i);
-  return prefix.prefix2[k] + SegmentSecondArea(table, prefix.prefix[k], i, p - static_cast<double>(i));
+  return prefix.prefix2[k] +
+         SegmentSecondArea(table, prefix.prefix[k], i, p - static_cast<double>(i));
 }
 
 // HALVERDUN's table over a = |x|: entry i stands at u_i = i / scale, that is at

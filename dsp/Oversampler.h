@@ -1,7 +1,7 @@
 #pragma once
-// Oversampler: runs a memoryless curve on one channel at 1, 2, 4 or 8 times (kFactors) the host's rate, so
-// that the harmonics the curve makes above half the host's rate are filtered away instead of
-// folding back as inharmonic noise. step(x, curve) takes one host-rate sample, upsamples it
+// Oversampler: runs a memoryless curve on one channel at 1, 2, 4 or 8 times (kFactors) the host's
+// rate, so that the harmonics the curve makes above half the host's rate are filtered away instead
+// of folding back as inharmonic noise. step(x, curve) takes one host-rate sample, upsamples it
 // through the half-band stages, calls curve(v) once per oversampled value, filters and
 // decimates back, and returns one host-rate sample. At factor 1 it returns curve(x) itself,
 // bit for bit, and keeps no state.

@@ -64,7 +64,8 @@ class SecondAntiderivativeCurve {
       const double h = middle - previous_;
       if (Large(h, middle, previous_)) {
         y = 2.0 / h *
-            (shape_.integral(middle) + (previousSecondIntegral_ - shape_.secondIntegral(middle)) / h);
+            (shape_.integral(middle) +
+             (previousSecondIntegral_ - shape_.secondIntegral(middle)) / h);
       } else {
         y = shape_.value(0.5 * middle + 0.5 * previous_);
       }

@@ -40,15 +40,6 @@ constexpr ClipModelCurves BothSides(double (*curve)(double) noexcept,
                                     double (*integral)(double) noexcept, double factor) {
   return {curve, integral, factor, curve, integral, factor, nullptr, nullptr, false, true};
 }
-// A row with a curve for each sign.
-constexpr ClipModelCurves BySign(double (*negative)(double) noexcept,
-                                 double (*negativeIntegral)(double) noexcept,
-                                 double negativeFactor, double (*positive)(double) noexcept,
-                                 double (*positiveIntegral)(double) noexcept,
-                                 double positiveFactor) {
-  return {negative,       negativeIntegral, negativeFactor, positive, positiveIntegral,
-          positiveFactor, nullptr,          nullptr,        false,    false};
-}
 // A row with a curve for each sign and their second antiderivatives.
 constexpr ClipModelCurves BySign(double (*negative)(double) noexcept,
                                  double (*negativeIntegral)(double) noexcept,
@@ -57,17 +48,18 @@ constexpr ClipModelCurves BySign(double (*negative)(double) noexcept,
                                  double (*positiveIntegral)(double) noexcept,
                                  double (*positiveSecondIntegral)(double) noexcept,
                                  double positiveFactor) {
-  return {negative,       negativeIntegral,       negativeFactor,
-          positive,       positiveIntegral,       positiveFactor,
-          negativeSecondIntegral, positiveSecondIntegral, true, false};
+  return {
+      negative,       negativeIntegral,       negativeFactor,         positive, positiveIntegral,
+      positiveFactor, negativeSecondIntegral, positiveSecondIntegral, true,     false};
 }
 
 inline constexpr std::array<ClipModelCurves, kNumModels> kClipModelCurves = {{
     BothSides(TavikCurve, TavikCurveIntegral, 1.0),
     BothSides(BorgulCurve, BorgulCurveIntegral, 0.5),
     BothSides(HalverdunCurve, HalverdunCurveIntegral, 1.0),
-    BySign(MosselNegativeCurve, MosselNegativeCurveIntegral, 1.0, MosselPositiveCurve,
-           MosselPositiveCurveIntegral, 0.5),
+    BySign(MosselNegativeCurve, MosselNegativeCurveIntegral, MosselNegativeCurveSecondIntegral, 1.0,
+           MosselPositiveCurve, MosselPositiveCurveIntegral, MosselPositiveCurveSecondIntegral,
+           0.5),
     BySign(KrevoNegativeCurve, KrevoNegativeCurveIntegral, KrevoNegativeCurveSecondIntegral, 1.0,
            KrevoPositiveCurve, KrevoPositiveCurveIntegral, KrevoPositiveCurveSecondIntegral, 2.0),
 }};

@@ -8,10 +8,11 @@
 // mean over one oversampled step acts as a short box filter: at 2x it would take 0.6 dB off the
 // harmonics near 20 kHz and 2 dB off a clean 20 kHz tone, at 4x it takes 0.15 and 0.5 dB, at 8x
 // 0.04 and 0.1 dB. Factor 1 keeps the plain curve, bit for bit, and factor 2 the plain curve at
-// the oversampled rate. KREVO, whose curve jumps from 0 to a third of full scale within 1/142
-// of input around zero, runs the second-order form (SecondAntiderivativeCurve.h), whose
-// triangle weighting removes what the box leaves of that jump's aliases (its model-table row
-// gives the second antiderivatives).
+// the oversampled rate. MOSSEL and KREVO run the second-order form (SecondAntiderivativeCurve.h)
+// instead: KREVO's curve jumps from 0 to a third of full scale within 1/142 of input around
+// zero, MOSSEL's turns sharply at its knees, and the triangle weighting removes what the box
+// leaves of their aliases (their model-table rows give the second antiderivatives). Measured on
+// the 997 Hz sine at Drive 5, it gains MOSSEL 21 and 23 dB at 4x and 8x, KREVO 22 and 28 dB.
 #pragma once
 
 #include <cmath>
@@ -116,13 +117,14 @@ inline double OversampledClipSample(Oversampler& oversampler, AntialiasedClip& c
 
 // The delay of OversampledClipSample's clip stage at low frequencies in host frames: the
 // oversampler's filters plus, at 4 and 8, the antiderivative form's half oversampled sample (a
-// whole one for KREVO's second-order form). Rounded to whole frames it is
+// whole one for the second-order form of MOSSEL and KREVO). Rounded to whole frames it is
 // Oversampler::latencyFrames(factor) at every factor and for every model (0, 3, 5 and 5
 // frames): the extra 1/8 or 1/4 frame at 4x (4.75 to 4.87 or 5.00) and 1/16 or 1/8 at 8x (5.30
 // to 5.36 or 5.42) moves no figure across a half.
 inline double OversampledClipGroupDelayFrames(int factor, int model) noexcept {
   const int f = Oversampler::supportedFactor(factor);
-  const double curve = f >= kAntiderivativeFromFactor ? AntialiasedClip::DelaySamples(model) / f : 0.0;
+  const double curve =
+      f >= kAntiderivativeFromFactor ? AntialiasedClip::DelaySamples(model) / f : 0.0;
   return Oversampler::groupDelayFrames(f) + curve;
 }
 // The latency reported to hosts, the same for every model.

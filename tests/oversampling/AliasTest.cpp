@@ -27,7 +27,7 @@ using Spectrum = sine_spectrum::Spectrum;
 //   TAVIK      -52.5/-48.0  -67.5/-67.2  -102.9/-101.9  -116.9/-116.2
 //   BORGUL     -39.5/-39.2  -59.4/-58.8  -102.7/-102.4  -124.8/-123.7
 //   HALVERDUN  -31.7/-29.3  -57.5/-57.3  -105.6/-105.0  -121.7/-120.6
-//   MOSSEL     -29.8/-26.9  -45.9/-45.2   -83.0/-80.7    -96.6/-95.6
+//   MOSSEL     -29.8/-26.9  -45.9/-45.2  -103.9/-100.6  -120.0/-118.6
 //   KREVO      -10.1/-9.1   -16.0/-15.6   -69.5/-67.3    -88.2/-86.1
 struct AliasCase {
   int model;
@@ -37,20 +37,19 @@ struct AliasCase {
 };
 
 constexpr AliasCase kAliasCases[] = {
-    {kTavik, 1, -50, -46},     {kTavik, 2, -65, -65},      {kTavik, 4, -100, -99},
-    {kTavik, 8, -114, -113},   {kBorgul, 1, -37, -37},     {kBorgul, 2, -57, -56},
-    {kBorgul, 4, -100, -100},  {kBorgul, 8, -122, -121},   {kHalverdun, 1, -29, -27},
+    {kTavik, 1, -50, -46},     {kTavik, 2, -65, -65},       {kTavik, 4, -100, -99},
+    {kTavik, 8, -114, -113},   {kBorgul, 1, -37, -37},      {kBorgul, 2, -57, -56},
+    {kBorgul, 4, -100, -100},  {kBorgul, 8, -122, -121},    {kHalverdun, 1, -29, -27},
     {kHalverdun, 2, -55, -55}, {kHalverdun, 4, -103, -103}, {kHalverdun, 8, -119, -118},
-    {kMossel, 1, -27, -24},    {kMossel, 2, -43, -43},     {kMossel, 4, -80, -78},
-    {kMossel, 8, -94, -93},    {kKrevo, 1, -8, -7},        {kKrevo, 2, -14, -13},
+    {kMossel, 1, -27, -24},    {kMossel, 2, -43, -43},      {kMossel, 4, -101, -98},
+    {kMossel, 8, -118, -116},  {kKrevo, 1, -8, -7},         {kKrevo, 2, -14, -13},
     {kKrevo, 4, -69, -66},     {kKrevo, 8, -86, -84},
 };
 
 class AliasEnergy : public ::testing::TestWithParam<AliasCase> {};
 
 std::string CaseName(const ::testing::TestParamInfo<AliasCase>& info) {
-  return std::string(kModelNames[info.param.model]) + "_" + std::to_string(info.param.factor) +
-         "x";
+  return std::string(kModelNames[info.param.model]) + "_" + std::to_string(info.param.factor) + "x";
 }
 
 TEST_P(AliasEnergy, StaysWithinItsLimit) {
@@ -92,7 +91,8 @@ TEST_P(AliasTest, HarmonicsBelow20kHzKeepTheirLevel) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, AliasTest, ::testing::Range(0, static_cast<int>(kNumModels)), ModelName);
+INSTANTIATE_TEST_SUITE_P(Models, AliasTest, ::testing::Range(0, static_cast<int>(kNumModels)),
+                         ModelName);
 
 // Where the limit lies. With the plain curve at 8x the half-band filters leave what an ideal
 // brick-wall resampler leaves, within half a decibel: TAVIK's and MOSSEL's table corners and
@@ -104,11 +104,14 @@ TEST(AliasLimit, TheCurveNotTheHalfbandsSetsTheLimit) {
   const std::vector<double> conditioned = sine_test::ConditionedSine();
   const std::vector<double> upsampled = sine_test::IdealUpsample(conditioned, 8);
   for (const int model : {kTavik, kMossel, kKrevo}) {
-    const double ideal = Analyse(sine_test::IdealClipStageOutput(upsampled, model, 8)).AliasDb(sine_test::kAudibleLimit);
+    const double ideal = Analyse(sine_test::IdealClipStageOutput(upsampled, model, 8))
+                             .AliasDb(sine_test::kAudibleLimit);
     const double plain =
-        Analyse(sine_test::ClipStageOutput(conditioned, model, 8, Path::kPlainCurve)).AliasDb(sine_test::kAudibleLimit);
+        Analyse(sine_test::ClipStageOutput(conditioned, model, 8, Path::kPlainCurve))
+            .AliasDb(sine_test::kAudibleLimit);
     const double antiderivative =
-        Analyse(sine_test::ClipStageOutput(conditioned, model, 8, Path::kChain)).AliasDb(sine_test::kAudibleLimit);
+        Analyse(sine_test::ClipStageOutput(conditioned, model, 8, Path::kChain))
+            .AliasDb(sine_test::kAudibleLimit);
     EXPECT_NEAR(plain, ideal, 0.5) << kModelNames[model];
     EXPECT_LE(antiderivative, ideal - 30.0) << kModelNames[model];
   }

@@ -109,8 +109,8 @@ double Second(int model, double drive, double first, double second) {
   return Last(model, drive, {first, second});
 }
 
-// Between two inputs the output is the mean of the curve over the driven step (KREVO's jump at
-// zero included), and a repeated input gives exactly the plain curve.
+// First-order form: between two inputs the output is the mean of the curve over the driven step,
+// and a repeated input gives exactly the plain curve.
 TEST(AntialiasedClip, GivesTheMeanOfTheCurveOverEachStep) {
   const double steps[][2] = {{-0.01, 0.01}, {0.3, -0.2}, {0.05, 0.25}, {1.0, 4.0}};
   for (int model = 0; model < kNumModels; ++model) {
@@ -145,28 +145,34 @@ TEST(AntialiasedClip, SmallStepsTakeTheCurveAtTheMiddle) {
   }
 }
 
-// The second-order form (KREVO): over the last three driven inputs a, b, c the output is the curve
-// weighted by the triangle over the input's values with corners at a, b and c and unit area (the
-// second divided difference of the second antiderivative), the jump at zero included; a
+// The second-order form (MOSSEL, KREVO): over the last three driven inputs a, b, c the output is
+// the curve weighted by the triangle over the input's values with corners at a, b and c and unit
+// area (the second divided difference of the second antiderivative), the jump at zero included; a
 // repeated input gives exactly the plain curve.
 TEST(AntialiasedClip, SecondOrderFormWeightsTheCurveByATriangle) {
-  const double triples[][3] = {
-      {-0.02, 0.001, 0.03}, {0.3, -0.2, 0.1}, {-0.4, -0.1, 0.2}, {1.0, 4.0, 2.0}, {0.1, 0.2, 0.1001}};
-  const int model = kKrevo;
-  ASSERT_TRUE(UsesSecondOrderForm(model));
-  for (const auto& t : triples) {
-    double k[3] = {2 * t[0], 2 * t[1], 2 * t[2]};
-    std::sort(std::begin(k), std::end(k));
-    const auto g = [&](double u) { return ClipSample(model, 1.0, u); };
-    const double rising = NumericalIntegral(
-        [&](double u) { return g(u) * 2 * (u - k[0]) / ((k[2] - k[0]) * (k[1] - k[0])); }, k[0], k[1]);
-    const double falling = NumericalIntegral(
-        [&](double u) { return g(u) * 2 * (k[2] - u) / ((k[2] - k[0]) * (k[2] - k[1])); }, k[1], k[2]);
-    EXPECT_NEAR(Last(model, 2.0, {t[0], t[1], t[2]}), rising + falling, 1e-7)
-        << t[0] << ", " << t[1] << ", " << t[2];
+  const double triples[][3] = {{-0.02, 0.001, 0.03},
+                               {0.3, -0.2, 0.1},
+                               {-0.4, -0.1, 0.2},
+                               {1.0, 4.0, 2.0},
+                               {0.1, 0.2, 0.1001}};
+  for (const int model : {kMossel, kKrevo}) {
+    ASSERT_TRUE(UsesSecondOrderForm(model));
+    for (const auto& t : triples) {
+      double k[3] = {2 * t[0], 2 * t[1], 2 * t[2]};
+      std::sort(std::begin(k), std::end(k));
+      const auto g = [&](double u) { return ClipSample(model, 1.0, u); };
+      const double rising = NumericalIntegral(
+          [&](double u) { return g(u) * 2 * (u - k[0]) / ((k[2] - k[0]) * (k[1] - k[0])); }, k[0],
+          k[1]);
+      const double falling = NumericalIntegral(
+          [&](double u) { return g(u) * 2 * (k[2] - u) / ((k[2] - k[0]) * (k[2] - k[1])); }, k[1],
+          k[2]);
+      EXPECT_NEAR(Last(model, 2.0, {t[0], t[1], t[2]}), rising + falling, 1e-7)
+          << kModelNames[model] << " " << t[0] << ", " << t[1] << ", " << t[2];
+    }
+    for (const double x : {0.0, -0.0, 1.0 / 142.143, 0.2, -3.0, 5.0})
+      EXPECT_EQ(Last(model, 5.0, {x, x, x}), ClipSample(model, 5.0, x)) << kModelNames[model] << x;
   }
-  for (const double x : {0.0, -0.0, 1.0 / 142.143, 0.2, -3.0, 5.0})
-    EXPECT_EQ(Last(model, 5.0, {x, x, x}), ClipSample(model, 5.0, x)) << x;
 }
 
 TEST(AntialiasedClip, ClearForgetsThePreviousInput) {
@@ -184,8 +190,8 @@ TEST(AntialiasedClip, AnotherModelContinuesFromThePreviousInput) {
   AntialiasedClip clip;
   clip.set(kTavik, 3.0);
   clip(0.1);
-  clip.set(kMossel, 3.0);
-  EXPECT_EQ(clip(-0.2), Second(kMossel, 3.0, 0.1, -0.2));
+  clip.set(kHalverdun, 3.0);
+  EXPECT_EQ(clip(-0.2), Second(kHalverdun, 3.0, 0.1, -0.2));
   clip.set(kKrevo, 3.0);  // the second-order form takes the last two
   EXPECT_EQ(clip(0.3), Last(kKrevo, 3.0, {0.1, -0.2, 0.3}));
   clip.set(kTavik, 3.0);
