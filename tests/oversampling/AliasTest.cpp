@@ -46,6 +46,10 @@ constexpr AliasCase kAliasCases[] = {
     {kKrevo, 4, -69, -66},     {kKrevo, 8, -86, -84},
 };
 
+void PrintTo(const AliasCase& c, std::ostream* os) {
+  *os << kModelNames[c.model] << " at " << c.factor << "x";
+}
+
 class AliasEnergy : public ::testing::TestWithParam<AliasCase> {};
 
 std::string CaseName(const ::testing::TestParamInfo<AliasCase>& info) {
