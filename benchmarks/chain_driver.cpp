@@ -1,11 +1,12 @@
 // A fixed amount of work for instruction counting, which is free of timing noise:
 //   valgrind --tool=callgrind --toggle-collect="*MeasuredRun*"
-//       build/benchmarks/grindl_chain_driver CASE MODEL LEVEL [BLOCK] [SECONDS]
+//       build/benchmarks/grindl_chain_driver CASE MODEL LEVEL [BLOCK] [SECONDS] [OVERSAMPLE]
 // CASE is rest, automated (Bass and Treble get a new value every block) or moving (Gain, Tone,
 // Bass, Treble and Out do); LEVEL is loud, quiet or silent. It runs the plug-in as
 // grindl_bench_chain does (stereo 48 kHz, float host buffers, BLOCK frames, default 512) for a
 // warm-up, then SECONDS (default 1) of audio inside MeasuredRun; divide that function's
-// inclusive instruction count by the channel-samples it prints.
+// inclusive instruction count by the channel-samples it prints. OVERSAMPLE (default 1) is the
+// clip stage's oversampling factor.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -53,7 +54,8 @@ struct Driver {
 int main(int argc, char** argv) {
   if (argc < 4) {
     std::fprintf(stderr,
-                 "usage: %s rest|automated|moving MODEL loud|quiet|silent [BLOCK] [SECONDS]\n",
+                 "usage: %s rest|automated|moving MODEL loud|quiet|silent [BLOCK] [SECONDS] "
+                 "[OVERSAMPLE]\n",
                  argv[0]);
     return 2;
   }
@@ -65,6 +67,7 @@ int main(int argc, char** argv) {
                                                                  : 0.3;
   d.frames = argc > 4 ? std::atoi(argv[4]) : 512;
   const double seconds = argc > 5 ? std::atof(argv[5]) : 1.0;
+  const int oversample = argc > 6 ? std::atoi(argv[6]) : 1;
   d.left.resize(static_cast<size_t>(d.frames));
   d.right.resize(static_cast<size_t>(d.frames));
   d.outL.resize(static_cast<size_t>(d.frames));
@@ -78,6 +81,7 @@ int main(int argc, char** argv) {
   d.plug.reset(MakePlug(InstanceInfo{}));
   d.plug->SetParameterValueInUnits(kGain, 5.0);
   d.plug->SetParameterValueInUnits(kModel, model);
+  d.plug->SetOversampling(oversample);
   d.plug->Prepare(kRateHz);
   const int warmup = (amplitude == 0.0 ? 12 : 2) * static_cast<int>(kRateHz) / d.frames;
   for (int n = 0; n < warmup; ++n) d.Run();

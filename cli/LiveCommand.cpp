@@ -100,7 +100,7 @@ std::string LatencyNote(const Grindl& plug) {
          std::to_string(plug.OversamplingLatency()) + " frames of latency, reported to JACK";
 }
 
-// The latency each factor adds, for the help: "4, 5 or 6 frames at 2x, 4x or 8x".
+// The latency each factor adds, for the help: "3, 5 or 5 frames at 2x, 4x or 8x".
 std::string LatencyHelp() {
   std::string frames, factors;
   for (const int factor : {2, 4, 8}) {

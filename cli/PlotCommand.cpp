@@ -20,6 +20,7 @@
 #include "cli/SettingsFile.h"
 #include "cli/PlotCanvas.h"
 #include "cli/PlotFft.h"
+#include "cli/SineSpectrum.h"
 #include "dsp/ClipCurves.h"
 #include "dsp/DcBlocker.h"
 #include "dsp/Oversampler.h"
@@ -215,11 +216,9 @@ std::vector<double> ClipStageSecond(const PlotOptions& o, int model) {
 void PlotSpectrum(const PlotOptions& o) {
   using namespace plot_layout;
   const int model = ModelIndex(o.model);
-  const std::vector<double> power = plot_fft::PowerSpectrum(ClipStageSecond(o, model));
-  const double total = std::accumulate(power.begin(), power.end(), 0.0);
-  double alias = 0.0;
-  for (int k = 0; k < 20000; ++k)
-    if (k % o.frequency != 0) alias += power[static_cast<std::size_t>(k)];
+  const sine_spectrum::Spectrum spectrum =
+      sine_spectrum::Analyse(ClipStageSecond(o, model), o.frequency);
+  const std::vector<double>& power = spectrum.power;
 
   PlotCanvas canvas(o.width, o.height);
   PlotPanel panel = PanelArea(o.width, o.height, 0, 1);
@@ -233,25 +232,28 @@ void PlotSpectrum(const PlotOptions& o) {
   canvas.Axes(panel, Format("%g Hz sine at ", o.frequency) + Format("%g dBFS, ", o.levelDb) +
                          Format("Drive %g, ", o.gain) + Format("Tone %g, 48 kHz", o.tone));
 
-  // Aliases first, harmonics on top: both as stems from the floor to their level.
+  // Aliases first, harmonics on top: both as stems from the floor to their level (a harmonic's
+  // level is its window lobe's energy).
   const auto levelDb = [&](std::size_t k) { return 10.0 * std::log10(2.0 * power[k] + 1e-300); };
   for (std::size_t k = 1; k < power.size(); ++k) {
-    if (static_cast<int>(k) % o.frequency == 0 || levelDb(k) <= kSpectrumMinDb) continue;
+    if (spectrum.OnHarmonic(static_cast<int>(k)) || levelDb(k) <= kSpectrumMinDb) continue;
     canvas.Stem(panel, static_cast<double>(k), levelDb(k), kAliasColor, 1.0, 0.0);
   }
-  for (std::size_t k = static_cast<std::size_t>(o.frequency); k < power.size();
-       k += static_cast<std::size_t>(o.frequency)) {
-    if (levelDb(k) <= kSpectrumMinDb) continue;
-    canvas.Stem(panel, static_cast<double>(k), levelDb(k), kHarmonicColor, 2.0, 3.5);
+  for (int h = 1; h * o.frequency < static_cast<int>(power.size()); ++h) {
+    if (spectrum.HarmonicDb(h) <= kSpectrumMinDb) continue;
+    canvas.Stem(panel, static_cast<double>(h * o.frequency), spectrum.HarmonicDb(h), kHarmonicColor,
+                2.0, 3.5);
   }
   const bool aliasesHidden = SharedFactor(o.frequency) == o.frequency;
   const std::string notes[] = {
       "Aliases are harmonics above 24 kHz",
       "folded back into the audio band.",
       "",
-      "Alias energy below 20 kHz:",
+      "Alias energy (Kaiser window),",
+      "below 20 kHz and up to 24 kHz:",
       aliasesHidden ? std::string("unknown: every alias lands on a harmonic")
-                    : Format("%.1f dB of the total", 10.0 * std::log10(alias / total)),
+                    : Format("%.1f dB and ", spectrum.AliasDb(20000)) +
+                          Format("%.1f dB of the total", spectrum.AliasDb()),
       "",
       "Latency added by oversampling:",
       Format("%g frames", Oversampler::latencyFrames(o.oversample)),
@@ -321,8 +323,8 @@ void AddPlotCommand(CLI::App& app) {
   plot->add_option("--oversample", options->oversample,
                    "spectrum: oversampling factor of the clip stage, " + OversampleFactorList() +
                        " (default 1)")
-      ->check(CLI::IsMember(std::vector<int>(Oversampler::kFactors.begin(),
-                                             Oversampler::kFactors.end())));
+      ->check(CLI::IsMember(
+          std::vector<int>(Oversampler::kFactors.begin(), Oversampler::kFactors.end())));
   plot->add_flag("-q,--quiet", options->quiet, "Print nothing but warnings and errors");
   plot->callback([options] { RunPlot(*options); });
 }

@@ -40,6 +40,12 @@ class AntiderivativeCurve {
     shape_ = shape;
     previousIntegral_ = shape_.integral(previous_);
   }
+  // Audio thread. Takes another shape and the previous input, as if it had run on it.
+  void restart(const Shape& shape, double previous) noexcept {
+    shape_ = shape;
+    previous_ = previous;
+    previousIntegral_ = shape_.integral(previous_);
+  }
   const Shape& shape() const noexcept { return shape_; }
 
   // Audio thread. One input in, the mean of g since the previous input out. The output is finite

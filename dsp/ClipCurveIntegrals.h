@@ -41,6 +41,9 @@ constexpr double LogGap(double r) noexcept {
 template <int N>
 struct LinearPrefix {
   std::array<double, N> prefix;
+  // The second antiderivative at entry k: the integral of the first from the offset to entry k
+  // (used for tables that start at 0, where it is the curve's second antiderivative from 0).
+  std::array<double, N> prefix2;
   double zeroAt;    // position where the first segment's line crosses zero (used if in (-1, 0))
   double zeroArea;  // Q(zeroAt), Q(p) = e0 p + d0 p^2 / 2 the line's integral from position 0
 };
@@ -54,6 +57,19 @@ constexpr double SegmentArea(const ClipTable<N>& table, int i, double t) noexcep
   return (e * t + 0.5 * d * t * t) / static_cast<double>(table.scale);
 }
 
+// The integral of the first antiderivative over segment i from its start to fraction t, given
+// the first antiderivative `base` at the segment's start: base t / scale plus the integral of
+// SegmentArea, (e t^2 / 2 + d t^3 / 6) / scale^2.
+template <int N>
+constexpr double SegmentSecondArea(const ClipTable<N>& table, double base, int i,
+                                   double t) noexcept {
+  const auto k = static_cast<std::size_t>(i);
+  const double e = static_cast<double>(table.entries[k]);
+  const double d = static_cast<double>(table.entries[k + 1]) - e;
+  const double scale = static_cast<double>(table.scale);
+  return (base * t + (0.5 * e * t * t + d * t * t * t / 6.0) / scale) / scale;
+}
+
 template <int N>
 consteval LinearPrefix<N> MakeLinearPrefix(const ClipTable<N>& table) {
   // The curve extends its first segment below entry 0 only for positions above -1; every
@@ -63,9 +79,12 @@ consteval LinearPrefix<N> MakeLinearPrefix(const ClipTable<N>& table) {
   }
   LinearPrefix<N> r{};
   r.prefix[0] = 0.0;
-  for (int i = 0; i + 1 < N; ++i)
-    r.prefix[static_cast<std::size_t>(i + 1)] =
-        r.prefix[static_cast<std::size_t>(i)] + SegmentArea(table, i, 1.0);
+  r.prefix2[0] = 0.0;
+  for (int i = 0; i + 1 < N; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    r.prefix[k + 1] = r.prefix[k] + SegmentArea(table, i, 1.0);
+    r.prefix2[k + 1] = r.prefix2[k] + SegmentSecondArea(table, r.prefix[k], i, 1.0);
+  }
   const double e0 = static_cast<double>(table.entries[0]);
   const double d0 = static_cast<double>(table.entries[1]) - e0;
   r.zeroAt = d0 != 0.0 ? -e0 / d0 : -2.0;
@@ -98,6 +117,25 @@ inline double LinearIntegral(const ClipTable<N>& table, const LinearPrefix<N>& p
   const int i = static_cast<int>(p);
   return prefix.prefix[static_cast<std::size_t>(i)] +
          SegmentArea(table, i, p - static_cast<double>(i));
+}
+
+// The second antiderivative of the magnitude of a table that starts at 0 (offset 0), from 0 to
+// mapped input m >= 0: piecewise cubic between entries, quadratic past the last.
+template <int N>
+inline double LinearSecondIntegral(const ClipTable<N>& table, const LinearPrefix<N>& prefix,
+                                   double m) noexcept {
+  const double scale = static_cast<double>(table.scale);
+  const double p = m * scale;
+  constexpr double last = static_cast<double>(N - 1);
+  if (!(p < last)) {  // saturated (and NaN, inf)
+    const double e = static_cast<double>(table.entries[N - 1]);
+    const double t = p - last;
+    return prefix.prefix2[N - 1] + (prefix.prefix[N - 1] * t + 0.5 * e * t * t / scale) / scale;
+  }
+  const int i = static_cast<int>(p);
+  const auto k = static_cast<std::size_t>(i);
+  return prefix.prefix2[k] +
+         SegmentSecondArea(table, prefix.prefix[k], i, p - static_cast<double>(i));
 }
 
 // HALVERDUN's table over a = |x|: entry i stands at u_i = i / scale, that is at
@@ -200,4 +238,30 @@ inline double KrevoNegativeCurveIntegral(double x) noexcept {
 inline double KrevoPositiveCurveIntegral(double x) noexcept {
   using namespace clip_integral;
   return LinearIntegral(kKrevoPositiveTable, kKrevoPositivePrefix, std::fabs(x));
+}
+
+// Second antiderivatives (the integral of the integrals above from 0) of the curves whose
+// tables start at 0 and that need them: odd, as the first antiderivatives are even.
+inline double MosselNegativeCurveSecondIntegral(double x) noexcept {
+  using namespace clip_integral;
+  return std::copysign(
+      LinearSecondIntegral(kMosselNegativeTable, kMosselNegativePrefix, std::fabs(x)), x);
+}
+
+inline double MosselPositiveCurveSecondIntegral(double x) noexcept {
+  using namespace clip_integral;
+  return std::copysign(
+      LinearSecondIntegral(kMosselPositiveTable, kMosselPositivePrefix, std::fabs(x)), x);
+}
+
+inline double KrevoNegativeCurveSecondIntegral(double x) noexcept {
+  using namespace clip_integral;
+  return std::copysign(
+      LinearSecondIntegral(kKrevoNegativeTable, kKrevoNegativePrefix, std::fabs(x)), x);
+}
+
+inline double KrevoPositiveCurveSecondIntegral(double x) noexcept {
+  using namespace clip_integral;
+  return std::copysign(
+      LinearSecondIntegral(kKrevoPositiveTable, kKrevoPositivePrefix, std::fabs(x)), x);
 }

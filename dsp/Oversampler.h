@@ -1,7 +1,7 @@
 #pragma once
-// Oversampler: runs a memoryless curve on one channel at 1, 2, 4 or 8 times (kFactors) the host's rate, so
-// that the harmonics the curve makes above half the host's rate are filtered away instead of
-// folding back as inharmonic noise. step(x, curve) takes one host-rate sample, upsamples it
+// Oversampler: runs a memoryless curve on one channel at 1, 2, 4 or 8 times (kFactors) the host's
+// rate, so that the harmonics the curve makes above half the host's rate are filtered away instead
+// of folding back as inharmonic noise. step(x, curve) takes one host-rate sample, upsamples it
 // through the half-band stages, calls curve(v) once per oversampled value, filters and
 // decimates back, and returns one host-rate sample. At factor 1 it returns curve(x) itself,
 // bit for bit, and keeps no state.
@@ -9,10 +9,12 @@
 // Each 2x stage is a polyphase IIR half-band, H(z) = 1/2 (A0(z^2) + z^-1 A1(z^2)), A0 and A1
 // chains of first-order allpass sections (coefficients in dsp/generated/HalfbandCoefficients.h,
 // from tools/halfband/). Upsampling by 2 turns x into A0(x), A1(x); decimating by 2 turns the
-// pair (v0, v1) into 1/2 (A0(v0) + A1(previous v1)). Being recursive, the filters delay low
-// frequencies least and frequencies near the band edge most. latency() is the group delay of
-// the whole up-and-down path at low frequencies (the centroid of its impulse response),
-// rounded to whole host frames: factor 2: 3.68 -> 4, factor 4: 5.03 -> 5, factor 8: 5.58 -> 6.
+// pair (v0, v1) into 1/2 (A0(v0) + A1(previous v1)). The last step down, to the host's rate,
+// runs a steeper low-pass instead (FinalDecimator): a half-band would let what lies just above
+// 24 kHz fold into 20..24 kHz. Being recursive, the filters delay low frequencies least and
+// frequencies near the band edge most. latency() is the group delay of the whole up-and-down
+// path at low frequencies (the centroid of its impulse response), rounded to whole host frames:
+// factor 2: 3.39 -> 3, factor 4: 4.75 -> 5, factor 8: 5.30 -> 5.
 //
 // Plain value type, no allocation, no lock. step(), clear() and finite(): audio thread.
 // setFactor() is allocation-free too but clears the history, so the output restarts from
@@ -51,6 +53,69 @@ struct AllpassChain {
     }
     return true;
   }
+};
+
+// One chain of second-order allpass sections (c2 + c1 z^-1 + z^-2) / (1 + c1 z^-1 + c2 z^-2).
+// m1[k], m2[k] are the previous two inputs of section k; m1[N], m2[N] the last two outputs.
+template <int N>
+struct SecondOrderAllpassChain {
+  double m1[N + 1]{};
+  double m2[N + 1]{};
+
+  double step(const halfband::SecondOrder* c, double x) noexcept {
+    for (int k = 0; k < N; ++k) {
+      const double y = c[k].c2 * (x - m2[k + 1]) + c[k].c1 * (m1[k] - m1[k + 1]) + m2[k];
+      m2[k] = m1[k];
+      m1[k] = x;
+      x = y;
+    }
+    m2[N] = m1[N];
+    m1[N] = x;
+    return x;
+  }
+  void clear() noexcept {
+    for (int k = 0; k <= N; ++k) m1[k] = m2[k] = 0.0;
+  }
+  bool finite() const noexcept {
+    for (int k = 0; k <= N; ++k) {
+      if (!std::isfinite(m1[k]) || !std::isfinite(m2[k])) return false;
+    }
+    return true;
+  }
+};
+
+// The last step down, from twice the host's rate to the host's: the generated elliptic low-pass
+// 1/2 (A0(z) + A1(z)), flat to 20 kHz and stopping from 24 kHz, run on both samples of each pair
+// and read after the second. Nothing above 24 kHz folds back unattenuated, unlike with a
+// half-band, whose transition is symmetric about 24 kHz.
+class FinalDecimator {
+  static_assert(halfband::kDecimatorFirstOrder0 == 1 && halfband::kDecimatorFirstOrder1 == 0,
+                "an odd-order design: one first-order section, in branch 0");
+
+ public:
+  // Two samples in (in time order), one sample out.
+  double down(double first, double second) noexcept {
+    branch0(first);
+    branch1_.step(halfband::kDecimatorSecond1, first);
+    return 0.5 * (branch0(second) + branch1_.step(halfband::kDecimatorSecond1, second));
+  }
+  void clear() noexcept {
+    first0_.clear();
+    branch0_.clear();
+    branch1_.clear();
+  }
+  bool finite() const noexcept {
+    return first0_.finite() && branch0_.finite() && branch1_.finite();
+  }
+
+ private:
+  double branch0(double x) noexcept {
+    return branch0_.step(halfband::kDecimatorSecond0, first0_.step(halfband::kDecimatorFirst0, x));
+  }
+
+  AllpassChain<halfband::kDecimatorFirstOrder0> first0_;
+  SecondOrderAllpassChain<halfband::kDecimatorSecondOrder0> branch0_;
+  SecondOrderAllpassChain<halfband::kDecimatorSecondOrder1> branch1_;
 };
 
 // One 2x half-band stage of the generated cascade: an interpolator and a decimator, each with
@@ -140,6 +205,12 @@ class Oversampler {
   static int latencyFrames(int factor) noexcept {
     return halfband::kLatencyFrames[indexOf(factor)];
   }
+  // The largest latencyFrames() of any factor (a higher factor need not lag more).
+  static constexpr int kMaxLatencyFrames = [] {
+    int largest = 0;
+    for (const int latency : halfband::kLatencyFrames) largest = latency > largest ? latency : largest;
+    return largest;
+  }();
   // The same delay before rounding.
   static double groupDelayFrames(int factor) noexcept {
     return halfband::kGroupDelayFrames[indexOf(factor)];
@@ -165,9 +236,12 @@ class Oversampler {
     stage0_.clear();
     stage1_.clear();
     stage2_.clear();
+    final_.clear();
   }
   // True while every filter history is finite.
-  bool finite() const noexcept { return stage0_.finite() && stage1_.finite() && stage2_.finite(); }
+  bool finite() const noexcept {
+    return stage0_.finite() && stage1_.finite() && stage2_.finite() && final_.finite();
+  }
 
  private:
   static int indexOf(int factor) noexcept {
@@ -209,10 +283,13 @@ class Oversampler {
     }
   }
 
-  // Stage S halves the first 2^(S+1) values of v in place, then the stages below it follow.
+  // Stage S halves the first 2^(S+1) values of v in place, then the stages below it follow;
+  // the last step, to the host's rate, is the final decimator's.
   template <int S>
   void downFrom(double* v) noexcept {
-    if constexpr (S >= 0) {
+    if constexpr (S == 0) {
+      v[0] = final_.down(v[0], v[1]);
+    } else if constexpr (S > 0) {
       constexpr int kOut = 1 << S;
       for (int i = 0; i < kOut; ++i) v[i] = stage<S>().down(v[2 * i], v[2 * i + 1]);
       downFrom<S - 1>(v);
@@ -220,7 +297,8 @@ class Oversampler {
   }
 
   int factor_ = 1;
-  HalfbandStage<0> stage0_;
+  HalfbandStage<0> stage0_;  // its interpolator only: final_ decimates
   HalfbandStage<1> stage1_;
   HalfbandStage<2> stage2_;
+  FinalDecimator final_;
 };

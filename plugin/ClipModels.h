@@ -25,6 +25,11 @@ struct ClipModelCurves {
   double (*positive)(double) noexcept;
   double (*positiveIntegral)(double) noexcept;
   double positiveFactor;
+  // Second antiderivatives, for the models whose jumps the oversampled clip stage smooths with
+  // the second-order antiderivative form (secondOrder set); null elsewhere.
+  double (*negativeSecondIntegral)(double) noexcept;
+  double (*positiveSecondIntegral)(double) noexcept;
+  bool secondOrder;
   // Set by the row's maker rather than found by comparing the curves: addresses of functions are
   // not compile-time values in every build (the sanitizer builds refuse to compare them).
   bool symmetric;
@@ -33,26 +38,30 @@ struct ClipModelCurves {
 // A row whose one curve serves both signs.
 constexpr ClipModelCurves BothSides(double (*curve)(double) noexcept,
                                     double (*integral)(double) noexcept, double factor) {
-  return {curve, integral, factor, curve, integral, factor, true};
+  return {curve, integral, factor, curve, integral, factor, nullptr, nullptr, false, true};
 }
-// A row with a curve for each sign.
+// A row with a curve for each sign and their second antiderivatives.
 constexpr ClipModelCurves BySign(double (*negative)(double) noexcept,
                                  double (*negativeIntegral)(double) noexcept,
+                                 double (*negativeSecondIntegral)(double) noexcept,
                                  double negativeFactor, double (*positive)(double) noexcept,
                                  double (*positiveIntegral)(double) noexcept,
+                                 double (*positiveSecondIntegral)(double) noexcept,
                                  double positiveFactor) {
-  return {negative, negativeIntegral, negativeFactor,
-          positive, positiveIntegral, positiveFactor, false};
+  return {
+      negative,       negativeIntegral,       negativeFactor,         positive, positiveIntegral,
+      positiveFactor, negativeSecondIntegral, positiveSecondIntegral, true,     false};
 }
 
 inline constexpr std::array<ClipModelCurves, kNumModels> kClipModelCurves = {{
     BothSides(TavikCurve, TavikCurveIntegral, 1.0),
     BothSides(BorgulCurve, BorgulCurveIntegral, 0.5),
     BothSides(HalverdunCurve, HalverdunCurveIntegral, 1.0),
-    BySign(MosselNegativeCurve, MosselNegativeCurveIntegral, 1.0, MosselPositiveCurve,
-           MosselPositiveCurveIntegral, 0.5),
-    BySign(KrevoNegativeCurve, KrevoNegativeCurveIntegral, 1.0, KrevoPositiveCurve,
-           KrevoPositiveCurveIntegral, 2.0),
+    BySign(MosselNegativeCurve, MosselNegativeCurveIntegral, MosselNegativeCurveSecondIntegral, 1.0,
+           MosselPositiveCurve, MosselPositiveCurveIntegral, MosselPositiveCurveSecondIntegral,
+           0.5),
+    BySign(KrevoNegativeCurve, KrevoNegativeCurveIntegral, KrevoNegativeCurveSecondIntegral, 1.0,
+           KrevoPositiveCurve, KrevoPositiveCurveIntegral, KrevoPositiveCurveSecondIntegral, 2.0),
 }};
 
 namespace clip_models {
@@ -70,14 +79,23 @@ inline double Scaled(double v) noexcept {
   }
 }
 
-// Model kModel's curve (or, with kIntegral, its antiderivative) of u, chosen by the sign bit of
-// `side`, times its factor.
-template <int kModel, bool kIntegral>
+// What Composite evaluates: the curve, its antiderivative or its second antiderivative.
+enum Form { kCurve, kIntegral, kSecondIntegral };
+
+// Model kModel's curve (or its first or second antiderivative, by kForm) of u, chosen by the sign
+// bit of `side`, times its factor. A model without a second antiderivative gives 0 for it.
+template <int kModel, int kForm>
 inline double Composite(double side, double u) noexcept {
   constexpr ClipModelCurves m = kClipModelCurves[kModel];
-  constexpr auto negative = kIntegral ? m.negativeIntegral : m.negative;
-  constexpr auto positive = kIntegral ? m.positiveIntegral : m.positive;
-  if constexpr (m.symmetric) {
+  constexpr auto negative = kForm == kSecondIntegral ? m.negativeSecondIntegral
+                            : kForm == kIntegral     ? m.negativeIntegral
+                                                     : m.negative;
+  constexpr auto positive = kForm == kSecondIntegral ? m.positiveSecondIntegral
+                            : kForm == kIntegral     ? m.positiveIntegral
+                                                     : m.positive;
+  if constexpr (kForm == kSecondIntegral && !m.secondOrder) {
+    return 0.0;
+  } else if constexpr (m.symmetric) {
     return Scaled<kModel, false>(positive(u));
   } else {
     return std::signbit(side) ? Scaled<kModel, true>(negative(u))
@@ -85,13 +103,13 @@ inline double Composite(double side, double u) noexcept {
   }
 }
 
-template <bool kIntegral, size_t... kModels>
+template <int kForm, size_t... kModels>
 constexpr auto CompositeTable(std::index_sequence<kModels...>) {
   return std::array<double (*)(double, double) noexcept, sizeof...(kModels)>{
-      Composite<static_cast<int>(kModels), kIntegral>...};
+      Composite<static_cast<int>(kModels), kForm>...};
 }
-template <bool kIntegral>
-inline constexpr auto kComposites = CompositeTable<kIntegral>(std::make_index_sequence<kNumModels>{});
+template <int kForm>
+inline constexpr auto kComposites = CompositeTable<kForm>(std::make_index_sequence<kNumModels>{});
 
 // The index never leaves 0..4; anything else is taken as TAVIK.
 constexpr size_t Checked(int model) {
@@ -105,10 +123,10 @@ constexpr size_t Checked(int model) {
 // counts as negative.
 template <int kModel>
 inline double ClipSampleOf(double drive, double x) noexcept {
-  return clip_models::Composite<kModel, false>(x, drive * x);
+  return clip_models::Composite<kModel, clip_models::kCurve>(x, drive * x);
 }
 inline double ClipSample(int model, double drive, double x) {
-  return clip_models::kComposites<false>[clip_models::Checked(model)](x, drive * x);
+  return clip_models::kComposites<clip_models::kCurve>[clip_models::Checked(model)](x, drive * x);
 }
 
 // ClipSample for both lanes of a Lanes2 at once (left in lane 0, right in lane 1), with the

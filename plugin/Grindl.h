@@ -64,8 +64,8 @@ class Grindl final : public IPlugAAX {
   // Out of circuit the input passes through with the same delay, so that it lines up with the
   // pedal's sound wherever the latency is compensated.
   int OversamplingLatency() const { return OversampledClipLatencyFrames(GetOversampling()); }
-  // The largest of those latencies: the largest factor's, as the oversampler's table gives it.
-  static constexpr int kMaxLatencyFrames = halfband::kLatencyFrames[halfband::kStageCount];
+  // The largest of those latencies, as the oversampler's table gives it.
+  static constexpr int kMaxLatencyFrames = Oversampler::kMaxLatencyFrames;
   const OnePoleSmoother& GetSmoother(ESmoother which) const {
     return mSmoothers[static_cast<size_t>(which)];
   }

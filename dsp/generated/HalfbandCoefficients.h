@@ -22,9 +22,35 @@ inline constexpr Stage kStages[kStageCount] = {
     {3, 0.0625, 134.3, {0.0559073536965313, 0.24352963280437298, 0.6471531142902172}},
 };
 
+// The low-pass that takes stage 0's output down to the host's rate, at twice the host's
+// rate: flat to 0.20833333333333334, at least 100 dB down from 0.25 of that rate.
+// H(z) = 1/2 (A0(z) + A1(z)); first-order sections (a + z^-1) / (1 + a z^-1), second-order
+// sections (c2 + c1 z^-1 + z^-2) / (1 + c1 z^-1 + c2 z^-2) given as {c1, c2}.
+struct SecondOrder {
+  double c1;
+  double c2;
+};
+inline constexpr int kDecimatorFirstOrder0 = 1;
+inline constexpr int kDecimatorSecondOrder0 = 4;
+inline constexpr int kDecimatorFirstOrder1 = 0;
+inline constexpr int kDecimatorSecondOrder1 = 4;
+inline constexpr double kDecimatorFirst0[] = {-0.0678716259049408};
+inline constexpr SecondOrder kDecimatorSecond0[] = {
+    {-0.15583597955353462, 0.15330851187906994},
+    {-0.19737603210884416, 0.4607375016525752},
+    {-0.23476665578381012, 0.7374574605710761},
+    {-0.263405842029585, 0.9494099128517219},
+};
+inline constexpr SecondOrder kDecimatorSecond1[] = {
+    {-0.14116491230509223, 0.04473110024408796},
+    {-0.1759291770678316, 0.302013942780959},
+    {-0.21737036096067, 0.6087112266148224},
+    {-0.24975483862945314, 0.8483817756387373},
+};
+
 // Low-frequency group delay of the up- and down-sampling path at factors 1, 2, 4 and 8,
 // in frames of the host's rate, and the same rounded to whole frames.
-inline constexpr double kGroupDelayFrames[4] = {0.0, 3.675775807603344, 5.02975274639106, 5.583914480477715};
-inline constexpr int kLatencyFrames[4] = {0, 4, 5, 6};
+inline constexpr double kGroupDelayFrames[4] = {0.0, 3.3910619137131093, 4.745038852500826, 5.299200586587481};
+inline constexpr int kLatencyFrames[4] = {0, 3, 5, 5};
 
 }  // namespace halfband

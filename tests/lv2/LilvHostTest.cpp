@@ -678,12 +678,12 @@ TEST_P(LilvHostRanges, NotANumberGivesTheDefault) {
 // the fades mix two signals lined up at every oversampling factor; at 1x it is the input itself.
 struct FootswitchCase {
   int factor;
-  int latencyFrames;  // what the oversampling adds at that factor: 0, 4, 5 and 6 frames
+  int latencyFrames;  // what the oversampling adds at that factor: 0, 3, 5 and 5 frames
 };
 class LilvHostFootswitch : public ::testing::TestWithParam<FootswitchCase> {};
 INSTANTIATE_TEST_SUITE_P(EveryFactor, LilvHostFootswitch,
-                         ::testing::Values(FootswitchCase{1, 0}, FootswitchCase{2, 4},
-                                           FootswitchCase{4, 5}, FootswitchCase{8, 6}),
+                         ::testing::Values(FootswitchCase{1, 0}, FootswitchCase{2, 3},
+                                           FootswitchCase{4, 5}, FootswitchCase{8, 5}),
                          [](const auto& param) {
                            return "X" + std::to_string(param.param.factor);
                          });

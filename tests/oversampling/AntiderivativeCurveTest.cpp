@@ -1,7 +1,10 @@
 // The clip curves' antiderivatives and the antiderivative form of the clip stage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -93,19 +96,25 @@ TEST(ClipCurveIntegral, LogGapMatchesTheLibrary) {
     EXPECT_NEAR(clip_integral::LogGap(r), r - std::log1p(r), 1e-16) << r;
 }
 
-// After a first input, the output for the second: the mean of the model's curve between them.
-double Second(int model, double drive, double first, double second) {
+// The output for the last of the inputs, from a fresh clip stage.
+double Last(int model, double drive, std::initializer_list<double> inputs) {
   AntialiasedClip clip;
   clip.set(model, drive);
-  clip(first);
-  return clip(second);
+  double y = 0.0;
+  for (const double x : inputs) y = clip(x);
+  return y;
+}
+// After a first input, the output for the second: the mean of the model's curve between them.
+double Second(int model, double drive, double first, double second) {
+  return Last(model, drive, {first, second});
 }
 
-// Between two inputs the output is the mean of the curve over the driven step (KREVO's jump at
-// zero included), and a repeated input gives exactly the plain curve.
+// First-order form: between two inputs the output is the mean of the curve over the driven step,
+// and a repeated input gives exactly the plain curve.
 TEST(AntialiasedClip, GivesTheMeanOfTheCurveOverEachStep) {
   const double steps[][2] = {{-0.01, 0.01}, {0.3, -0.2}, {0.05, 0.25}, {1.0, 4.0}};
   for (int model = 0; model < kNumModels; ++model) {
+    if (UsesSecondOrderForm(model)) continue;
     for (const auto& [a, b] : steps) {
       const double mean =
           NumericalIntegral([&](double u) { return ClipSample(model, 1.0, u); }, 2 * a, 2 * b) /
@@ -123,6 +132,7 @@ TEST(AntialiasedClip, GivesTheMeanOfTheCurveOverEachStep) {
 TEST(AntialiasedClip, SmallStepsTakeTheCurveAtTheMiddle) {
   using Adaptor = AntiderivativeCurve<ClipModelShape>;
   for (int model = 0; model < kNumModels; ++model) {
+    if (UsesSecondOrderForm(model)) continue;
     for (const double u : {-0.0042, 1.0 / 142.143, 0.37, -2.0, 50.0}) {
       const double limit = Adaptor::kRelativeStepLimit * 2.0 * std::fabs(u);
       const double below = u + 0.5 * limit, above = u + 2.0 * limit;
@@ -132,6 +142,36 @@ TEST(AntialiasedClip, SmallStepsTakeTheCurveAtTheMiddle) {
       EXPECT_NEAR(Second(model, 1.0, u, above), ClipSample(model, 1.0, u + limit), 1e-7)
           << kModelNames[model] << " at " << u;
     }
+  }
+}
+
+// The second-order form (MOSSEL, KREVO): over the last three driven inputs a, b, c the output is
+// the curve weighted by the triangle over the input's values with corners at a, b and c and unit
+// area (the second divided difference of the second antiderivative), the jump at zero included; a
+// repeated input gives exactly the plain curve.
+TEST(AntialiasedClip, SecondOrderFormWeightsTheCurveByATriangle) {
+  const double triples[][3] = {{-0.02, 0.001, 0.03},
+                               {0.3, -0.2, 0.1},
+                               {-0.4, -0.1, 0.2},
+                               {1.0, 4.0, 2.0},
+                               {0.1, 0.2, 0.1001}};
+  for (const int model : {kMossel, kKrevo}) {
+    ASSERT_TRUE(UsesSecondOrderForm(model));
+    for (const auto& t : triples) {
+      double k[3] = {2 * t[0], 2 * t[1], 2 * t[2]};
+      std::sort(std::begin(k), std::end(k));
+      const auto g = [&](double u) { return ClipSample(model, 1.0, u); };
+      const double rising = NumericalIntegral(
+          [&](double u) { return g(u) * 2 * (u - k[0]) / ((k[2] - k[0]) * (k[1] - k[0])); }, k[0],
+          k[1]);
+      const double falling = NumericalIntegral(
+          [&](double u) { return g(u) * 2 * (k[2] - u) / ((k[2] - k[0]) * (k[2] - k[1])); }, k[1],
+          k[2]);
+      EXPECT_NEAR(Last(model, 2.0, {t[0], t[1], t[2]}), rising + falling, 1e-7)
+          << kModelNames[model] << " " << t[0] << ", " << t[1] << ", " << t[2];
+    }
+    for (const double x : {0.0, -0.0, 1.0 / 142.143, 0.2, -3.0, 5.0})
+      EXPECT_EQ(Last(model, 5.0, {x, x, x}), ClipSample(model, 5.0, x)) << kModelNames[model] << x;
   }
 }
 
@@ -150,12 +190,16 @@ TEST(AntialiasedClip, AnotherModelContinuesFromThePreviousInput) {
   AntialiasedClip clip;
   clip.set(kTavik, 3.0);
   clip(0.1);
-  clip.set(kKrevo, 3.0);
-  EXPECT_EQ(clip(-0.2), Second(kKrevo, 3.0, 0.1, -0.2));
+  clip.set(kHalverdun, 3.0);
+  EXPECT_EQ(clip(-0.2), Second(kHalverdun, 3.0, 0.1, -0.2));
+  clip.set(kKrevo, 3.0);  // the second-order form takes the last two
+  EXPECT_EQ(clip(0.3), Last(kKrevo, 3.0, {0.1, -0.2, 0.3}));
+  clip.set(kTavik, 3.0);
+  EXPECT_EQ(clip(0.25), Second(kTavik, 3.0, 0.3, 0.25));
 }
 
 // Non-finite inputs give finite outputs (an infinite one the curve's saturation), and two finite
-// inputs later the output is as if nothing had happened.
+// inputs later (three for the second-order form) the output is as if nothing had happened.
 TEST(AntialiasedClip, RecoversFromNonFiniteInputs) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -169,6 +213,12 @@ TEST(AntialiasedClip, RecoversFromNonFiniteInputs) {
     clip(nan);
     EXPECT_FALSE(clip.finite());
     clip(0.1);
+    if (UsesSecondOrderForm(model)) {
+      clip(-0.05);
+      EXPECT_TRUE(clip.finite());
+      EXPECT_EQ(clip(0.02), Last(model, 5.0, {0.1, -0.05, 0.02})) << kModelNames[model];
+      continue;
+    }
     EXPECT_TRUE(clip.finite());
     EXPECT_EQ(clip(-0.05), Second(model, 5.0, 0.1, -0.05)) << kModelNames[model];
   }

@@ -77,34 +77,44 @@ TEST(Oversampler, ReportedLatencyIsTheMeasuredLowFrequencyDelay) {
         << "factor " << factor;
   }
   EXPECT_EQ(Oversampler::latencyFrames(1), 0);
-  EXPECT_EQ(Oversampler::latencyFrames(2), 4);
+  EXPECT_EQ(Oversampler::latencyFrames(2), 3);
   EXPECT_EQ(Oversampler::latencyFrames(4), 5);
-  EXPECT_EQ(Oversampler::latencyFrames(8), 6);
+  EXPECT_EQ(Oversampler::latencyFrames(8), 5);
 }
 
 // The clip stage as the chain runs it adds the antiderivative form's half oversampled sample at
-// 4x and 8x. Measured as above on TAVIK's straight stretch (|u| from 0.018 to 0.55, where the
-// curve and its antiderivative form are linear): a step from 0.25 to 0.35 for one frame.
+// 4x and 8x (KREVO's second-order form a whole one). Measured as above on a straight stretch of
+// each curve: TAVIK's (|u| from 0.018 to 0.55, where the curve and its antiderivative forms are
+// linear), a step from 0.25 to 0.35 for one frame, and KREVO's negative side, a step from -0.36
+// to -0.39 (entries 51 to 56, near the straight line from breakpoint 50 to 57: the measure
+// holds to 0.01 frame there, at every factor alike, which still tells the half oversampled
+// sample of the first-order form from the whole one of the second-order form).
 TEST(Oversampler, TheClipStageReportsItsMeasuredDelay) {
-  const std::pair<int, int> cases[] = {{1, 0}, {2, 4}, {4, 5}, {8, 6}};
+  const std::pair<int, int> cases[] = {{1, 0}, {2, 3}, {4, 5}, {8, 5}};
+  const struct {
+    int model;
+    double from, step, tolerance;
+  } stretches[] = {{kTavik, 0.25, 0.1, 1e-3}, {kKrevo, -0.36, -0.03, 1e-2}};
   for (const auto& [factor, frames] : cases) {
-    Oversampler oversampler;
-    oversampler.setFactor(factor);
-    AntialiasedClip clip;
-    for (int n = 0; n < 4000; ++n) OversampledClipSample(oversampler, clip, kTavik, 1.0, 0.25);
-    const double level = OversampledClipSample(oversampler, clip, kTavik, 1.0, 0.25);
-    double sum = 0.0, moment = 0.0;
-    for (int n = 0; n < 4000; ++n) {
-      const double x = n == 0 ? 0.35 : 0.25;
-      const double h = OversampledClipSample(oversampler, clip, kTavik, 1.0, x) - level;
-      sum += h;
-      moment += n * h;
+    for (const auto& [model, from, step, tolerance] : stretches) {
+      Oversampler oversampler;
+      oversampler.setFactor(factor);
+      AntialiasedClip clip;
+      for (int n = 0; n < 4000; ++n) OversampledClipSample(oversampler, clip, model, 1.0, from);
+      const double level = OversampledClipSample(oversampler, clip, model, 1.0, from);
+      double sum = 0.0, moment = 0.0;
+      for (int n = 0; n < 4000; ++n) {
+        const double x = n == 0 ? from + step : from;
+        const double h = OversampledClipSample(oversampler, clip, model, 1.0, x) - level;
+        sum += h;
+        moment += n * h;
+      }
+      const double measured = moment / sum;
+      EXPECT_NEAR(measured, OversampledClipGroupDelayFrames(factor, model), tolerance)
+          << "factor " << factor << ", " << kModelNames[model];
+      EXPECT_EQ(OversampledClipLatencyFrames(factor), static_cast<int>(std::lround(measured)));
+      EXPECT_EQ(OversampledClipLatencyFrames(factor), frames) << "factor " << factor;
     }
-    const double measured = moment / sum;
-    EXPECT_NEAR(measured, OversampledClipGroupDelayFrames(factor), 1e-3) << "factor " << factor;
-    EXPECT_EQ(OversampledClipLatencyFrames(factor), static_cast<int>(std::lround(measured)));
-    EXPECT_EQ(OversampledClipLatencyFrames(factor), frames) << "factor " << factor;
-    EXPECT_EQ(OversampledClipLatencyFrames(factor), Oversampler::latencyFrames(factor));
   }
 }
 

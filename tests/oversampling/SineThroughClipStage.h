@@ -2,8 +2,8 @@
 // default tone, DC blocker) and clip stage at 48 kHz, and its spectrum split into harmonics and
 // aliases. 997 and 48000 share no factor, so one second holds exactly 997 periods: every
 // harmonic below 24 kHz sits on its own 1 Hz bin and every alias (a harmonic above 24 kHz
-// folded back) lands between them. Alias energy is what lies off the harmonic bins below
-// 20 kHz, relative to the whole signal's energy.
+// folded back) lands between them. Alias energy is what lies off the harmonics (below 20 kHz,
+// or over the whole band), relative to the whole signal's energy, through a Kaiser window.
 #pragma once
 
 #include <cmath>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/PlotFft.h"
+#include "cli/SineSpectrum.h"
 #include "dsp/DcBlocker.h"
 #include "dsp/Oversampler.h"
 #include "dsp/PreToneFilter.h"
@@ -100,29 +101,9 @@ inline std::vector<double> IdealClipStageOutput(const std::vector<double>& upsam
   return out;
 }
 
-struct Analysis {
-  std::vector<double> power;  // mean power per 1 Hz bin, 0 .. 24000 Hz
-  double total = 0.0;
-
-  static bool IsHarmonic(int bin) { return bin % kFrequency == 0; }
-  // Energy off the harmonics below 20 kHz relative to the total, in dB.
-  double AliasDb() const {
-    double alias = 0.0;
-    for (int k = 0; k < kAudibleLimit; ++k)
-      if (!IsHarmonic(k)) alias += power[static_cast<std::size_t>(k)];
-    return 10.0 * std::log10(alias / total);
-  }
-  // Harmonic h in dB relative to a full-scale sine.
-  double HarmonicDb(int h) const {
-    return 10.0 * std::log10(2.0 * power[static_cast<std::size_t>(h * kFrequency)]);
-  }
-};
-
-inline Analysis Analyse(const std::vector<double>& oneSecond) {
-  Analysis a;
-  a.power = plot_fft::PowerSpectrum(oneSecond);
-  for (const double p : a.power) a.total += p;
-  return a;
+// The clip stage's second split into harmonics and aliases (cli/SineSpectrum.h).
+inline sine_spectrum::Spectrum Analyse(const std::vector<double>& oneSecond) {
+  return sine_spectrum::Analyse(oneSecond, kFrequency);
 }
 
 }  // namespace sine_test

@@ -61,8 +61,8 @@ TEST(Oversampling, FactorsRoundDownToTheOffersAndReportTheirLatency) {
   EXPECT_EQ(plug->OversamplingLatency(), 0);
   struct {
     int asked, taken, latency;
-  } const cases[] = {{-3, 1, 0}, {0, 1, 0}, {2, 2, 4},  {3, 2, 4},
-                     {4, 4, 5},  {8, 8, 6}, {100, 8, 6}};
+  } const cases[] = {{-3, 1, 0}, {0, 1, 0}, {2, 2, 3},  {3, 2, 3},
+                     {4, 4, 5},  {8, 8, 5}, {100, 8, 5}};
   for (const auto& c : cases) {
     plug->SetOversampling(c.asked);
     EXPECT_EQ(plug->GetOversampling(), c.taken) << c.asked;

@@ -32,6 +32,9 @@ STAGES = [
     {"passband_edge": 24.0 / 384.0, "attenuation_db": 100.0},
 ]
 FACTORS = [1, 2, 4, 8]
+# The low-pass that decimates stage 0's output to the host's rate; edges are fractions of its
+# rate (twice the host's), so 20 kHz and 24 kHz after 48 kHz.
+DECIMATOR = {"passband_edge": 20.0 / 96.0, "stopband_edge": 24.0 / 96.0, "attenuation_db": 100.0}
 
 
 class DesignError(Exception):
@@ -118,6 +121,76 @@ def check_stage(stage, coefficients):
         raise DesignError("passband ripple above 1e-6 dB")
 
 
+def decimator_sections():
+    """The decimating low-pass as two allpass chains: (first-order coefficients, second-order
+    (c1, c2) pairs) for branch 0 and for branch 1, with H(z) = 1/2 (A0(z) + A1(z)).
+
+    A first-order section is (a + z^-1) / (1 + a z^-1); a second-order one
+    (c2 + c1 z^-1 + z^-2) / (1 + c1 z^-1 + c2 z^-2), poles r e^(+-j theta) with c1 = -2 r cos
+    theta, c2 = r^2. The real pole goes to branch 0, the pole pairs by rising angle alternately to
+    branch 1 and branch 0."""
+    import numpy as np
+    from scipy import signal
+    d = DECIMATOR
+    atten = d["attenuation_db"]
+    ripple_db = -10 * np.log10(1 - 10 ** (-atten / 10))  # |H|^2 + |H'|^2 = 1
+    order, _ = signal.ellipord(2 * d["passband_edge"], 2 * d["stopband_edge"], ripple_db, atten)
+    order += 1 - order % 2
+    _, poles, _ = signal.ellip(order, ripple_db, atten, 2 * d["passband_edge"], output="zpk")
+    real = [p for p in poles if abs(p.imag) < 1e-12]
+    upper = sorted((p for p in poles if p.imag > 1e-12), key=np.angle)
+    if len(real) != 1 or 2 * len(upper) + 1 != order:
+        raise DesignError("the decimator's poles are not one real pole and conjugate pairs")
+    first = [[-float(real[0].real)], []]
+    second = [[], []]
+    for i, p in enumerate(upper):
+        second[1 - i % 2].append((-2 * float(p.real), float(abs(p)) ** 2))
+    return first, second
+
+
+def decimator_response(first, second, w):
+    import numpy as np
+    z1 = np.exp(-1j * w)
+    total = 0
+    for branch in (0, 1):
+        a = np.ones_like(z1)
+        for c in first[branch]:
+            a = a * (c + z1) / (1 + c * z1)
+        for c1, c2 in second[branch]:
+            a = a * (c2 + c1 * z1 + z1 * z1) / (1 + c1 * z1 + c2 * z1 * z1)
+        total = total + 0.5 * a
+    return total
+
+
+def check_decimator(first, second):
+    """The two chains must add up to SciPy's elliptic design: flat to the passband edge and at
+    least the attenuation from the stopband edge on."""
+    import numpy as np
+    w = np.linspace(0, np.pi, 1 << 16)
+    gain = np.abs(decimator_response(first, second, w))
+    d = DECIMATOR
+    stop = w >= 2 * np.pi * d["stopband_edge"]
+    passband = w <= 2 * np.pi * d["passband_edge"]
+    worst_stop_db = 20 * np.log10(np.max(gain[stop]))
+    if worst_stop_db > -d["attenuation_db"] + 0.01:
+        raise DesignError(f"decimator stopband peak {worst_stop_db:.2f} dB")
+    if np.max(np.abs(20 * np.log10(gain[passband]))) > 1e-6:
+        raise DesignError("decimator passband ripple above 1e-6 dB")
+
+
+def allpass_delay(first, second):
+    """Low-frequency group delay of one chain, in samples of its rate: (1 - a) / (1 + a) per
+    first-order section, 2 - 2 (c1 + 2 c2) / (1 + c1 + c2) per second-order one."""
+    import mpmath as mp
+    total = mp.mpf(0)
+    for a in first:
+        total += (1 - mp.mpf(a)) / (1 + mp.mpf(a))
+    for c1, c2 in second:
+        c1, c2 = mp.mpf(c1), mp.mpf(c2)
+        total += 2 - 2 * (c1 + 2 * c2) / (1 + c1 + c2)
+    return total
+
+
 def group_delay_frames(designs, factor):
     """Low-frequency group delay of up- and down-sampling by `factor`, in host frames.
 
@@ -125,13 +198,24 @@ def group_delay_frames(designs, factor):
     stage, A0(z^2) + z^-1 A1(z^2) has equal branch gains at DC, so its delay is the mean of the
     branch delays (tau0, tau1 in samples of the stage's input rate): tau0 + tau1 + 1/2 samples of
     its output rate. Up and down each add that, and the output rate of stage s (from 0) is
-    2^(s + 1) times the host's."""
+    2^(s + 1) times the host's.
+
+    Stage 0 steps down through the decimating low-pass instead: the mean of its two chains'
+    delays (tau in samples of twice the host's rate) and one such sample less, as it hands on
+    the output at the second of each pair of samples: tau / 2 - 1/2 frames."""
     import mpmath as mp
     total = mp.mpf(0)
     stage = 0
     while (1 << stage) < factor:
         tau = [sum((1 - a) / (1 + a) for a in branch) for branch in branches(designs[stage])]
-        total += (2 * tau[0] + 2 * tau[1] + 1) / 2 ** (stage + 1)
+        one_way = (2 * tau[0] + 2 * tau[1] + 1) / 2 ** (stage + 2)
+        total += one_way
+        if stage == 0:
+            first, second = decimator_sections()
+            tau = (allpass_delay(first[0], second[0]) + allpass_delay(first[1], second[1])) / 2
+            total += tau / 2 - mp.mpf(1) / 2
+        else:
+            total += one_way
         stage += 1
     return total
 
@@ -147,6 +231,8 @@ def design():
         coefficients = section_coefficients(stage["passband_edge"], sections)
         check_stage(stage, coefficients)
         designs.append(coefficients)
+    first, second = decimator_sections()
+    check_decimator(first, second)
     return designs
 
 
@@ -181,6 +267,29 @@ def render(designs):
         lines.append(f"    {{{len(coefficients)}, {_literal(stage['passband_edge'])}, "
                      f"{float(attenuation):.1f}, {{{values}}}}},")
     lines.append("};")
+    lines.append("")
+    first, second = decimator_sections()
+    d = DECIMATOR
+    lines += ["// The low-pass that takes stage 0's output down to the host's rate, at twice the host's",
+              f"// rate: flat to {d['passband_edge']!r}, at least {d['attenuation_db']:.0f} dB down from "
+              f"{d['stopband_edge']!r} of that rate.",
+              "// H(z) = 1/2 (A0(z) + A1(z)); first-order sections (a + z^-1) / (1 + a z^-1), second-order",
+              "// sections (c2 + c1 z^-1 + z^-2) / (1 + c1 z^-1 + c2 z^-2) given as {c1, c2}.",
+              "struct SecondOrder {",
+              "  double c1;",
+              "  double c2;",
+              "};"]
+    for branch in (0, 1):
+        lines.append(f"inline constexpr int kDecimatorFirstOrder{branch} = {len(first[branch])};")
+        lines.append(f"inline constexpr int kDecimatorSecondOrder{branch} = {len(second[branch])};")
+    for branch in (0, 1):
+        if first[branch]:
+            lines.append(f"inline constexpr double kDecimatorFirst{branch}[] = {{"
+                         + ", ".join(_literal(c) for c in first[branch]) + "};")
+        lines.append(f"inline constexpr SecondOrder kDecimatorSecond{branch}[] = {{")
+        for c1, c2 in second[branch]:
+            lines.append(f"    {{{_literal(c1)}, {_literal(c2)}}},")
+        lines.append("};")
     lines.append("")
     lines.append("// Low-frequency group delay of the up- and down-sampling path at factors 1, 2, 4 and 8,")
     lines.append("// in frames of the host's rate, and the same rounded to whole frames.")

@@ -2,6 +2,7 @@
 // the parameter table, the preset table and the identifiers. Run at build time.
 //
 //   grindl_lv2ttl OUT_DIR DSP_BINARY UI_BINARY
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -175,7 +176,7 @@ void WriteOversamplePort(std::ostream& out, int index) {
 
 // The frames by which the output lags the input at the factor the oversample port asks for.
 void WriteLatencyPort(std::ostream& out, int index) {
-  const int largestFactor = Oversampler::kFactors.back();
+  const int largest = Oversampler::kMaxLatencyFrames;
   out << "    [\n"
       << "        a lv2:OutputPort , lv2:ControlPort ;\n"
       << "        lv2:index " << index << " ;\n"
@@ -183,7 +184,7 @@ void WriteLatencyPort(std::ostream& out, int index) {
       << "        lv2:name \"Latency\" ;\n"
       << "        lv2:designation lv2:latency ;\n"
       << "        lv2:minimum 0 ;\n"
-      << "        lv2:maximum " << Oversampler::latencyFrames(largestFactor) << " ;\n"
+      << "        lv2:maximum " << largest << " ;\n"
       << "        lv2:portProperty lv2:reportsLatency , lv2:integer ;\n"
       << "        units:unit units:frame ;\n"
       << "    ]";
