@@ -1,5 +1,5 @@
 // The pedal panel as a UI in a real host: jalv.gtk3 in an X server of the test's own (Xvfb) with
-// a JACK server of its own (jackd's dummy backend, a unique server name), both started and stopped
+// a JACK server of its own (jackd's dummy backend, a name of the test servers' pool), both started and stopped
 // here. The panel appears embedded in jalv's window, showing the value jalv gave the bass port;
 // a mouse drag on BASS (xdotool) changes the host's bass port, which the test hears: a JACK client
 // of its own feeds jalv a low tone and measures what comes back. jalv also takes the oversample
@@ -23,6 +23,7 @@
 #include "plugin/Grindl.h"
 #include "plugin/GrindlPresets.h"
 #include "tests/support/DirectRender.h"
+#include "tests/support/JackTestServerName.h"
 #include "tests/support/Subprocess.h"
 #include "tests/support/WaitUntil.h"
 
@@ -225,7 +226,8 @@ class JalvSession {
                     static_cast<int>(resources.size()));
     XSync(mX, False);
     const std::string id = std::to_string(getpid()) + "_" + std::to_string(++sSessions);
-    const std::string server = "grindl-lv2-ui-" + id;
+    const std::string& server = mServerName.Get();
+    if (server.empty()) return "no JACK server name came free";
     const std::string jalvName = "grindl_jalv_" + id;
     mJalvName = jalvName;
     mEnv = {mDisplay->Env(), "LV2_PATH=" GRINDL_LV2_DIR, "JACK_DEFAULT_SERVER=" + server};
@@ -233,7 +235,7 @@ class JalvSession {
     // Not real-time: test machines give no real-time scheduling.
     mJackd = std::make_unique<ChildProcess>(Quietly({"jackd", "--no-realtime", "--name", server,
                                                      "-d", "dummy", "-r", "48000", "-p", "1024"}),
-                                            mEnv);
+                                            mEnv, std::vector<int>{mServerName.Descriptor()});
     if (!WaitUntil(
             [&] {
               if (!mProbe || !mProbe->Client()) mProbe = std::make_unique<Probe>(server);
@@ -335,6 +337,7 @@ class JalvSession {
 
  private:
   static inline int sSessions = 0;
+  JackTestServerName mServerName;  // held until the server has gone
   std::unique_ptr<VirtualDisplay> mDisplay;
   std::unique_ptr<ChildProcess> mJackd;
   std::unique_ptr<ChildProcess> mJalv;
