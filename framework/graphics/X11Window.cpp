@@ -1,17 +1,21 @@
 #include "framework/graphics/X11Window.h"
 
 // Our headers before Xlib's, whose macros (Bool, None, Status) would clash with names in them.
+#include "framework/graphics/CairoDecoding.h"
 #include "framework/graphics/IGraphics.h"
+#include "framework/graphics/ResourceLookup.h"
 #include "framework/graphics/XftDpi.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <cairo-xlib.h>
 #include <cairo.h>
 #include <poll.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -45,6 +49,43 @@ int ReportXError(Display* display, XErrorEvent* error) {
   XGetErrorText(display, error->error_code, text, sizeof text);
   std::fprintf(stderr, "X error (ignored): %s\n", text);
   return 0;
+}
+
+// What a desktop knows a top-level window by: its class (WM_CLASS, the title in lower case and
+// as it is: "grindl", "Grindl"), which desktop entries name, and its icon (_NET_WM_ICON), the
+// embedded ICON.PNG where the resources hold one.
+void SetIdentity(Display* display, Window window, const std::string& title) {
+  std::string instance = title;
+  for (char& c : instance) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string windowClass = title;
+  XClassHint hint{instance.data(), windowClass.data()};
+  XSetClassHint(display, window, &hint);
+
+  const EmbeddedResource* icon = LocateResource("ICON.PNG");
+  const std::shared_ptr<cairo_surface_t> image = icon ? DecodePng(icon->bytes) : nullptr;
+  if (!image || cairo_image_surface_get_format(image.get()) != CAIRO_FORMAT_ARGB32) return;
+  cairo_surface_flush(image.get());
+  const int width = cairo_image_surface_get_width(image.get());
+  const int height = cairo_image_surface_get_height(image.get());
+  const int stride = cairo_image_surface_get_stride(image.get());
+  const unsigned char* data = cairo_image_surface_get_data(image.get());
+  // Width, height, then one ARGB pixel per item, not premultiplied (cairo's are).
+  std::vector<long> items{width, height};
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+    for (int x = 0; x < width; ++x) {
+      const uint32_t p = row[x];
+      const uint32_t alpha = p >> 24;
+      const auto channel = [&](int shift) {
+        const uint32_t c = (p >> shift) & 0xFFu;
+        return alpha == 0 ? 0u : std::min(255u, (c * 255u + alpha / 2u) / alpha) << shift;
+      };
+      items.push_back(static_cast<long>(alpha << 24 | channel(16) | channel(8) | channel(0)));
+    }
+  }
+  XChangeProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(items.data()),
+                  static_cast<int>(items.size()));
 }
 
 }  // namespace
@@ -183,6 +224,14 @@ struct X11Window::State {
       graphics.OnMouseOver(X(e.x), Y(e.y), mod);
   }
 
+  void OnKeyPress(XKeyEvent& e) {
+    const KeySym key = XLookupKeysym(&e, 0);
+    if (key == XK_Return || key == XK_KP_Enter)
+      graphics.OnKeyDown(X(e.x), Y(e.y), EKey::Return);
+    else if (key == XK_Escape)
+      graphics.OnKeyDown(X(e.x), Y(e.y), EKey::Escape);
+  }
+
   void Handle(XEvent& event) {
     switch (event.type) {
       case Expose:
@@ -199,6 +248,9 @@ struct X11Window::State {
         break;
       case LeaveNotify:
         graphics.OnMouseOut();
+        break;
+      case KeyPress:
+        OnKeyPress(event.xkey);
         break;
       case PropertyNotify:
         if (event.xproperty.atom == resourceManager) ReadResources();
@@ -262,8 +314,9 @@ std::unique_ptr<X11Window> X11Window::Create(IGraphics& graphics, void* parent, 
   state->height = std::max(graphics.DeviceHeight(), 1);
   XSetWindowAttributes attributes{};
   attributes.background_pixel = BlackPixel(display, screen);
+  // Keys only where the window is the application's own: inside a host, the host's.
   attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                          LeaveWindowMask | StructureNotifyMask;
+                          LeaveWindowMask | StructureNotifyMask | (parent ? 0 : KeyPressMask);
   state->window =
       XCreateWindow(display, parentWindow, 0, 0, static_cast<unsigned>(state->width),
                     static_cast<unsigned>(state->height), 0, CopyFromParent, InputOutput,
@@ -277,6 +330,7 @@ std::unique_ptr<X11Window> X11Window::Create(IGraphics& graphics, void* parent, 
                   XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(name.data()),
                   static_cast<int>(name.size()));
+  if (!parent) SetIdentity(display, state->window, name);
   state->deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(display, state->window, &state->deleteWindow, 1);
   state->SetFixedSizeHints();
@@ -371,6 +425,10 @@ bool X11Window::Idle() {
     s.nextTick = now + std::chrono::microseconds(1000000 / std::max(s.graphics.FPS(), 1));
   }
   return true;
+}
+
+void X11Window::RequestClose() {
+  mState->closeRequested = true;
 }
 
 void X11Window::SetHostScreenScale(float scale) {

@@ -1,5 +1,6 @@
 // The X11 target: a window of its own (or inside a given parent window) that shows an editor,
-// turns X events into the editor's mouse events (device pixels divided by the total scale),
+// turns X events into the editor's mouse events (device pixels divided by the total scale) and,
+// in a window of its own, Return and Escape into key events,
 // redraws at up to the editor's frame rate through cairo-xlib, and takes its screen scale from
 // the server's Xft.dpi resource, re-read whenever the server's resources change.
 //
@@ -30,6 +31,7 @@ class X11Window : public IPlatformWindow {
   void SetCursorVisible(bool visible) override;
   // Handles events and redraw ticks until the window is closed by the user or the window manager.
   void RunUntilClosed() override;
+  void RequestClose() override;
   // One step for a host that drives the editor from its own loop (an LV2 host's idle callback):
   // handles the events waiting and a redraw tick when one is due, without waiting. False once the
   // window has been closed.
