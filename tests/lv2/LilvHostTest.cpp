@@ -322,7 +322,7 @@ TEST_P(LilvHostDescription, PortsMatchThePublishedParameterTable) {
     lilv_node_free(max);
     EXPECT_EQ(lilv_port_has_property(plugin, port, integer), row.integer) << row.name;
     EXPECT_EQ(lilv_port_has_property(plugin, port, enumeration), i == kModel) << row.name;
-    EXPECT_EQ(lilv_port_has_property(plugin, port, toggled), i == kBypass) << row.name;
+    EXPECT_FALSE(lilv_port_has_property(plugin, port, toggled)) << row.name;
   }
   const LilvPort* model = lilv_plugin_get_port_by_index(plugin, kModel);
   LilvScalePoints* points = lilv_port_get_scale_points(plugin, model);
