@@ -12,6 +12,7 @@
 #include <X11/keysym.h>
 #include <cairo-xlib.h>
 #include <cairo.h>
+#include <dlfcn.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,18 @@ int ReportXError(Display* display, XErrorEvent* error) {
   std::fprintf(stderr, "X error (ignored): %s\n", text);
   return 0;
 }
+
+// True when this process runs GTK 3: an LV2 host such as jalv.gtk3, whose toolkit multiplies every
+// size an embedded window asks for (and divides every size it tells) by its window scale.
+bool ProcessRunsGtk3() {
+  using Version = unsigned (*)();
+  void* symbol = dlsym(RTLD_DEFAULT, "gtk_get_major_version");
+  return symbol && reinterpret_cast<Version>(symbol)() == 3;
+}
+
+// Host chrome: the menu bar and title bar an LV2 host puts around the panel, in pixels at screen
+// scale 1, which the work area must leave room for.
+constexpr int kHostChromeHeight = 48;
 
 // What a desktop knows a top-level window by: its class (WM_CLASS, the title in lower case and
 // as it is: "grindl", "Grindl"), which desktop entries name, and its icon (_NET_WM_ICON), the
@@ -101,6 +115,11 @@ struct X11Window::State {
   int width = 0;
   int height = 0;
   float screenScale = 1.0f;
+  // GDK_SCALE: the least screen scale; where the host runs GTK 3, also the device pixels per
+  // pixel of the sizes exchanged with it (hostUnit).
+  int gdkScale = GdkScaleFromText(std::getenv("GDK_SCALE"));
+  int hostUnit = 1;
+  bool embedded = false;
   bool closeRequested = false;
   bool needsPaint = true;
   bool hostScale = false;  // screenScale came from the host, not from Xft.dpi
@@ -126,30 +145,31 @@ struct X11Window::State {
 
   void ReadResources() {
     if (hostScale) return;
+    screenScale = static_cast<float>(gdkScale);
     Atom type = 0;
     int format = 0;
     unsigned long items = 0;
     unsigned long remaining = 0;
     unsigned char* data = nullptr;
-    screenScale = 1.0f;
     if (XGetWindowProperty(display, DefaultRootWindow(display), resourceManager, 0, 1 << 20, False,
                            XA_STRING, &type, &format, &items, &remaining, &data) == Success &&
         data) {
       if (type == XA_STRING && format == 8)
-        screenScale =
-            ScreenScaleFromResources(std::string_view(reinterpret_cast<const char*>(data), items));
+        screenScale = std::max(screenScale, ScreenScaleFromResources(std::string_view(
+                                                reinterpret_cast<const char*>(data), items)));
       XFree(data);
     }
   }
 
   // The size is the panel's: fixed, and also its base size, which embedding hosts take as the
-  // size the window wants.
+  // size the window wants, in their toolkit's pixels.
   void SetFixedSizeHints() {
     XSizeHints* hints = XAllocSizeHints();
     if (!hints) return;
     hints->flags = PMinSize | PMaxSize | PBaseSize;
-    hints->min_width = hints->max_width = hints->base_width = width;
-    hints->min_height = hints->max_height = hints->base_height = height;
+    hints->min_width = hints->max_width = hints->base_width = (width + hostUnit - 1) / hostUnit;
+    hints->min_height = hints->max_height = hints->base_height =
+        (height + hostUnit - 1) / hostUnit;
     XSetWMNormalHints(display, window, hints);
     XFree(hints);
   }
@@ -259,6 +279,15 @@ struct X11Window::State {
         if (static_cast<Atom>(event.xclient.data.l[0]) == deleteWindow) closeRequested = true;
         break;
       case ConfigureNotify:
+        // A GTK 3 host sizes the window it embeds in its own pixels: that size, multiplied by
+        // its scale, is the one we have, which the window keeps.
+        if (event.xconfigure.window == window && hostUnit > 1 &&
+            event.xconfigure.width == (width + hostUnit - 1) / hostUnit &&
+            event.xconfigure.height == (height + hostUnit - 1) / hostUnit) {
+          XResizeWindow(display, window, static_cast<unsigned>(width),
+                        static_cast<unsigned>(height));
+          break;
+        }
         // Whoever embeds the window may resize it; draw into the size it now has.
         if (event.xconfigure.window == window &&
             (event.xconfigure.width != width || event.xconfigure.height != height)) {
@@ -302,6 +331,8 @@ std::unique_ptr<X11Window> X11Window::Create(IGraphics& graphics, void* parent, 
   auto state = std::make_unique<State>(graphics);
   state->display = XOpenDisplay(nullptr);
   if (!state->display) return nullptr;
+  state->embedded = parent != nullptr;
+  if (parent && ProcessRunsGtk3()) state->hostUnit = state->gdkScale;
   if (!parent) XSetErrorHandler(ReportXError);
   Display* display = state->display;
   const int screen = DefaultScreen(display);
@@ -387,6 +418,8 @@ IPlatformWindow::Size X11Window::WorkArea() const {
   const auto at = static_cast<size_t>(desktop) * 4;
   if (desktop >= 0 && areas.size() >= at + 4 && areas[at + 2] > 0 && areas[at + 3] > 0)
     area = {static_cast<int>(areas[at + 2]), static_cast<int>(areas[at + 3])};
+  if (s.embedded)
+    area.height -= static_cast<int>(std::ceil(static_cast<float>(kHostChromeHeight) * s.screenScale));
   return area;
 }
 
@@ -434,7 +467,11 @@ void X11Window::RequestClose() {
 void X11Window::SetHostScreenScale(float scale) {
   if (!(scale > 0.0f)) return;
   mState->hostScale = true;
-  mState->screenScale = scale;
+  mState->screenScale = std::max(scale, static_cast<float>(mState->gdkScale));
+}
+
+int X11Window::HostUnitScale() const {
+  return mState->hostUnit;
 }
 
 int X11Window::DeviceWidth() const {
