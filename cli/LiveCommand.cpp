@@ -142,6 +142,10 @@ void RunLive(const LiveOptions& options) {
   options.oversample.Validate();
   // Before JACK or X start threads of their own, so that the signals come only to us.
   StopRequests stops;
+  // libjack writes its requests to the server's socket without MSG_NOSIGNAL: a server that dies
+  // in the middle of one would end the program by SIGPIPE, before it saves anything. The failed
+  // write is reported like any other failure instead.
+  std::signal(SIGPIPE, SIG_IGN);
 
   // An explicit --state wins over the remembered settings.
   const std::string statePath = !options.statePath.empty() ? options.statePath
