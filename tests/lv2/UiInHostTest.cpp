@@ -14,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -522,6 +523,10 @@ struct ScaleCase {
   int width;
   int height;
 };
+
+void PrintTo(const ScaleCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class LV2UiScale : public ::testing::TestWithParam<ScaleCase> {};
 
