@@ -81,10 +81,13 @@ WindowMessage ErrorWindowMessage(const std::string& error) {
   return {"Grindl cannot start", {text + "."}};
 }
 
-std::unique_ptr<JackHost> OpenHost(Grindl& plug, const LiveOptions& options) {
+std::unique_ptr<JackHost> OpenHost(Grindl& plug, const LiveOptions& options,
+                                   StopRequests& stops) {
   JackHost::Settings settings;
   settings.clientName = options.name;
   settings.channels = options.mono ? 1 : 2;
+  settings.onShutdown = [](void* context) { static_cast<StopRequests*>(context)->Request(); };
+  settings.shutdownContext = &stops;
   try {
     return std::make_unique<JackHost>(plug, settings);
   } catch (const JackHostError& e) {
@@ -139,6 +142,10 @@ void RunLive(const LiveOptions& options) {
   options.oversample.Validate();
   // Before JACK or X start threads of their own, so that the signals come only to us.
   StopRequests stops;
+  // libjack writes its requests to the server's socket without MSG_NOSIGNAL: a server that dies
+  // in the middle of one would end the program by SIGPIPE, before it saves anything. The failed
+  // write is reported like any other failure instead.
+  std::signal(SIGPIPE, SIG_IGN);
 
   // An explicit --state wins over the remembered settings.
   const std::string statePath = !options.statePath.empty() ? options.statePath
@@ -150,16 +157,17 @@ void RunLive(const LiveOptions& options) {
   // Find out now, not after playing, if the state cannot be written back.
   if (hasState) CheckStateFileWritable(statePath);
 
-  const std::unique_ptr<JackHost> host = OpenHost(*plug, options);
-  host->SetShutdownHandler([](void* context) { static_cast<StopRequests*>(context)->Request(); },
-                           &stops);
+  const std::unique_ptr<JackHost> host = OpenHost(*plug, options, stops);
   host->SetLatency(plug->OversamplingLatency());
   WarnAboutUnsupportedRate(host->SampleRate());
-  if (hasState)
-    StopRequests::SaveOnLostDisplay([&options, &plug] {
-      WriteStateFile(options.statePath, CaptureSettings(*plug));
-      std::printf("stopped (X display lost); settings saved to %s\n", options.statePath.c_str());
-    });
+  StopRequests::SaveOnLostDisplay([hasState, &statePath, &plug, &host] {
+    // Leaves the server as a stop does: a client that vanishes mid-period holds up a server
+    // that waits for its clients.
+    host->Close();
+    if (!hasState) return;
+    WriteStateFile(statePath, CaptureSettings(*plug));
+    std::printf("stopped (X display lost); settings saved to %s\n", statePath.c_str());
+  });
   if (!options.noWindow && !plug->OpenWindow(nullptr))
     throw CommandError(
         "cannot open a window: no X display (is DISPLAY set?); --no-window runs without one");

@@ -19,7 +19,11 @@ constexpr float kTextSize = 15.0f;
 constexpr float kLineHeight = 21.0f;
 constexpr float kParagraphGap = 10.0f;
 constexpr int kFramesPerSecond = 30;
+constexpr float kButtonWidth = 96.0f;
+constexpr float kButtonHeight = 32.0f;
 const IColor kBackground{255, 40, 36, 34};
+const IColor kButtonColor{255, 72, 66, 62};
+const IColor kButtonPressedColor{255, 96, 88, 82};
 const IColor kHeadingColor{255, 236, 96, 48};
 const IColor kTextColor{255, 232, 228, 220};
 
@@ -55,7 +59,12 @@ IText Style(float size, const IColor& color) {
   return style;
 }
 
-// The whole message, laid out once: each line with its style and its top edge.
+void CloseWindowOf(const IControl& control) {
+  if (IGraphics* g = control.GetUI(); g && g->GetPlatform()) g->GetPlatform()->RequestClose();
+}
+
+// The whole message, laid out once: each line with its style and its top edge. Return or
+// Escape closes the window, as a dialog's default button would.
 class MessageControl : public IControl {
  public:
   struct Line {
@@ -74,8 +83,42 @@ class MessageControl : public IControl {
                        line.top + kLineHeight));
   }
 
+  bool OnKeyDown(float /*x*/, float /*y*/, EKey /*key*/) override {
+    CloseWindowOf(*this);
+    return true;
+  }
+
  private:
   std::vector<Line> mLines;
+};
+
+// "Close": closes the window when released over it.
+class CloseButton : public IControl {
+ public:
+  explicit CloseButton(const IRECT& bounds) : IControl(bounds) {}
+
+  void Draw(IGraphics& g) override {
+    g.FillRect(mPressed && GetMouseIsOver() ? kButtonPressedColor : kButtonColor, GetRECT());
+    IText label = Style(kTextSize, kTextColor);
+    label.align = EAlign::Center;
+    label.valign = EVAlign::Middle;
+    g.DrawText(label, "Close", GetRECT());
+  }
+  void OnMouseDown(float /*x*/, float /*y*/, const IMouseMod& /*mod*/) override {
+    mPressed = true;
+    SetMouseIsOver(true);
+  }
+  void OnMouseDrag(float x, float y, float /*dX*/, float /*dY*/, const IMouseMod& /*mod*/) override {
+    SetMouseIsOver(GetRECT().Contains(x, y));
+  }
+  void OnMouseUp(float x, float y, const IMouseMod& /*mod*/) override {
+    mPressed = false;
+    SetDirty();
+    if (GetRECT().Contains(x, y)) CloseWindowOf(*this);
+  }
+
+ private:
+  bool mPressed = false;
 };
 
 // What the graphics layer needs of an editor's owner, for a window bound to no parameters.
@@ -115,13 +158,17 @@ class MessageDelegate : public IGEditorDelegate {
         top += kLineHeight;
       }
     }
-    const int height = static_cast<int>(top) + kMargin;
+    top += static_cast<float>(kMargin);
+    const IRECT button(static_cast<float>(kWidth - kMargin) - kButtonWidth, top,
+                       static_cast<float>(kWidth - kMargin), top + kButtonHeight);
+    const int height = static_cast<int>(button.B) + kMargin;
     mConfig.plugWidth = mConfig.plugMinWidth = mConfig.plugMaxWidth = kWidth;
     mConfig.plugHeight = mConfig.plugMinHeight = mConfig.plugMaxHeight = height;
     g.Resize(kWidth, height, 1.0f);
     g.AttachControl(std::make_unique<MessageControl>(
         IRECT(0.0f, 0.0f, static_cast<float>(kWidth), static_cast<float>(height)),
         std::move(lines)));
+    g.AttachControl(std::make_unique<CloseButton>(button));
   }
 
   Config mConfig{.pluginName = "Grindl",

@@ -1,6 +1,7 @@
 // A window that tells a user who started the tool from the desktop menu (and so sees no terminal)
 // why it could not start and what to do: a heading and a few paragraphs, drawn by the same
-// graphics layer as the pedal's panel. It stays until the user closes it, or SIGINT or SIGTERM.
+// graphics layer as the pedal's panel. It stays until the user closes it (its Close button,
+// Return, Escape or the window manager), or SIGINT or SIGTERM.
 #pragma once
 
 #include <string>

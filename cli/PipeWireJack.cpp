@@ -15,6 +15,10 @@
 namespace {
 
 constexpr const char* kPipeWireJackFolder = "pipewire-0.3/jack";
+// Set in the environment of the new start, so that it never starts again: the loader may ignore
+// LD_LIBRARY_PATH (a program given capabilities, run as a user) or PipeWire's library may be a
+// link to the plain one, and either way the new start looks just like the first.
+constexpr const char* kRestartedMarker = "GRINDL_PIPEWIRE_JACK_TRIED";
 
 // The folder of the libjack loaded into this program, or "".
 std::string LoadedJackFolder() {
@@ -33,6 +37,7 @@ bool UsingPipeWireJack() {
 }
 
 bool RerunThroughPipeWireJack() {
+  if (std::getenv(kRestartedMarker)) return false;
   const std::string folder = LoadedJackFolder();
   if (folder.empty() || folder.find(kPipeWireJackFolder) != std::string::npos) return false;
   const std::string pipewire = folder + "/" + kPipeWireJackFolder;
@@ -55,10 +60,12 @@ bool RerunThroughPipeWireJack() {
   const char* old = std::getenv("LD_LIBRARY_PATH");
   const std::string path = old && *old ? pipewire + ":" + old : pipewire;
   setenv("LD_LIBRARY_PATH", path.c_str(), 1);
+  setenv(kRestartedMarker, "1", 1);
   std::fflush(stdout);
   std::fflush(stderr);
   execv("/proc/self/exe", argv.data());
   // Still here: the new start failed; carry on without it.
+  unsetenv(kRestartedMarker);
   if (old)
     setenv("LD_LIBRARY_PATH", old, 1);
   else

@@ -7,5 +7,6 @@
 // True when the libjack this program runs with is PipeWire's.
 bool UsingPipeWireJack();
 // Runs this program again, with the same arguments, through PipeWire's JACK library. Returns
-// (false) only when it cannot: already using it, not installed, or the new start failed.
+// (false) only when it cannot: already using it, not installed, this start is already the new
+// one (whatever library it got), or the new start failed.
 bool RerunThroughPipeWireJack();

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 
 #include "cli/Commands.h"
 #include "cli/SettingsFile.h"
@@ -40,6 +41,19 @@ constexpr Named kMajors[] = {
     {"caf", SF_FORMAT_CAF, "CAF"},   {"w64", SF_FORMAT_W64, "W64"},
     {"rf64", SF_FORMAT_RF64, "RF64"}, {"au", SF_FORMAT_AU, "AU"},
 };
+
+// libsndfile keeps the reason an open failed in one variable for the whole process, which any
+// other open on any thread clears or replaces, and a batch render opens files on several threads.
+// Every open in the tool goes through here, and the reason is copied before the lock is let go.
+std::mutex gOpening;
+
+template <typename Open>
+SNDFILE* OpenAlone(Open open, std::string* reason) {
+  const std::lock_guard<std::mutex> lock(gOpening);
+  SNDFILE* file = open();
+  if (!file && reason) *reason = sf_strerror(nullptr);
+  return file;
+}
 
 // Extensions that name the codec as well as the container: only that sample format goes there.
 constexpr Named kCodecExtensions[] = {{"opus", SF_FORMAT_OPUS, "Opus"}};
@@ -129,7 +143,8 @@ SNDFILE* OpenToTheEnd(const std::string& path, int64_t offset, SF_INFO* info,
   raw.channels = info->channels;
   raw.samplerate = info->samplerate;
   static SF_VIRTUAL_IO io = OffsetSourceIo();
-  SNDFILE* file = sf_open_virtual(&io, SFM_READ, &raw, opened.get());
+  SNDFILE* file =
+      OpenAlone([&] { return sf_open_virtual(&io, SFM_READ, &raw, opened.get()); }, nullptr);
   if (!file) return nullptr;
   raw.format = info->format;
   *info = raw;
@@ -152,7 +167,8 @@ bool IsSettingsFile(const std::string& path) {
 
 SoundFile SoundFile::OpenRead(const std::string& path) {
   SoundFile file;
-  file.mFile = sf_open(path.c_str(), SFM_READ, &file.mInfo);
+  std::string reason;
+  file.mFile = OpenAlone([&] { return sf_open(path.c_str(), SFM_READ, &file.mInfo); }, &reason);
   if (file.mFile) {
     if (const int64_t offset = UnknownLengthDataOffset(path); offset > 0) {
       SF_INFO info = file.mInfo;
@@ -171,7 +187,6 @@ SoundFile SoundFile::OpenRead(const std::string& path) {
                          "render --state '" +
                          path + "' INPUT OUTPUT");
     std::error_code error;
-    std::string reason = sf_strerror(nullptr);
     // libsndfile's own words for a header that names no rate or channel count mean nothing to a
     // user ("Internal error : SF_INFO struct incomplete.").
     if (reason.rfind("Internal error", 0) == 0 || reason.find("SF_INFO") != std::string::npos)
@@ -187,8 +202,9 @@ SoundFile SoundFile::OpenWrite(const std::string& path, const SF_INFO& info,
                                const std::string& shownName) {
   SoundFile file;
   file.mInfo = info;
-  file.mFile = sf_open(path.c_str(), SFM_WRITE, &file.mInfo);
-  if (!file.mFile) throw CommandError("cannot write '" + shownName + "': " + sf_strerror(nullptr));
+  std::string reason;
+  file.mFile = OpenAlone([&] { return sf_open(path.c_str(), SFM_WRITE, &file.mInfo); }, &reason);
+  if (!file.mFile) throw CommandError("cannot write '" + shownName + "': " + reason);
   return file;
 }
 

@@ -6,4 +6,5 @@ set(grindl_embedded_files
   "KNOB@2X.PNG"         "KNOB@2X.PNG"         PNG
   "MODEL@2X.PNG"        "MODEL@2X.PNG"        PNG
   "BYPASS@2X.PNG"       "BYPASS@2X.PNG"       PNG
+  "ICON.PNG"            "ICON.PNG"            PNG
   "ROBOTO-REGULAR.TTF"  "ROBOTO-REGULAR.TTF"  TTF)

@@ -23,6 +23,7 @@ tests=(
   lintian desktop-file-utils man-db lilv-utils
   clang-14 libclang-rt-14-dev libfuzzer-14-dev
   liblilv-dev sordi lv2file jalv
+  gstreamer1.0-tools gstreamer1.0-plugins-bad
   procps
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64
 )

@@ -7,13 +7,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 
-# JACK keeps a table of its servers in shared memory, and a server that was killed rather than
-# stopped stays in it: after a handful of those, every new server is refused with "Too many
-# servers already active". With no server running, nothing in that table is alive.
-if ! pgrep -x jackd >/dev/null 2>&1; then
-  rm -rf /dev/shm/jack-shm-registry /dev/shm/jack-[0-9]* /dev/shm/jack_db-[0-9]* 2>/dev/null || true
-fi
-
 # The same tree as scripts/main.sh's, now with the tests and the benchmarks.
 "$root/scripts/build.sh" "$root/build" -DGRINDL_BUILD_TESTS=ON -DGRINDL_BUILD_BENCHMARKS=ON
 (cd "$root/build" && ctest --output-on-failure --parallel "$jobs")

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "framework/IParam.h"
+#include "framework/graphics/IKeyCode.h"
 #include "framework/graphics/IMouseMod.h"
 #include "framework/graphics/IRECT.h"
 
@@ -38,6 +39,8 @@ class IControl {
     SetMouseIsOver(true);
   }
   virtual void OnMouseOut() { SetMouseIsOver(false); }
+  // A key pressed with the pointer at x, y; true when the control acted on it.
+  virtual bool OnKeyDown(float /*x*/, float /*y*/, EKey /*key*/) { return false; }
   // The draw scale changed.
   virtual void OnRescale() {}
 

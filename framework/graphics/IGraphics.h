@@ -144,6 +144,10 @@ class IGraphics : public IEditorView {
   void HideMouseCursor(bool hide);
   bool MouseCursorHidden() const { return mCursorHidden; }
 
+  // --- Keys -----------------------------------------------------------------------------------
+  // Offered to the controls from the topmost down until one acts on it; false when none did.
+  bool OnKeyDown(float x, float y, EKey key);
+
   // --- Redrawing ------------------------------------------------------------------------------
   // One redraw tick (up to FPS times a second): follows a changed screen scale while no drag
   // holds the mouse, applies what other threads handed over, ages the value bubble. Returns true

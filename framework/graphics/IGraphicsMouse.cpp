@@ -1,4 +1,4 @@
-// IGraphics: routing mouse events to the controls.
+// IGraphics: routing mouse and key events to the controls.
 #include "framework/IGEditorDelegate.h"
 #include "framework/graphics/IBubbleControl.h"
 #include "framework/graphics/ICornerResizerControl.h"
@@ -33,6 +33,12 @@ void IGraphics::OnMouseDown(float x, float y, const IMouseMod& mod) {
   if (!control) return;
   mCapturedControl = control;
   control->OnMouseDown(x, y, mod);
+}
+
+bool IGraphics::OnKeyDown(float x, float y, EKey key) {
+  for (auto it = mControls.rbegin(); it != mControls.rend(); ++it)
+    if ((*it)->OnKeyDown(x, y, key)) return true;
+  return false;
 }
 
 void IGraphics::OnMouseUp(float x, float y, const IMouseMod& mod) {

@@ -24,4 +24,7 @@ class IPlatformWindow {
   virtual bool SupportsMultiTouch() const { return false; }
   // Runs the window until the user closes it (a real window); returns at once otherwise.
   virtual void RunUntilClosed() {}
+  // Ends RunUntilClosed as the user closing the window would (from the editor's own thread, say
+  // a control's handler); nothing where there is no window.
+  virtual void RequestClose() {}
 };

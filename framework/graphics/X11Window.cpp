@@ -1,21 +1,27 @@
 #include "framework/graphics/X11Window.h"
 
 // Our headers before Xlib's, whose macros (Bool, None, Status) would clash with names in them.
+#include "framework/graphics/CairoDecoding.h"
 #include "framework/graphics/IGraphics.h"
+#include "framework/graphics/ResourceLookup.h"
 #include "framework/graphics/XftDpi.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <cairo-xlib.h>
 #include <cairo.h>
+#include <dlfcn.h>
 #include <poll.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -72,6 +78,55 @@ bool WindowExists(Display* display, Window window) {
   return XGetWindowAttributes(display, window, &attributes) != 0;
 }
 
+// True when this process runs GTK 3: an LV2 host such as jalv.gtk3, whose toolkit multiplies every
+// size an embedded window asks for (and divides every size it tells) by its window scale.
+bool ProcessRunsGtk3() {
+  using Version = unsigned (*)();
+  void* symbol = dlsym(RTLD_DEFAULT, "gtk_get_major_version");
+  return symbol && reinterpret_cast<Version>(symbol)() == 3;
+}
+
+// Host chrome: the menu bar and title bar an LV2 host puts around the panel, in pixels at screen
+// scale 1, which the work area must leave room for.
+constexpr int kHostChromeHeight = 48;
+
+// What a desktop knows a top-level window by: its class (WM_CLASS, the title in lower case and
+// as it is: "grindl", "Grindl"), which desktop entries name, and its icon (_NET_WM_ICON), the
+// embedded ICON.PNG where the resources hold one.
+void SetIdentity(Display* display, Window window, const std::string& title) {
+  std::string instance = title;
+  for (char& c : instance) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string windowClass = title;
+  XClassHint hint{instance.data(), windowClass.data()};
+  XSetClassHint(display, window, &hint);
+
+  const EmbeddedResource* icon = LocateResource("ICON.PNG");
+  const std::shared_ptr<cairo_surface_t> image = icon ? DecodePng(icon->bytes) : nullptr;
+  if (!image || cairo_image_surface_get_format(image.get()) != CAIRO_FORMAT_ARGB32) return;
+  cairo_surface_flush(image.get());
+  const int width = cairo_image_surface_get_width(image.get());
+  const int height = cairo_image_surface_get_height(image.get());
+  const int stride = cairo_image_surface_get_stride(image.get());
+  const unsigned char* data = cairo_image_surface_get_data(image.get());
+  // Width, height, then one ARGB pixel per item, not premultiplied (cairo's are).
+  std::vector<long> items{width, height};
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+    for (int x = 0; x < width; ++x) {
+      const uint32_t p = row[x];
+      const uint32_t alpha = p >> 24;
+      const auto channel = [&](int shift) {
+        const uint32_t c = (p >> shift) & 0xFFu;
+        return alpha == 0 ? 0u : std::min(255u, (c * 255u + alpha / 2u) / alpha) << shift;
+      };
+      items.push_back(static_cast<long>(alpha << 24 | channel(16) | channel(8) | channel(0)));
+    }
+  }
+  XChangeProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(items.data()),
+                  static_cast<int>(items.size()));
+}
+
 }  // namespace
 
 struct X11Window::State {
@@ -85,6 +140,11 @@ struct X11Window::State {
   int width = 0;
   int height = 0;
   float screenScale = 1.0f;
+  // GDK_SCALE: the least screen scale; where the host runs GTK 3, also the device pixels per
+  // pixel of the sizes exchanged with it (hostUnit).
+  int gdkScale = GdkScaleFromText(std::getenv("GDK_SCALE"));
+  int hostUnit = 1;
+  bool embedded = false;
   bool closeRequested = false;
   bool needsPaint = true;
   bool hostScale = false;  // screenScale came from the host, not from Xft.dpi
@@ -110,30 +170,31 @@ struct X11Window::State {
 
   void ReadResources() {
     if (hostScale) return;
+    screenScale = static_cast<float>(gdkScale);
     Atom type = 0;
     int format = 0;
     unsigned long items = 0;
     unsigned long remaining = 0;
     unsigned char* data = nullptr;
-    screenScale = 1.0f;
     if (XGetWindowProperty(display, DefaultRootWindow(display), resourceManager, 0, 1 << 20, False,
                            XA_STRING, &type, &format, &items, &remaining, &data) == Success &&
         data) {
       if (type == XA_STRING && format == 8)
-        screenScale =
-            ScreenScaleFromResources(std::string_view(reinterpret_cast<const char*>(data), items));
+        screenScale = std::max(screenScale, ScreenScaleFromResources(std::string_view(
+                                                reinterpret_cast<const char*>(data), items)));
       XFree(data);
     }
   }
 
   // The size is the panel's: fixed, and also its base size, which embedding hosts take as the
-  // size the window wants.
+  // size the window wants, in their toolkit's pixels.
   void SetFixedSizeHints() {
     XSizeHints* hints = XAllocSizeHints();
     if (!hints) return;
     hints->flags = PMinSize | PMaxSize | PBaseSize;
-    hints->min_width = hints->max_width = hints->base_width = width;
-    hints->min_height = hints->max_height = hints->base_height = height;
+    hints->min_width = hints->max_width = hints->base_width = (width + hostUnit - 1) / hostUnit;
+    hints->min_height = hints->max_height = hints->base_height =
+        (height + hostUnit - 1) / hostUnit;
     XSetWMNormalHints(display, window, hints);
     XFree(hints);
   }
@@ -208,6 +269,14 @@ struct X11Window::State {
       graphics.OnMouseOver(X(e.x), Y(e.y), mod);
   }
 
+  void OnKeyPress(XKeyEvent& e) {
+    const KeySym key = XLookupKeysym(&e, 0);
+    if (key == XK_Return || key == XK_KP_Enter)
+      graphics.OnKeyDown(X(e.x), Y(e.y), EKey::Return);
+    else if (key == XK_Escape)
+      graphics.OnKeyDown(X(e.x), Y(e.y), EKey::Escape);
+  }
+
   void Handle(XEvent& event) {
     switch (event.type) {
       case Expose:
@@ -225,6 +294,9 @@ struct X11Window::State {
       case LeaveNotify:
         graphics.OnMouseOut();
         break;
+      case KeyPress:
+        OnKeyPress(event.xkey);
+        break;
       case PropertyNotify:
         if (event.xproperty.atom == resourceManager) ReadResources();
         break;
@@ -232,6 +304,15 @@ struct X11Window::State {
         if (static_cast<Atom>(event.xclient.data.l[0]) == deleteWindow) closeRequested = true;
         break;
       case ConfigureNotify:
+        // A GTK 3 host sizes the window it embeds in its own pixels: that size, multiplied by
+        // its scale, is the one we have, which the window keeps.
+        if (event.xconfigure.window == window && hostUnit > 1 &&
+            event.xconfigure.width == (width + hostUnit - 1) / hostUnit &&
+            event.xconfigure.height == (height + hostUnit - 1) / hostUnit) {
+          XResizeWindow(display, window, static_cast<unsigned>(width),
+                        static_cast<unsigned>(height));
+          break;
+        }
         // Whoever embeds the window may resize it; draw into the size it now has.
         if (event.xconfigure.window == window &&
             (event.xconfigure.width != width || event.xconfigure.height != height)) {
@@ -276,6 +357,8 @@ std::unique_ptr<X11Window> X11Window::Create(IGraphics& graphics, void* parent, 
   auto state = std::make_unique<State>(graphics);
   state->display = XOpenDisplay(nullptr);
   if (!state->display) return nullptr;
+  state->embedded = parent != nullptr;
+  if (parent && ProcessRunsGtk3()) state->hostUnit = state->gdkScale;
   Display* display = state->display;
   const int screen = DefaultScreen(display);
   const Window parentWindow = parent ? static_cast<Window>(reinterpret_cast<uintptr_t>(parent))
@@ -293,8 +376,9 @@ std::unique_ptr<X11Window> X11Window::Create(IGraphics& graphics, void* parent, 
   state->height = std::max(graphics.DeviceHeight(), 1);
   XSetWindowAttributes attributes{};
   attributes.background_pixel = BlackPixel(display, screen);
+  // Keys only where the window is the application's own: inside a host, the host's.
   attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                          LeaveWindowMask | StructureNotifyMask;
+                          LeaveWindowMask | StructureNotifyMask | (parent ? 0 : KeyPressMask);
   state->window =
       XCreateWindow(display, parentWindow, 0, 0, static_cast<unsigned>(state->width),
                     static_cast<unsigned>(state->height), 0, CopyFromParent, InputOutput,
@@ -308,6 +392,7 @@ std::unique_ptr<X11Window> X11Window::Create(IGraphics& graphics, void* parent, 
                   XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(name.data()),
                   static_cast<int>(name.size()));
+  if (!parent) SetIdentity(display, state->window, name);
   state->deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(display, state->window, &state->deleteWindow, 1);
   state->SetFixedSizeHints();
@@ -369,6 +454,8 @@ IPlatformWindow::Size X11Window::WorkArea() const {
   const auto at = static_cast<size_t>(desktop) * 4;
   if (desktop >= 0 && areas.size() >= at + 4 && areas[at + 2] > 0 && areas[at + 3] > 0)
     area = {static_cast<int>(areas[at + 2]), static_cast<int>(areas[at + 3])};
+  if (s.embedded)
+    area.height -= static_cast<int>(std::ceil(static_cast<float>(kHostChromeHeight) * s.screenScale));
   return area;
 }
 
@@ -411,10 +498,18 @@ bool X11Window::Idle() {
   return true;
 }
 
+void X11Window::RequestClose() {
+  mState->closeRequested = true;
+}
+
 void X11Window::SetHostScreenScale(float scale) {
   if (!(scale > 0.0f)) return;
   mState->hostScale = true;
-  mState->screenScale = scale;
+  mState->screenScale = std::max(scale, static_cast<float>(mState->gdkScale));
+}
+
+int X11Window::HostUnitScale() const {
+  return mState->hostUnit;
 }
 
 int X11Window::DeviceWidth() const {

@@ -16,6 +16,14 @@ std::string_view Trim(std::string_view text) {
 
 }  // namespace
 
+int GdkScaleFromText(const char* text) {
+  if (!text) return 1;
+  const std::string_view value = Trim(text);
+  int scale = 0;
+  const auto [ptr, error] = std::from_chars(value.data(), value.data() + value.size(), scale);
+  return error == std::errc{} && ptr == value.data() + value.size() && scale >= 1 ? scale : 1;
+}
+
 float ScreenScaleFromResources(std::string_view resources) {
   float scale = 1.0f;
   // One "name:\tvalue" entry per line; the last Xft.dpi wins, as in the resource database.

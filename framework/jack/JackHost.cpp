@@ -27,7 +27,10 @@ std::string PortName(int index, bool input) {
 
 }  // namespace
 
-JackHost::JackHost(IPlugProcessor& plug, const Settings& settings) : mPlug(plug) {
+JackHost::JackHost(IPlugProcessor& plug, const Settings& settings)
+    : mPlug(plug),
+      mShutdownHandler(settings.onShutdown),
+      mShutdownContext(settings.shutdownContext) {
   if (settings.channels < 1 || settings.channels > kMaxChannels)
     throw JackHostError("a JACK host runs 1 or 2 channels", false);
   if (settings.clientName.empty() ||
@@ -91,11 +94,6 @@ JackHost::JackHost(IPlugProcessor& plug, const Settings& settings) : mPlug(plug)
 
 JackHost::~JackHost() {
   Close();
-}
-
-void JackHost::SetShutdownHandler(void (*handler)(void*), void* context) {
-  mShutdownHandler = handler;
-  mShutdownContext = context;
 }
 
 void JackHost::SetLatency(int frames) {
@@ -235,7 +233,10 @@ void JackHost::OnShutdown(jack_status_t, const char* reason, void* self) {
 }
 
 void JackHost::NoteShutdown(JackHost& host, const char* reason) {
-  if (host.mServerGone.load(std::memory_order_relaxed)) return;
+  if (host.mShutdownClaimed.exchange(true, std::memory_order_relaxed)) return;
+  // From here on every call into libjack fails and says so; those lines are no news, and written
+  // to a pipe that no one reads any more they would block the thread that writes them.
+  gQuietJack.store(true, std::memory_order_relaxed);
   const char* text = reason && *reason ? reason : "no reason given";
   const size_t length = std::min(std::strlen(text), host.mShutdownReason.size() - 1);
   std::memcpy(host.mShutdownReason.data(), text, length);

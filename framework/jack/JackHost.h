@@ -44,6 +44,10 @@ class JackHost {
     std::string clientName;  // the owner names its client; empty is refused
     std::string serverName;  // empty: JACK's default (JACK_DEFAULT_SERVER, else "default")
     int channels = 2;        // 1 or 2 ports each way: in_1 [in_2], out_1 [out_2]
+    // Called once when the server shuts down or drops the client (see the thread notes above).
+    // Given before the client exists, so that no shutdown, however early, goes untold.
+    void (*onShutdown)(void*) = nullptr;
+    void* shutdownContext = nullptr;
   };
 
   // Connects to a running server (never starts one) and registers the ports; the processor is
@@ -54,8 +58,6 @@ class JackHost {
   JackHost(const JackHost&) = delete;
   JackHost& operator=(const JackHost&) = delete;
 
-  // Called once when the server shuts down or drops the client (see the thread notes above).
-  void SetShutdownHandler(void (*handler)(void*), void* context);
   // The whole frames by which the processor's output lags its input; JACK is told, so that other
   // clients can compensate (each output's capture latency is its input's plus this, each input's
   // playback latency its output's plus this). Owner's thread; a change after Activate makes JACK
@@ -104,8 +106,11 @@ class JackHost {
   bool mActive = false;
   std::atomic<uint64_t> mXruns{0};
   std::atomic<uint64_t> mFrames{0};
+  // libjack may report the server's death from two threads at once (the one reading the
+  // server's socket and the process thread); the first to claim it tells.
+  std::atomic<bool> mShutdownClaimed{false};
   std::atomic<bool> mServerGone{false};
   std::array<char, 256> mShutdownReason{};  // written before mServerGone is set
-  void (*mShutdownHandler)(void*) = nullptr;
-  void* mShutdownContext = nullptr;
+  void (*const mShutdownHandler)(void*);
+  void* const mShutdownContext;
 };

@@ -92,8 +92,10 @@ X11Window* IPlugLV2UI::Window() const {
 void IPlugLV2UI::ReportSize() {
   IGraphics* graphics = GetUI();
   if (!graphics || !mHostResize || !mHostResize->ui_resize) return;
-  const int width = graphics->DeviceWidth();
-  const int height = graphics->DeviceHeight();
+  const X11Window* window = Window();
+  const int unit = window ? window->HostUnitScale() : 1;
+  const int width = (graphics->DeviceWidth() + unit - 1) / unit;
+  const int height = (graphics->DeviceHeight() + unit - 1) / unit;
   if (width == mReportedWidth && height == mReportedHeight) return;
   mReportedWidth = width;
   mReportedHeight = height;
@@ -157,6 +159,11 @@ int IPlugLV2UI::Hide() {
 int IPlugLV2UI::HostResize(int width, int height) {
   IGraphics* graphics = GetUI();
   if (!graphics || width <= 0 || height <= 0) return 1;
+  // In the host's pixels (see X11Window).
+  if (const X11Window* window = Window()) {
+    width *= window->HostUnitScale();
+    height *= window->HostUnitScale();
+  }
   // The size we asked for ourselves needs no zoom.
   if (width == graphics->DeviceWidth() && height == graphics->DeviceHeight()) return 0;
   const float screen = graphics->GetScreenScale();

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/cli/ToolRunner.h"
 
@@ -44,6 +48,45 @@ TEST(GrindlBatchRender, EveryGoodFileIsRenderedAndFailuresAreCounted) {
   const ToolResult ok = dir.RunHere("render -q --out-dir out2 a/one.wav b/three.wav");
   EXPECT_EQ(ok.status, 0) << ok.err;
   EXPECT_EQ(ok.err, "");
+}
+
+// Why a file could not be opened is kept by the sound-file library for the whole process, and
+// every other open clears or replaces it: each failure in a batch must still name its own reason,
+// the one its single-file render gives, whatever the other jobs open at the same moment.
+TEST(GrindlBatchRender, EachFailureNamesItsOwnReasonWhateverTheOtherJobsDo) {
+  Scratch dir;
+  std::vector<std::string> inputs;
+  for (int i = 0; i < 6; ++i) {
+    inputs.push_back("good" + std::to_string(i) + ".wav");
+    WriteAudio(dir.Path(inputs.back()), Tone(2, 48000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 4000));
+  }
+  // Damaged in different ways, so that their reasons differ.
+  const std::pair<const char*, std::string> broken[] = {
+      {"five.wav", "hello"},                                                      // no format
+      {"riffonly.wav", std::string("RIFF\x24\0\0\0WAVEfmt ", 16)},                // no data
+      {"nochannels.aif", std::string("FORM\0\0\0\x20" "AIFFCOMM", 16)},           // no channels
+      {"empty.flac", ""},
+  };
+  std::map<std::string, std::string> reasons;  // file -> its single-file render's message
+  for (const auto& [name, bytes] : broken) {
+    std::ofstream(dir.Path(name), std::ios::binary) << bytes;
+    const ToolResult alone = dir.RunHere(std::string("render -q ") + name + " out-alone.wav");
+    ASSERT_EQ(alone.status, 1) << alone.err;
+    ASSERT_EQ(alone.err.find("No Error"), std::string::npos) << alone.err;
+    reasons[name] = alone.err;
+    inputs.insert(inputs.begin() + static_cast<long>(2 * reasons.size() - 1), name);
+  }
+  std::string names;
+  for (const std::string& name : inputs) names += " " + name;
+
+  for (int round = 0; round < 30; ++round) {
+    SCOPED_TRACE(round);
+    std::filesystem::remove_all(dir.Path("out"));
+    const ToolResult r = dir.RunHere("render -q --jobs 8 --out-dir out" + names);
+    ASSERT_EQ(r.status, 1) << r.err;
+    for (const auto& [name, says] : reasons)
+      EXPECT_NE(r.err.find(says), std::string::npos) << says << "in:\n" << r.err;
+  }
 }
 
 TEST(GrindlBatchRender, UsageErrors) {

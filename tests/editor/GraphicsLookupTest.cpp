@@ -55,3 +55,12 @@ TEST(XftDpi, ScreenScaleIsTheDpiOver96) {
   for (const auto& c : cases)
     EXPECT_EQ(ScreenScaleFromResources(c.resources), c.scale) << c.resources;
 }
+
+// GDK_SCALE as GTK 3 reads it: a whole number of at least 1; anything else counts as unset.
+TEST(GdkScale, IsAWholeNumberOfAtLeastOne) {
+  const std::pair<const char*, int> cases[] = {
+      {nullptr, 1}, {"", 1}, {"2", 2}, {" 3 ", 3}, {"1.5", 1}, {"0", 1}, {"-2", 1}, {"two", 1},
+  };
+  for (const auto& [text, scale] : cases)
+    EXPECT_EQ(GdkScaleFromText(text), scale) << (text ? text : "unset");
+}

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -37,18 +36,20 @@ std::string UniqueName(const std::string& prefix) {
   return prefix + "-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
 }
 
-JackTestServer::JackTestServer(int rate, int period) : mName(UniqueName("grindl-test")) {
+JackTestServer::JackTestServer(int rate, int period) {
+  if (Name().empty()) return;
   // A generous client timeout: on a busy machine (or under a sanitizer) a period may run late,
-  // and the server should wait for it rather than skip it.
-  mPid = Spawn({"jackd", "--no-realtime", "--sync", "--timeout", "10000", "-n", mName, "-d",
+  // and the server should wait for it rather than skip it. The server holds its name as long
+  // as it runs.
+  mPid = Spawn({"jackd", "--no-realtime", "--sync", "--timeout", "10000", "-n", Name(), "-d",
                 "dummy", "-r", std::to_string(rate), "-p", std::to_string(period)},
-               {})
+               {}, false, {mName.Descriptor()})
              .pid;
   // Ready when a client can connect; given up when jackd has ended or after 20 seconds.
   mReady = WaitUntil(
       [this] {
         if (!Alive(mPid)) return true;
-        jack_client_t* probe = OpenClient(mName, UniqueName("probe"));
+        jack_client_t* probe = OpenClient(Name(), UniqueName("probe"));
         if (!probe) return false;
         jack_client_close(probe);
         return true;
@@ -66,12 +67,7 @@ void JackTestServer::Stop() {
   kill(mPid, SIGTERM);
   WaitForExit(mPid, 10.0);  // kills it when it overstays
   mPid = -1;
-  // Semaphores of clients that were still connected when the server went stay behind in
-  // /dev/shm; they carry the server's name, which no one else uses.
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", error))
-    if (entry.path().filename().string().find("_" + mName + "_") != std::string::npos)
-      std::filesystem::remove(entry.path(), error);
+  mName.RemoveLeftovers();
 }
 
 TestClient::TestClient(const JackTestServer& server, const std::string& name) {

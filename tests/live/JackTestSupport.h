@@ -1,5 +1,6 @@
 // What the live tests run against: a JACK server of their own (jackd with the dummy driver,
-// started and stopped by the test under a name no other test uses), and two small JACK clients
+// started and stopped by the test under a name of the test servers' pool that no other test
+// holds meanwhile, see JackTestServerName.h), and two small JACK clients
 // in the test process, a player that plays a known signal and a recorder that records what it is
 // fed, each period stamped with JACK's frame time so that the two line up exactly.
 #pragma once
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/JackTestServerName.h"
 #include "tests/support/WaitUntil.h"
 
 using Channels = std::vector<std::vector<float>>;
@@ -29,19 +31,19 @@ class JackTestServer {
 
   // True once the server accepts clients.
   bool Ready() const { return mReady; }
-  const std::string& Name() const { return mName; }
+  const std::string& Name() const { return mName.Get(); }
   // For programs started by the test: JACK_DEFAULT_SERVER=<name>.
-  std::string Env() const { return "JACK_DEFAULT_SERVER=" + mName; }
+  std::string Env() const { return "JACK_DEFAULT_SERVER=" + mName.Get(); }
   // Stops the server (as when a user quits it); the destructor then has nothing to do.
   void Stop();
 
  private:
-  std::string mName;
+  JackTestServerName mName;
   pid_t mPid = -1;
   bool mReady = false;
 };
 
-// A name no other test process uses (pid and a counter), for servers and clients.
+// A name no other test process uses (pid and a counter), for clients.
 std::string UniqueName(const std::string& prefix);
 
 // A client of the test process. Throws std::runtime_error when it cannot be opened.

@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sndfile.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -116,10 +117,32 @@ class Program {
     }
     return true;
   }
-  // Sends `signal` (0: none) and waits for the exit status; the rest of the output is read.
+  // Sends `signal` (0: none) and waits for the exit status (-1 when it does not end in time and
+  // is killed), reading the output meanwhile: a program blocked writing to a full pipe would
+  // never end.
   int Stop(int signal) {
     if (signal) kill(mSpawned.pid, signal);
-    const int status = WaitForExit(mSpawned.pid, kTimeLimit);
+    int status = -1;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(kTimeLimit);
+    for (;;) {
+      int raw = 0;
+      if (waitpid(mSpawned.pid, &raw, WNOHANG) == mSpawned.pid) {
+        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        break;
+      }
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(mSpawned.pid, SIGKILL);
+        waitpid(mSpawned.pid, &raw, 0);
+        break;
+      }
+      pollfd fd{mSpawned.stdoutFd, POLLIN, 0};
+      char buffer[1024];
+      if (poll(&fd, 1, 10) > 0) {
+        const ssize_t n = read(mSpawned.stdoutFd, buffer, sizeof buffer);
+        if (n > 0) mOutput.append(buffer, static_cast<size_t>(n));
+      }
+    }
     mSpawned.pid = -1;
     WaitForOutput("\x01");  // everything up to the end of the output
     return status;
@@ -478,7 +501,8 @@ TEST(EditorSignals, SigintSigtermAndSighupSaveTheState) {
 }
 
 // The X server going away (the session ended, the ssh connection with X forwarding dropped)
-// while the window is open: the settings are saved, and the program ends with status 1.
+// while the window is open: the settings are saved (to the --state file, or the remembered
+// settings with --remember), and the program ends with status 1.
 TEST(LostDisplay, EditorAndLiveSaveTheirSettings) {
   JackTestServer server(kRate, 256);
   ASSERT_TRUE(server.Ready());
@@ -486,22 +510,32 @@ TEST(LostDisplay, EditorAndLiveSaveTheirSettings) {
   WriteWav(dir.File("signal.wav"), TestSignal(1, 3000, kRate));
   const std::vector<std::string> sound{"--gain", "3", "--model", "2"};
   const Channels wanted = Render(dir, dir.File("signal.wav"), sound);
-  for (const std::string command : {"editor", "live"}) {
-    SCOPED_TRACE(command);
+  struct Case {
+    std::vector<std::string> args;
+    std::string saved;
+  };
+  const Case cases[] = {
+      {{"editor", "--state", dir.File("editor.grindl")}, dir.File("editor.grindl")},
+      {{"live", "--state", dir.File("live.grindl"), "--name", UniqueName("Grindl")},
+       dir.File("live.grindl")},
+      {{"live", "--remember", "--name", UniqueName("Grindl")},
+       dir.File("config/grindl/live.settings")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.saved);
     auto display = std::make_unique<VirtualDisplay>();
     ASSERT_FALSE(display->Env().empty());
-    const std::string state = dir.File(command + ".grindl");
-    std::vector<std::string> args{"sh",      "-c", "exec \"$0\" \"$@\" 2>&1", GRINDL_CLI, command,
-                                  "--state", state};
-    if (command == "live") args.insert(args.end(), {"--name", UniqueName("Grindl")});
-    Program program(Concat(args, sound), {server.Env(), display->Env()});
+    Program program(Concat(Concat({"sh", "-c", "exec \"$0\" \"$@\" 2>&1", GRINDL_CLI}, c.args),
+                           sound),
+                    {server.Env(), display->Env(), "XDG_CONFIG_HOME=" + dir.File("config")});
     ASSERT_FALSE(FindWindow(display->Env()).empty());
     display.reset();
     EXPECT_EQ(program.Stop(0), 1);
     EXPECT_NE(program.Output().find("grindl: error: lost the connection to the X display"),
               std::string::npos)
         << program.Output();
-    EXPECT_EQ(Render(dir, dir.File("signal.wav"), {"--state", state}), wanted);
+    EXPECT_EQ(program.Output().find("empty file name"), std::string::npos) << program.Output();
+    EXPECT_EQ(Render(dir, dir.File("signal.wav"), {"--state", c.saved}), wanted);
   }
 }
 
@@ -718,6 +752,96 @@ TEST(LiveLauncher, WithoutAJackServerItStartsAgainThroughPipeWiresJackLibrary) {
   const std::string& output = live.Output();
   EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
   EXPECT_EQ(output.rfind("grindl: error: no JACK server", 0), 0u) << output;
+}
+
+// PipeWire's JACK library may be a link to the plain one (or the loader may ignore
+// LD_LIBRARY_PATH, as for a program given capabilities): the new start then looks just like the
+// first, and must not start again: one line and status 1, not a start after start.
+TEST(LiveLauncher, StartsAgainAtMostOnceWhateverLibraryTheNewStartGets) {
+  Dl_info info{};
+  ASSERT_NE(dladdr(reinterpret_cast<void*>(&jack_client_open), &info), 0);
+  TempDir dir("grindl-live");
+  const std::string lib = dir.File("lib");
+  const std::string pipewire = lib + "/pipewire-0.3/jack";
+  fs::create_directories(pipewire);
+  fs::copy_file(fs::canonical(info.dli_fname), lib + "/libjack.so.0");
+  fs::create_symlink("../../libjack.so.0", pipewire + "/libjack.so.0");
+
+  std::string output;
+  EXPECT_EQ(RunProgram({"sh", "-c", "exec \"$0\" \"$@\" 2>&1", GRINDL_CLI, "live", "--no-window"},
+                       {"JACK_DEFAULT_SERVER=" + UniqueName("nobody-home"), "LD_LIBRARY_PATH=" + lib},
+                       kTimeLimit, &output),
+            1)
+      << output;
+  EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+  EXPECT_EQ(output.rfind("grindl: error: no JACK server", 0), 0u) << output;
+}
+
+// A window property as xprop prints it.
+std::string WindowProperty(const std::string& displayEnv, const std::string& window,
+                           const char* property) {
+  std::string printed;
+  RunProgram({"xprop", "-id", window, property}, {displayEnv}, kTimeLimit, &printed);
+  return printed;
+}
+
+// What a desktop knows the tool's windows by, the editor's, live's and the message window's
+// alike: the class "grindl", "Grindl" (which the desktop entry names as StartupWMClass) and the
+// 128-pixel icon.
+TEST(DesktopWindows, EditorLiveAndMessageWindowsGiveTheirClassAndIcon) {
+  JackTestServer server(kRate, 256);
+  ASSERT_TRUE(server.Ready());
+  VirtualDisplay display;
+  ASSERT_FALSE(display.Env().empty()) << "Xvfb did not start (scripts/install-deps.sh installs it)";
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{GRINDL_CLI, "editor"}, server.Env()},
+      {{GRINDL_CLI, "live", "--name", UniqueName("Grindl")}, server.Env()},
+      {{GRINDL_CLI, "live", "--message-window"},
+       "JACK_DEFAULT_SERVER=" + UniqueName("nobody-home")},
+  };
+  for (const auto& [args, serverEnv] : cases) {
+    SCOPED_TRACE(args[1]);
+    Program program(args, {display.Env(), serverEnv});
+    const std::string window = FindWindow(display.Env());
+    ASSERT_FALSE(window.empty());
+    const std::string windowClass = WindowProperty(display.Env(), window, "WM_CLASS");
+    EXPECT_NE(windowClass.find(" = \"grindl\", \"Grindl\"\n"), std::string::npos) << windowClass;
+    const std::string icon = WindowProperty(display.Env(), window, "_NET_WM_ICON");
+    EXPECT_NE(icon.find("Icon (128 x 128)"), std::string::npos) << icon.substr(0, 200);
+    program.Stop(SIGTERM);
+  }
+}
+
+// The message window closes with Escape, Return or its Close button, not only through the
+// window manager; the tool then ends with status 1.
+TEST(MessageWindow, ClosesWithEscapeReturnOrItsCloseButton) {
+  VirtualDisplay display;
+  ASSERT_FALSE(display.Env().empty()) << "Xvfb did not start (scripts/install-deps.sh installs it)";
+  for (const std::string way : {"Escape", "Return", "Close"}) {
+    SCOPED_TRACE(way);
+    Program live({GRINDL_CLI, "live", "--message-window"},
+                 {display.Env(), "JACK_DEFAULT_SERVER=" + UniqueName("nobody-home")});
+    const std::string window = FindWindow(display.Env());
+    ASSERT_FALSE(window.empty());
+    // The press alone: the window is gone before a release could reach it.
+    std::vector<std::string> xdotool{"xdotool", "keydown", "--window", window, way};
+    if (way == "Close") {
+      // The button's middle: 24 pixels in from the right and bottom edges, 96 x 32 (screen
+      // scale 1 on this display).
+      std::string geometry;
+      RunProgram({"xdotool", "getwindowgeometry", "--shell", window}, {display.Env()}, kTimeLimit,
+                 &geometry);
+      const auto value = [&](const std::string& name) {
+        const size_t at = geometry.find(name + "=");
+        return at == std::string::npos ? 0 : std::stoi(geometry.substr(at + name.size() + 1));
+      };
+      xdotool = {"xdotool", "mousemove", "--window", window,
+                 std::to_string(value("WIDTH") - 24 - 48), std::to_string(value("HEIGHT") - 24 - 16),
+                 "click", "1"};
+    }
+    ASSERT_EQ(RunProgram(xdotool, {display.Env()}, kTimeLimit), 0);
+    EXPECT_EQ(live.Stop(0), 1);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-// Files rendered through the bundle by real hosts (lv2apply from lilv-utils, lv2file) equal
-// `grindl render` with the same settings bit for bit, in 32-bit float, for the stereo and the mono
-// plug-in; lv2file also loads a factory preset by its label, and both set the oversample port.
-// The hosts find the bundle in the build tree through LV2_PATH.
+// Files rendered through the bundle by real hosts (lv2apply from lilv-utils, lv2file, GStreamer's
+// gst-launch-1.0) equal `grindl render` with the same settings bit for bit, in 32-bit float, for
+// the stereo and the mono plug-in; lv2file also loads a factory preset by its label, and both set
+// the oversample port. The hosts find the bundle in the build tree through LV2_PATH.
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <stdlib.h>
@@ -182,6 +182,47 @@ TEST(HostRenderOversampling, HostsRenderAtFourTimes) {
       EXPECT_TRUE(ReadAudio(dir.File(host)).samples == expected)
           << host << " (" << channels << " channels) differs from the plug-in at 4x";
   }
+}
+
+// GStreamer's LV2 element (gst-plugins-bad) runs the stereo plug-in as it comes up: in circuit,
+// sounding like grindl render with its defaults, not passing the input through; set to 0, its
+// footswitch port passes the input. Its oversampling choice names the factors legibly.
+TEST(HostRenderGStreamer, TheElementPlaysThePedalAsItComesUp) {
+  TempDir dir("grindl-lv2");
+  const std::string input = dir.File("in.wav");
+  WriteInput(input, 2);
+  std::string element = grindl_lv2::kStereoUri;
+  std::replace(element.begin(), element.end(), ':', '-');
+  // A registry of the test's own, so that the element is read from this build's bundle.
+  std::vector<std::string> env = LV2Env();
+  env.push_back("GST_REGISTRY=" + dir.File("registry.bin"));
+  const auto gstRender = [&](const std::string& output, const std::vector<std::string>& set) {
+    std::vector<std::string> pipeline{"gst-launch-1.0", "-q",       "filesrc",
+                                      "location=" + input, "!",     "wavparse",
+                                      "!",              "audioconvert", "!",
+                                      element};
+    pipeline.insert(pipeline.end(), set.begin(), set.end());
+    pipeline.insert(pipeline.end(), {"!", "audioconvert", "!", "audio/x-raw,format=F32LE", "!",
+                                     "wavenc", "!", "filesink", "location=" + output});
+    return RunProgram(pipeline, env, kTimeLimit);
+  };
+  ASSERT_EQ(gstRender(dir.File("default.wav"), {}), 0);
+  ASSERT_EQ(gstRender(dir.File("bypassed.wav"), {"enabled=0"}), 0);
+  ASSERT_EQ(RunProgram({GRINDL_CLI, "render", "-q", input, dir.File("render.wav"), "--format",
+                        "float"},
+                       {}, kTimeLimit),
+            0);
+  const Audio in = ReadAudio(input);
+  ASSERT_EQ(in.samples.size(), static_cast<size_t>(2 * kRate * 2));
+  EXPECT_TRUE(ReadAudio(dir.File("default.wav")).samples ==
+              ReadAudio(dir.File("render.wav")).samples)
+      << "the element's defaults do not sound like grindl render's";
+  EXPECT_TRUE(ReadAudio(dir.File("bypassed.wav")).samples == in.samples);
+
+  std::string described;
+  ASSERT_EQ(RunProgram({"gst-inspect-1.0", element}, env, kTimeLimit, &described), 0);
+  for (const char* label : {"(1): 1x (off)", "(2): 2x ", "(4): 4x ", "(8): 8x "})
+    EXPECT_NE(described.find(label), std::string::npos) << label << " in:\n" << described;
 }
 
 }  // namespace

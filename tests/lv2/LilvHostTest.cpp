@@ -324,7 +324,7 @@ TEST_P(LilvHostDescription, PortsMatchThePublishedParameterTable) {
     lilv_node_free(max);
     EXPECT_EQ(lilv_port_has_property(plugin, port, integer), row.integer) << row.name;
     EXPECT_EQ(lilv_port_has_property(plugin, port, enumeration), i == kModel) << row.name;
-    EXPECT_EQ(lilv_port_has_property(plugin, port, toggled), i == kBypass) << row.name;
+    EXPECT_FALSE(lilv_port_has_property(plugin, port, toggled)) << row.name;
   }
   const LilvPort* model = lilv_plugin_get_port_by_index(plugin, kModel);
   LilvScalePoints* points = lilv_port_get_scale_points(plugin, model);
@@ -480,8 +480,8 @@ TEST_P(LilvHostDescription, OversampleAndLatencyPorts) {
         lilv_node_as_string(lilv_scale_point_get_label(point));
   }
   lilv_scale_points_free(points);
-  EXPECT_EQ(labels, (std::map<int, std::string>{
-                        {1, "1\u00d7 (off)"}, {2, "2\u00d7"}, {4, "4\u00d7"}, {8, "8\u00d7"}}));
+  EXPECT_EQ(labels,
+            (std::map<int, std::string>{{1, "1x (off)"}, {2, "2x"}, {4, "4x"}, {8, "8x"}}));
 
   // What hosts look for: the latency port by its designation and by its property.
   EXPECT_TRUE(lilv_plugin_has_latency(plugin));

@@ -1,5 +1,5 @@
 // The pedal panel as a UI in a real host: jalv.gtk3 in an X server of the test's own (Xvfb) with
-// a JACK server of its own (jackd's dummy backend, a unique server name), both started and stopped
+// a JACK server of its own (jackd's dummy backend, a name of the test servers' pool), both started and stopped
 // here. The panel appears embedded in jalv's window, showing the value jalv gave the bass port;
 // a mouse drag on BASS (xdotool) changes the host's bass port, which the test hears: a JACK client
 // of its own feeds jalv a low tone and measures what comes back. jalv also takes the oversample
@@ -14,8 +14,10 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "plugin/Grindl.h"
 #include "plugin/GrindlPresets.h"
 #include "tests/support/DirectRender.h"
+#include "tests/support/JackTestServerName.h"
 #include "tests/support/Subprocess.h"
 #include "tests/support/WaitUntil.h"
 
@@ -208,8 +211,10 @@ class JalvSession {
  public:
   // Empty when all is running, else what failed. `jalvOptions` come before the plug-in's URI;
   // the X server has the DPI `dpi` (Xft.dpi) from the start.
-  std::string Start(const std::vector<std::string>& jalvOptions, int dpi = 96) {
-    mDisplay = std::make_unique<VirtualDisplay>();
+  // `gdkScale` > 0 sets GDK_SCALE (GNOME-style scaling) for jalv; `screen` is Xvfb's.
+  std::string Start(const std::vector<std::string>& jalvOptions, int dpi = 96, int gdkScale = 0,
+                    const std::string& screen = "1280x1024x24") {
+    mDisplay = std::make_unique<VirtualDisplay>(screen);
     if (mDisplay->Name().empty()) return "Xvfb did not start";
     // X errors (a window that goes away while we look) are failures to retry, not the end of
     // the test program.
@@ -225,15 +230,17 @@ class JalvSession {
                     static_cast<int>(resources.size()));
     XSync(mX, False);
     const std::string id = std::to_string(getpid()) + "_" + std::to_string(++sSessions);
-    const std::string server = "grindl-lv2-ui-" + id;
+    const std::string& server = mServerName.Get();
+    if (server.empty()) return "no JACK server name came free";
     const std::string jalvName = "grindl_jalv_" + id;
     mJalvName = jalvName;
     mEnv = {mDisplay->Env(), "LV2_PATH=" GRINDL_LV2_DIR, "JACK_DEFAULT_SERVER=" + server};
+    if (gdkScale > 0) mEnv.push_back("GDK_SCALE=" + std::to_string(gdkScale));
 
     // Not real-time: test machines give no real-time scheduling.
     mJackd = std::make_unique<ChildProcess>(Quietly({"jackd", "--no-realtime", "--name", server,
                                                      "-d", "dummy", "-r", "48000", "-p", "1024"}),
-                                            mEnv);
+                                            mEnv, std::vector<int>{mServerName.Descriptor()});
     if (!WaitUntil(
             [&] {
               if (!mProbe || !mProbe->Client()) mProbe = std::make_unique<Probe>(server);
@@ -308,6 +315,18 @@ class JalvSession {
     XGetWindowAttributes(mX, mPanel, &attributes);
     return attributes;
   }
+  // The window jalv holds the panel in (the panel's parent).
+  XWindowAttributes HolderAttributes() const {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    XWindowAttributes attributes{};
+    if (!XQueryTree(mX, mPanel, &root, &parent, &children, &count)) return attributes;
+    if (children) XFree(children);
+    XGetWindowAttributes(mX, parent, &attributes);
+    return attributes;
+  }
 
   // How much of `region` of `panel` a capture of jalv's window shows where the UI's window is.
   double Shows(cairo_surface_t* shot, const ReferencePanel& panel, const PixelRect& region) const {
@@ -335,6 +354,7 @@ class JalvSession {
 
  private:
   static inline int sSessions = 0;
+  JackTestServerName mServerName;  // held until the server has gone
   std::unique_ptr<VirtualDisplay> mDisplay;
   std::unique_ptr<ChildProcess> mJackd;
   std::unique_ptr<ChildProcess> mJalv;
@@ -491,61 +511,98 @@ TEST(LV2UiInJalv, JalvPassesTheOversamplingLatencyToJack) {
       << " (playback) frames through jalv, not " << expected;
 }
 
-// High DPI: the panel tells the host its size at the scale it draws, and the host's window shows
-// all of it. At 192 DPI (screen scale 2) the panel is 898 x 948 pixels (449 x 474 at its draw
-// scale 1.1, doubled). At 240 DPI (2.5) it would be 1185 pixels tall on this 1024-pixel screen,
-// so it takes the largest draw scale at which it fits: a little under 1024 pixels tall, the
-// panel's proportions kept.
-TEST(LV2UiInJalv, AtHighDpiTheHostsWindowShowsTheWholePanel) {
+// One scale, never two: whatever says the desktop is scaled (Xft.dpi, GTK's GDK_SCALE, or both,
+// as a 200 % desktop sets them), the panel draws at that scale once and fills the window jalv
+// holds it in exactly. At 2x the panel is 898 x 948 pixels (449 x 474 at its draw scale 1.1,
+// doubled), at 144 DPI 673 x 711, on a screen large enough for it. Its bottom-right quarter is drawn (the panel's dark grey and
+// lighter lower part, not an empty window's black).
+struct ScaleCase {
+  const char* name;
+  int dpi;
+  int gdkScale;  // 0: GDK_SCALE unset
+  int width;
+  int height;
+};
+
+void PrintTo(const ScaleCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class LV2UiScale : public ::testing::TestWithParam<ScaleCase> {};
+
+TEST_P(LV2UiScale, ThePanelDrawsAtTheDesktopsScaleOnceAndFillsJalvsWindow) {
   if (JalvCannotLoadOurModules())
     GTEST_SKIP() << "sanitizer build: jalv.gtk3 cannot load the instrumented modules";
-  constexpr int kScreenHeight = 1024;  // VirtualDisplay's screen
-  for (const int dpi : {192, 240}) {
-    JalvSession session;
-    ASSERT_EQ(session.Start({}, dpi), "") << dpi;
-    const auto panelReady = [&] {
-      const XWindowAttributes panel = session.PanelAttributes();
-      if (dpi == 192) return panel.width == 898 && panel.height == 948;
-      return panel.height <= kScreenHeight && panel.height >= kScreenHeight - 30;
-    };
-    EXPECT_TRUE(WaitUntil(panelReady, 10.0))
-        << dpi << " DPI: the panel is " << session.PanelAttributes().width << " x "
-        << session.PanelAttributes().height;
+  const ScaleCase& c = GetParam();
+  JalvSession session;
+  // The screen of a desktop scaled to 200 %, where the panel fits at any of these scales.
+  ASSERT_EQ(session.Start({}, c.dpi, c.gdkScale, "3840x2160x24"), "");
+  const auto fills = [&] {
     const XWindowAttributes panel = session.PanelAttributes();
-    EXPECT_NEAR(panel.width, panel.height * 409.0 / 431.0, 6.0) << dpi;
-    // jalv's window grows to hold the whole panel (it shows the top-left part of a larger one
-    // when the size it is told lags behind).
-    const auto wholePanelShows = [&] {
+    const XWindowAttributes holder = session.HolderAttributes();
+    return panel.width == c.width && panel.height == c.height && holder.width == c.width &&
+           holder.height == c.height;
+  };
+  EXPECT_TRUE(WaitUntil(fills, 10.0))
+      << "the panel is " << session.PanelAttributes().width << " x "
+      << session.PanelAttributes().height << " in a window of "
+      << session.HolderAttributes().width << " x " << session.HolderAttributes().height;
+  const XWindowAttributes panel = session.PanelAttributes();
+  const std::string picture = std::string("jalv-gtk3-") + c.name + ".png";
+  double drawn = 0.0;
+  WaitUntil(
+      [&] {
+        const auto shot = CaptureWindow(session.X(), session.TopLevel());
+        if (!shot) return false;
+        cairo_surface_write_to_png(shot.get(), picture.c_str());
+        const auto [x, y] = session.PanelCorner();
+        const unsigned char* data = cairo_image_surface_get_data(shot.get());
+        const int stride = cairo_image_surface_get_stride(shot.get());
+        if (cairo_image_surface_get_height(shot.get()) < y + panel.height) return false;
+        long lit = 0;
+        long all = 0;
+        for (int row = y + panel.height / 2; row < y + panel.height; ++row)
+          for (int col = x + panel.width / 2; col < x + panel.width; ++col, ++all) {
+            const unsigned char* pixel = data + row * stride + col * 4;
+            lit += (pixel[0] > 24 || pixel[1] > 24 || pixel[2] > 24) ? 1 : 0;
+          }
+        drawn = all ? static_cast<double>(lit) / static_cast<double>(all) : 0.0;
+        return drawn > 0.9;
+      },
+      10.0);
+  EXPECT_GT(drawn, 0.9) << picture << ": the panel's bottom-right quarter is not drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, LV2UiScale,
+                         ::testing::Values(ScaleCase{"Xft192", 192, 0, 898, 948},
+                                           ScaleCase{"GdkScale2", 96, 2, 898, 948},
+                                           ScaleCase{"Xft192GdkScale2", 192, 2, 898, 948},
+                                           ScaleCase{"Xft144", 144, 0, 673, 711}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// A panel too large for the screen at its scale takes the largest draw scale at which jalv's
+// whole window, its menu bar included, stays on the screen: at 288 DPI on a 1024 x 768 screen,
+// and at 240 DPI on a 1280 x 1024 one. The panel keeps its proportions.
+TEST(LV2UiInJalv, AtHighDpiJalvsWholeWindowStaysOnTheScreen) {
+  if (JalvCannotLoadOurModules())
+    GTEST_SKIP() << "sanitizer build: jalv.gtk3 cannot load the instrumented modules";
+  const std::tuple<int, std::string, int> cases[] = {{288, "1024x768x24", 768},
+                                                     {240, "1280x1024x24", 1024}};
+  for (const auto& [dpi, screen, screenHeight] : cases) {
+    SCOPED_TRACE(dpi);
+    JalvSession session;
+    ASSERT_EQ(session.Start({}, dpi, 0, screen), "");
+    const auto onScreen = [&, screenHeight = screenHeight] {
       XWindowAttributes top{};
       XGetWindowAttributes(session.X(), session.TopLevel(), &top);
       const auto [x, y] = session.PanelCorner();
-      return top.width >= x + panel.width && top.height >= y + panel.height;
+      const XWindowAttributes panel = session.PanelAttributes();
+      return panel.height > screenHeight / 2 && top.height >= y + panel.height &&
+             top.y + top.height <= screenHeight;
     };
-    EXPECT_TRUE(WaitUntil(wholePanelShows, 10.0)) << dpi;
-    if (dpi != 192) continue;  // at 240 DPI jalv's menu bar pushes its window past the screen
-    // And the panel is drawn to its bottom-right corner: there the screenshot shows the panel's
-    // dark grey and lighter lower part, not the black of an empty window.
-    double drawn = 0.0;
-    WaitUntil(
-        [&] {
-          const auto shot = CaptureWindow(session.X(), session.TopLevel());
-          if (!shot) return false;
-          cairo_surface_write_to_png(shot.get(), "jalv-gtk3-192dpi.png");
-          const auto [x, y] = session.PanelCorner();
-          const unsigned char* data = cairo_image_surface_get_data(shot.get());
-          const int stride = cairo_image_surface_get_stride(shot.get());
-          long lit = 0;
-          long all = 0;
-          for (int row = y + panel.height / 2; row < y + panel.height; ++row)
-            for (int col = x + panel.width / 2; col < x + panel.width; ++col, ++all) {
-              const unsigned char* pixel = data + row * stride + col * 4;
-              lit += (pixel[0] > 24 || pixel[1] > 24 || pixel[2] > 24) ? 1 : 0;
-            }
-          drawn = all ? static_cast<double>(lit) / static_cast<double>(all) : 0.0;
-          return drawn > 0.9;
-        },
-        10.0);
-    EXPECT_GT(drawn, 0.9) << "jalv-gtk3-192dpi.png: the panel's bottom-right quarter is not drawn";
+    EXPECT_TRUE(WaitUntil(onScreen, 10.0));
+    const XWindowAttributes panel = session.PanelAttributes();
+    EXPECT_NEAR(panel.width, panel.height * 409.0 / 431.0, 6.0);
   }
 }
 

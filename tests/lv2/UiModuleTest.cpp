@@ -34,6 +34,7 @@
 namespace {
 
 // An X server of the test's own, with a connection to it; the UI opens its own connection too.
+// Its screen holds the panel at twice its size with room for a host's menu and title bars.
 class XServer {
  public:
   XServer() {
@@ -49,7 +50,7 @@ class XServer {
   Display* Get() const { return mDisplay; }
 
  private:
-  VirtualDisplay mServer;
+  VirtualDisplay mServer{"1920x1200x24"};
   Display* mDisplay = nullptr;
 };
 

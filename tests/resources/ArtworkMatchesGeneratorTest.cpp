@@ -37,10 +37,10 @@ TEST_P(ArtworkMatchesGenerator, SamePixels) {
 
 INSTANTIATE_TEST_SUITE_P(Pictures, ArtworkMatchesGenerator,
                          testing::Values("BG@2X.PNG", "KNOB@2X.PNG", "MODEL@2X.PNG",
-                                         "BYPASS@2X.PNG"),
+                                         "BYPASS@2X.PNG", "ICON.PNG"),
                          [](const testing::TestParamInfo<const char*>& param) {
                            std::string n = param.param;
-                           return n.substr(0, n.find('@'));
+                           return n.substr(0, n.find_first_of("@."));
                          });
 
 }  // namespace

@@ -19,12 +19,14 @@ struct ExpectedPicture {
   int height;
 };
 
-// Stored names, pixel sizes: every picture is at twice the editor's resolution.
+// Stored names, pixel sizes: every panel picture is at twice the editor's resolution; the
+// windows' icon is 128 pixels square.
 const ExpectedPicture kPictures[] = {
     {"\"BG@2X.PNG\"", 818, 863},
     {"\"KNOB@2X.PNG\"", 158, 9638},
     {"\"MODEL@2X.PNG\"", 158, 790},
     {"\"BYPASS@2X.PNG\"", 220, 308},
+    {"\"ICON.PNG\"", 128, 128},
 };
 
 class EmbeddedPicture : public testing::TestWithParam<ExpectedPicture> {};
@@ -54,10 +56,10 @@ TEST_P(EmbeddedPicture, IsAnRgbaPngOfTheExactSize) {
 INSTANTIATE_TEST_SUITE_P(Pictures, EmbeddedPicture, testing::ValuesIn(kPictures),
                          [](const testing::TestParamInfo<ExpectedPicture>& param) {
                            const std::string name = param.param.storedName;
-                           return name.substr(1, name.find('@') - 1);
+                           return name.substr(1, name.find_first_of("@.") - 1);
                          });
 
-TEST(EmbeddedResources, HoldsExactlyTheFourPicturesAndTheFont) {
+TEST(EmbeddedResources, HoldsExactlyThePicturesTheIconAndTheFont) {
   std::set<std::string> seen;
   for (const EmbeddedResource& resource : EmbeddedResources()) {
     seen.insert(std::string(resource.storedName) + " " + std::string(resource.type));
@@ -65,9 +67,9 @@ TEST(EmbeddedResources, HoldsExactlyTheFourPicturesAndTheFont) {
   }
   const std::set<std::string> expected = {"\"BG@2X.PNG\" PNG", "\"KNOB@2X.PNG\" PNG",
                                           "\"MODEL@2X.PNG\" PNG", "\"BYPASS@2X.PNG\" PNG",
-                                          "\"ROBOTO-REGULAR.TTF\" TTF"};
+                                          "\"ICON.PNG\" PNG",     "\"ROBOTO-REGULAR.TTF\" TTF"};
   EXPECT_EQ(seen, expected);
-  EXPECT_EQ(EmbeddedResources().size(), 5u);
+  EXPECT_EQ(EmbeddedResources().size(), 6u);
 }
 
 TEST(EmbeddedResources, FontIsRobotoRegular) {

@@ -14,7 +14,7 @@
 extern char** environ;
 
 Spawned Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-              bool captureStdout) {
+              bool captureStdout, const std::vector<int>& inherit) {
   std::vector<std::string> environment;
   for (char** e = environ; *e; ++e) {
     const std::string entry(*e);
@@ -40,6 +40,8 @@ Spawned Spawn(const std::vector<std::string>& argv, const std::vector<std::strin
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
   }
+  // Onto itself: clears close-on-exec in the child only.
+  for (const int fd : inherit) posix_spawn_file_actions_adddup2(&actions, fd, fd);
   Spawned spawned;
   if (posix_spawnp(&spawned.pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
     spawned.pid = -1;
@@ -130,8 +132,8 @@ std::vector<std::string> Quietly(std::vector<std::string> argv) {
 }
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv,
-                           const std::vector<std::string>& env)
-    : mPid(Spawn(argv, env).pid) {}
+                           const std::vector<std::string>& env, const std::vector<int>& inherit)
+    : mPid(Spawn(argv, env, false, inherit).pid) {}
 
 ChildProcess::~ChildProcess() {
   if (mPid > 0) {

@@ -15,9 +15,10 @@ struct Spawned {
 };
 
 // Starts `argv` with `env` ("NAME=value") added to this process's environment. Descriptors
-// without close-on-exec stay open in the child. pid -1 when it cannot start.
+// without close-on-exec stay open in the child, and so do those in `inherit`. pid -1 when it
+// cannot start.
 Spawned Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-              bool captureStdout = false);
+              bool captureStdout = false, const std::vector<int>& inherit = {});
 // Waits up to `seconds` for the program to end; its exit status, or -1 (after killing it) when
 // it did not end in time or ended by a signal.
 int WaitForExit(pid_t pid, double seconds);
@@ -36,7 +37,8 @@ std::vector<std::string> Quietly(std::vector<std::string> argv);
 // A program started by a test and ended by it when the object goes (SIGTERM, then a bounded wait).
 class ChildProcess {
  public:
-  ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env);
+  ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+               const std::vector<int>& inherit = {});
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;

@@ -64,8 +64,8 @@ TEST(WindowsResources, MissesAreMisses) {
   EXPECT_FALSE(LocateScaledResource("LOGO.png", 1).has_value());
 }
 
-TEST(WindowsResources, TableListsTheFiveOnce) {
-  EXPECT_EQ(EmbeddedResources().size(), 5u);
+TEST(WindowsResources, TableListsTheSixOnce) {
+  EXPECT_EQ(EmbeddedResources().size(), 6u);  // four pictures, the windows' icon, the font
 }
 
 }  // namespace

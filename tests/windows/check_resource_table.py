@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Checks the resource table of the Windows library: exactly the four pictures and the font,
-under their quoted upper-case names and types PNG and TTF, each holding its file's bytes.
+"""Checks the resource table of the Windows library: exactly the four pictures, the icon and the
+font, under their quoted upper-case names and types PNG and TTF, each holding its file's bytes.
 
 Usage: check_resource_table.py GRINDL_DLL RESOURCES_DIR
 The table is read with MinGW's windres, which writes it out in the .res format."""
@@ -16,6 +16,7 @@ EXPECTED = {
     ('"KNOB@2X.PNG"', "PNG"): "KNOB@2X.PNG",
     ('"MODEL@2X.PNG"', "PNG"): "MODEL@2X.PNG",
     ('"BYPASS@2X.PNG"', "PNG"): "BYPASS@2X.PNG",
+    ('"ICON.PNG"', "PNG"): "ICON.PNG",
     ('"ROBOTO-REGULAR.TTF"', "TTF"): "ROBOTO-REGULAR.TTF",
 }
 

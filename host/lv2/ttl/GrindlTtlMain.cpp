@@ -113,9 +113,12 @@ void WriteControlPort(std::ostream& out, int index) {
         WriteScalePoint(out, row.valueNames[n], static_cast<int>(row.minValue) + static_cast<int>(n));
       break;
     case EParamKind::Switch:
-      // The host's bypass switch; the LV2 layer cross-fades its changes, as LV2 asks.
+      // The host's bypass switch; the LV2 layer cross-fades its changes, as LV2 asks. Not
+      // lv2:toggled: GStreamer's LV2 element makes a toggled port a boolean that starts false
+      // whatever its default, so pipelines would pass their input through; its two scale points
+      // make it a two-way choice there and in generic host panels.
       out << "        lv2:designation lv2:enabled ;\n"
-          << "        lv2:portProperty lv2:integer , lv2:toggled ;\n";
+          << "        lv2:portProperty lv2:integer ;\n";
       for (int value = 0; value < 2; ++value)
         WriteScalePoint(out, kFootswitchLabels[static_cast<size_t>(value)], value);
       break;
@@ -168,9 +171,9 @@ void WriteOversamplePort(std::ostream& out, int index) {
       << "        lv2:maximum " << last << " ;\n"
       << "        lv2:portProperty lv2:integer , lv2:enumeration , pprops:notAutomatic , "
          "pprops:causesArtifacts ;\n";
-  // "1× (off)", "2×", ...
+  // "1x (off)", "2x", ...: plain ASCII, as GStreamer's LV2 element garbles other labels.
   for (const int factor : Oversampler::kFactors)
-    WriteScalePoint(out, std::to_string(factor) + "\u00d7" + (factor == 1 ? " (off)" : ""), factor);
+    WriteScalePoint(out, std::to_string(factor) + "x" + (factor == 1 ? " (off)" : ""), factor);
   out << "    ]";
 }
 
