@@ -95,6 +95,7 @@ void AddEditorCommand(CLI::App& app) {
   auto options = std::make_shared<EditorOptions>();
   CLI::App* editor = app.add_subcommand(
       "editor", "Open the pedal's editor in a window; with --state, edits are saved on close");
+  SetUsage(*editor, {"[OPTIONS]"});
   SetExamples(*editor, {
       {"Open the panel at a factory preset:", "grindl editor --preset lead"},
       {"Open the panel on a settings file, which keeps what you turn:",

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/Commands.h"
+#include "cli/HelpFormat.h"
 #include "cli/UsageErrors.h"
 #include "cli/win/CommandsWin.h"
 #include "plugin/GrindlVersion.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   PrepareWindowsConsole();
   CLI::App app{"grindl - a stereo drive pedal with five clipping models"};
   app.name("grindl");
+  SetUsage(app, {"[OPTIONS] SUBCOMMAND ..."});
   app.require_subcommand(1);
   // CLI11 reads "/x" as an option on Windows by default; here it is a path, as on Linux.
   app.allow_windows_style_options(false);

@@ -60,6 +60,7 @@ void AddRenderCommand(CLI::App& app) {
   auto options = std::make_shared<RenderOptions>();
   CLI::App* cmd = app.add_subcommand(
       "render", "Run a WAV file (mono or stereo, at its own rate) through the pedal");
+  SetUsage(*cmd, {"[OPTIONS] INPUT OUTPUT"});
   SetExamples(*cmd, {
       {"Render a file with a factory preset, a little more drive on top:",
        "grindl render --preset crunch --drive 6 riff.wav crunch.wav"},
