@@ -306,10 +306,10 @@ void AddPlotCommand(CLI::App& app) {
       ->check(OneOf({"curves", "response", "spectrum"}, "a picture kind"));
   plot->add_option("OUTPUT", options->output, "PNG file to write")->required();
   plot->add_option("--width", options->width, "Picture width in pixels, 600 to 4000 (default 1100)")
-      ->check(WholeNumberIn(600, 4000));
+      ->transform(WholeNumberIn(600, 4000));
   plot->add_option("--height", options->height,
                    "Picture height in pixels, 400 to 4000 (default 640)")
-      ->check(WholeNumberIn(400, 4000));
+      ->transform(WholeNumberIn(400, 4000));
   plot->add_option("--model", options->model,
                    "spectrum: clipping model, 0 to 4 or a name: TAVIK, BORGUL, HALVERDUN, MOSSEL, "
                    "KREVO (default KREVO)")
@@ -326,13 +326,13 @@ void AddPlotCommand(CLI::App& app) {
   plot->add_option("--freq", options->frequency,
                    "spectrum: sine frequency in whole Hz, 20 to 20000 (default 997); one that "
                    "shares no factor with 48000 (like 997) puts every alias between the harmonics")
-      ->check(WholeNumberIn(20, 20000));
+      ->transform(WholeNumberIn(20, 20000));
   std::vector<std::string> factors;
   for (const int factor : Oversampler::kFactors) factors.push_back(std::to_string(factor));
   plot->add_option("--oversample", options->oversample,
                    "spectrum: oversampling factor of the clip stage, " + OversampleFactorList() +
                        " (default 1)")
-      ->check(WholeNumberIn(Oversampler::kFactors.front(), Oversampler::kFactors.back()))
+      ->transform(WholeNumberIn(Oversampler::kFactors.front(), Oversampler::kFactors.back()))
       ->check(OneOf(factors, "an oversampling factor"));
   plot->add_flag("-q,--quiet", options->quiet, "Print nothing but warnings and errors");
   plot->callback([options] { RunPlot(*options); });

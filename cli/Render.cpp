@@ -92,8 +92,14 @@ std::string FormatsHeldBy(int major, const SF_INFO& in) {
     SF_INFO probe{};
     probe.channels = in.channels;
     probe.samplerate = in.samplerate;
-    probe.format = major | SubtypeForName(name);
-    if (sf_format_check(&probe)) held += (held.empty() ? "" : ", ") + name;
+    const int subtype = SubtypeForName(name);
+    probe.format = major | subtype;
+    bool fits = sf_format_check(&probe) != 0;
+    if (!fits && subtype == SF_FORMAT_PCM_S8) {  // stored unsigned where signed does not fit
+      probe.format = major | SF_FORMAT_PCM_U8;
+      fits = sf_format_check(&probe) != 0;
+    }
+    if (fits) held += (held.empty() ? "" : ", ") + name;
     start = end + 2;
   }
   return held;

@@ -233,7 +233,7 @@ void AddRenderCommand(CLI::App& app) {
   cmd->add_option("--block", options->settings.blockFrames,
                   "Frames per processing block, as a host would send them (default 512)")
       ->type_name("N")
-      ->check(WholeNumberIn(1, kMaxBlockFrames));
+      ->transform(WholeNumberIn(1, kMaxBlockFrames));
   cmd->add_option("--format", options->settings.format,
                   std::string("Output sample format: ") + FormatNames() +
                       " (default float where the file type allows it, else the input's)")
@@ -253,7 +253,7 @@ void AddRenderCommand(CLI::App& app) {
   cmd->add_option("--jobs", options->jobs,
                   "Files rendered at once with --out-dir (default: one per core)")
       ->type_name("N")
-      ->check(WholeNumberIn(std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+      ->transform(WholeNumberIn(std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
   cmd->add_flag("-q,--quiet", options->quiet, "No progress bar and no summary");
   cmd->callback([options] { Run(*options); });
 }

@@ -9,8 +9,9 @@
 #include <vector>
 
 // A whole number from `min` to `max`, written any way a number may be ("1e3" is 1000, "997.5"
-// is not whole). Rewrites the value as plain digits for the parser to convert. The parser names
-// the option in front of the reason: "--jobs: 'abc' is not a whole number".
+// is not whole). Rewrites the value as plain digits for the parser to convert, so it is given
+// with transform(), not check(). The parser names the option in front of the reason: "--jobs:
+// 'abc' is not a whole number".
 CLI::Validator WholeNumberIn(long long min, long long max);
 // A finite number from `min` to `max` ("'nan' is not a number", "'5' is outside 20 to 20000").
 CLI::Validator NumberIn(double min, double max);

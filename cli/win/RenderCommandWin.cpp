@@ -82,7 +82,7 @@ void AddRenderCommand(CLI::App& app) {
   cmd->add_option("--block", options->settings.blockFrames,
                   "Frames per processing block, as a host would send them (default 512)")
       ->type_name("N")
-      ->check(WholeNumberIn(1, kMaxBlockFrames));
+      ->transform(WholeNumberIn(1, kMaxBlockFrames));
   cmd->add_option("--format", options->settings.format,
                   std::string("Output sample format: ") + WavFormatNames() + " (default float)")
       ->type_name("NAME");

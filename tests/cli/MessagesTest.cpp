@@ -59,9 +59,10 @@ TEST(GrindlMessages, OneLineNamingTheFile) {
       const ToolResult r = dir.RunHere(c.args, "DISPLAY= ");
       const std::string line = r.err.substr(0, r.err.find('\n')).substr(std::string("grindl: error: ").size());
       size_t count = 0;
+      // As a path: after a quote or a slash ("it is a folder" is no mention of 'folder').
       for (size_t at = line.find(refusal.file); at != std::string::npos;
            at = line.find(refusal.file, at + 1))
-        ++count;
+        if (at > 0 && (line[at - 1] == '\'' || line[at - 1] == '/')) ++count;
       EXPECT_EQ(count, 1u) << line;
     }
   }

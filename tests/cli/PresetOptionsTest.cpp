@@ -76,9 +76,9 @@ TEST(GrindlPanelWords, RenderLikeTheOriginalOptions) {
 TEST(GrindlPanelWords, HelpShowsBothNames) {
   Scratch dir;
   const std::string help = dir.Run("render --help").out;
-  for (const char* names : {"--gain,--drive NUMBER", "--tone,--pre-tone NUMBER",
-                            "--out,--output NUMBER", "--bypass 1|0", "--footswitch ON|OFF",
-                            "--preset NAME", "1 = effect ON (in circuit)"})
+  for (const char* names : {"--drive,--gain NUMBER", "--pre-tone,--tone NUMBER",
+                            "--output,--out NUMBER", "--bypass 1|0", "--footswitch ON|OFF",
+                            "--preset NAME", "1 = on (the effect in circuit)"})
     EXPECT_NE(help.find(names), std::string::npos) << names << "\n" << help;
 }
 

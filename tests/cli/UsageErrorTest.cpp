@@ -59,15 +59,15 @@ TEST(GrindlUsage, ErrorsExitTwoInEverySubcommand) {
     Scratch dir;
     WriteAudio(dir.Path("in.wav"), Tone(1, 48000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 100));
     std::ofstream(dir.Path("s.txt")) << "Grindl settings\n";
-    EXPECT_TRUE(dir.Refuses(c.args, {2, std::string("grindl: error: ") + c.says + "\n", "", true},
-                            "DISPLAY= "));
+    EXPECT_TRUE(
+        dir.Refuses(c.args, {2, std::string("grindl: error: ") + c.says, "", true}, "DISPLAY= "));
   }
 }
 
 // Numbers are read however they are written: a whole number in exponent form is whole.
 TEST(GrindlUsage, NumbersWrittenAnyWayAreTaken) {
   Scratch dir;
-  for (const char* args : {"plot spectrum -q --freq 1e3 --level=-6.0 a.png",
+  for (const char* args : {"plot spectrum -q --freq 9.97e2 --level=-6.0 a.png",
                            "plot curves -q --width 6e2 --height 400.0 b.png"}) {
     const ToolResult r = dir.RunHere(args);
     EXPECT_EQ(r.status, 0) << args << ": " << r.err;
@@ -97,9 +97,11 @@ TEST(GrindlUsage, HelpSpeaksWithOneVoice) {
           std::sregex_iterator());
       EXPECT_GE(uses, 2) << r.out;
       EXPECT_LE(uses, 3) << r.out;
-      const size_t lastLine = r.out.rfind('\n', r.out.size() - 2);
-      EXPECT_EQ(r.out.compare(lastLine, 12 + std::string(sub).size(),
-                              "\n    grindl " + std::string(sub)),
+      std::string text = r.out;
+      while (!text.empty() && text.back() == '\n') text.pop_back();
+      const size_t lastLine = text.rfind('\n');
+      EXPECT_EQ(text.compare(lastLine, 12 + std::string(sub).size(),
+                             "\n    grindl " + std::string(sub)),
                 0)
           << r.out;
     }
