@@ -15,6 +15,7 @@
 #include "cli/FileUtil.h"
 #include "cli/HelpFormat.h"
 #include "cli/ParamOptions.h"
+#include "cli/UsageErrors.h"
 #include "cli/Render.h"
 #include "cli/RiffSynth.h"
 #include "cli/SoundFile.h"
@@ -145,11 +146,17 @@ void AddDemoCommand(CLI::App& app) {
   CLI::App* cmd = app.add_subcommand(
       "demo", "Render a synthesised guitar riff through each of the five models into WAV files");
   SetUsage(*cmd, {"[OPTIONS] [DIR]"});
+  SetExamples(*cmd, {
+      {"Write the riff and the five models into the folder demo:",
+       "grindl demo"},
+      {"The same, harder driven, into another folder:",
+       "grindl demo --drive 8 loud-demo"}
+  });
   cmd->add_option("DIR", options->folder,
                   "Folder for input.wav and the five results (default demo)");
   cmd->add_option(ParamOptionNames(kGain), options->gain,
                   "DRIVE knob for every model, 0 to 10 (default 5)")
-      ->check(CLI::Range(0.0, 10.0));
+      ->check(NumberIn(0.0, 10.0));
   cmd->add_flag("-q,--quiet", options->quiet, "Print nothing");
   cmd->callback([options] { Run(*options); });
 }

@@ -283,12 +283,17 @@ void Describe(const std::string& requestedPath, bool json) {
   // A name without a slash means a file here, as for any other file the tool reads; the loader
   // alone would look it up on the library search path.
   if (path.find_first_of(kPathSeparators) == std::string::npos) path = "./" + path;
-  std::error_code missing;
-  if (!std::filesystem::exists(path, missing))
-    throw CommandError("cannot load module '" + requestedPath + "': no such file");
-  std::string error;
-  const auto module = AAX_CHostModule::Load(path, &error);
-  if (!module) throw CommandError(error);
+  // Only a regular file is handed to the loader: opening a FIFO would wait for a writer forever.
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  const std::string cannot = "cannot load module '" + requestedPath + "': ";
+  if (!std::filesystem::exists(status)) throw CommandError(cannot + "no such file");
+  if (std::filesystem::is_directory(status)) throw CommandError(cannot + "it is a folder");
+  if (!std::filesystem::is_regular_file(status))
+    throw CommandError(cannot + "not a regular file");
+  std::string loadError;
+  const auto module = AAX_CHostModule::Load(path, &loadError);
+  if (!module) throw CommandError(loadError);
 
   std::vector<std::unique_ptr<AAX_CHostEffect>> instances;
   {
@@ -321,6 +326,12 @@ void AddDescribeCommand(CLI::App& app) {
   static std::string module;
   static bool json = false;
   SetUsage(*describe, {"[OPTIONS] [MODULE]"});
+  SetExamples(*describe, {
+      {"Describe the plug-in module installed beside grindl:",
+       "grindl describe"},
+      {"The same as JSON, for a script to read:",
+       "grindl describe --json > grindl.json"}
+  });
   describe->add_option("MODULE", module,
                        std::string("Module to load (default: the ") + ModuleFileName() +
                            " built or installed with grindl)");

@@ -204,7 +204,10 @@ void CheckStateFileWritable(const std::string& path) {
   const fs::path given(ResolveDestination(path));
   const fs::path folder = given.has_parent_path() ? given.parent_path() : fs::path(".");
   if (!fs::is_directory(folder, error))
-    throw CommandError(what + " '" + path + "': folder '" + folder.string() + "' does not exist");
+    throw CommandError(what + " '" + path + "': " +
+                       (fs::exists(folder, error) ? "'" + folder.string() + "' is not a folder"
+                                                  : "folder '" + folder.string() +
+                                                        "' does not exist"));
   if (access(folder.c_str(), W_OK) != 0)
     throw CommandError(what + " '" + path + "': " + std::strerror(errno));
 }

@@ -54,3 +54,13 @@ std::string UsageText(const CLI::App& command) {
     text += (text.empty() ? "Usage: " : "       ") + name + (form.empty() ? "" : " ") + form + "\n";
   return text;
 }
+
+void SetExamples(CLI::App& command, std::initializer_list<HelpExample> examples) {
+  std::string text = "Examples:\n";
+  for (const HelpExample& example : examples)
+    text += std::string(text.size() > 10 ? "\n" : "") + "  " + example.what + "\n    " +
+            example.command + "\n";
+  // After any closing notes the command has.
+  const std::string notes = command.get_footer();
+  command.footer(notes.empty() ? text : notes + "\n" + text);
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,3 +16,11 @@ std::shared_ptr<CLI::Formatter> MakeHelpFormatter();
 void SetUsage(const CLI::App& command, std::vector<std::string> forms);
 // "Usage: grindl render [OPTIONS] INPUT OUTPUT\n       grindl render ...\n", as the help shows it.
 std::string UsageText(const CLI::App& command);
+
+struct HelpExample {
+  const char* what;     // "Render a file with a factory preset:"
+  const char* command;  // "grindl render --preset crunch riff.wav crunch.wav"
+};
+// Ends the command's help with its examples, laid out as the tool's own help lays out its own;
+// after the closing notes of its footer, which must be set first.
+void SetExamples(CLI::App& command, std::initializer_list<HelpExample> examples);

@@ -46,13 +46,13 @@ void PrintInfo() {
   std::printf("ids: plug-in %s, maker %s; channels: mono and stereo; latency: %d samples\n\n",
               FourChars(plug->GetUniqueID()).c_str(), FourChars(plug->GetMfrID()).c_str(),
               plug->GetLatency());
-  std::printf("%-3s %-7s %-11s %-8s %-8s %-5s %s\n", "#", "name", "range", "default", "shape",
+  std::printf("%-3s %-10s %-11s %-8s %-8s %-5s %s\n", "#", "name", "range", "default", "shape",
               "step", "shown as");
   for (int i = 0; i < plug->NParams(); ++i) {
     const IParam& p = *plug->GetParam(i);
     char range[32];
     std::snprintf(range, sizeof range, "%g .. %g", p.GetMin(), p.GetMax());
-    std::printf("%-3d %-7s %-11s %-8g %-8s %-5g %s", i, p.GetName(), range, p.GetDefault(),
+    std::printf("%-3d %-10s %-11s %-8g %-8s %-5g %s", i, ParamTitle(i).c_str(), range, p.GetDefault(),
                 ShapeText(p).c_str(), p.GetStep(), p.GetDisplay(p.GetDefault()).c_str());
     if (p.NDisplayTexts() > 0) {
       std::printf("  (");
@@ -68,7 +68,7 @@ void PrintPresets() {
   // Each value as shown (Model by name), and each column as wide as its widest entry.
   std::vector<std::vector<std::string>> cells;
   std::vector<size_t> widths;
-  for (const ParamRow& row : kParamTable) widths.push_back(std::string(row.name).size());
+  for (int i = 0; i < kNumParams; ++i) widths.push_back(ParamTitle(i).size());
   for (const PresetRow& preset : kPresets) {
     std::vector<std::string>& line = cells.emplace_back();
     for (size_t i = 0; i < kParamTable.size(); ++i) {
@@ -76,7 +76,8 @@ void PrintPresets() {
       const double value = preset.values[i];
       char number[32];
       std::snprintf(number, sizeof number, "%g", value);
-      line.push_back(row.valueNames.empty()
+      line.push_back(row.kind == EParamKind::Switch ? kFootswitchWords[static_cast<size_t>(value)]
+                     : row.valueNames.empty()
                          ? number
                          : row.valueNames[static_cast<size_t>(value - row.minValue)]);
       widths[i] = std::max(widths[i], line.back().size());
@@ -94,7 +95,7 @@ void PrintPresets() {
               "%sSHORT-NAME)\n",
               grindl_lv2::kPresetUriPrefix);
   std::vector<std::string> header;
-  for (const ParamRow& row : kParamTable) header.push_back(row.name);
+  for (int i = 0; i < kNumParams; ++i) header.push_back(ParamTitle(i));
   printRow("name", "short name", header);
   for (size_t p = 0; p < kPresets.size(); ++p)
     printRow(kPresets[p].name, kPresets[p].slug, cells[p]);
@@ -124,6 +125,12 @@ void AddInfoCommand(CLI::App& app) {
       "Show the plug-in's name, version, parameters and presets, its LV2 identifiers, and where "
       "its LV2 bundle and module are installed");
   SetUsage(*info, {"[OPTIONS]"});
+  SetExamples(*info, {
+      {"Show the parameters, the presets and where the LV2 bundle is installed:",
+       "grindl info"},
+      {"Find the LV2 identifier of a preset:",
+       "grindl info | grep -i warm"}
+  });
   info->callback([] {
     PrintInfo();
     PrintPresets();

@@ -51,6 +51,15 @@ std::string ServerNamed() {
 }
 
 std::string NoServerMessage() {
+  if (UsingPipeWireJack())
+    return "no JACK server" + ServerNamed() +
+           " answered: PipeWire's JACK library is installed, but no PipeWire server answered "
+           "through it; log in to a desktop session that runs PipeWire, or start a JACK server "
+           "(jackd, qjackctl or Cadence)";
+  if (PipeWireJackInstalled())
+    return "no JACK server" + ServerNamed() +
+           " is running, and PipeWire's JACK library is installed but could not be used; start "
+           "a JACK server (jackd, qjackctl or Cadence)";
   return "no JACK server" + ServerNamed() +
          " is running; start one first (jackd, qjackctl or Cadence), or on a PipeWire system "
          "install pipewire-jack";
@@ -151,8 +160,17 @@ void RunLive(const LiveOptions& options) {
   const std::string statePath = !options.statePath.empty() ? options.statePath
                                 : options.remember         ? RememberedSettingsPath()
                                                            : std::string();
-  const std::unique_ptr<Grindl> plug =
-      MakePlugWithSettings(statePath, options.params, options.oversample);
+  std::unique_ptr<Grindl> plug;
+  try {
+    plug = MakePlugWithSettings(statePath, options.params, options.oversample);
+  } catch (const CommandError& e) {
+    // The remembered file is read at every launch: one that cannot be read would stop them all,
+    // so say what it is and the way out (it is never deleted here: it may hold a sound).
+    if (statePath.empty() || !options.statePath.empty()) throw;
+    throw CommandError(std::string(e.what()) +
+                       "; this is where --remember keeps the sound: correct the file, or delete "
+                       "it to start from the default sound");
+  }
   const bool hasState = !statePath.empty();
   // Find out now, not after playing, if the state cannot be written back.
   if (hasState) CheckStateFileWritable(statePath);
@@ -266,5 +284,13 @@ void AddLiveCommand(CLI::App& app) {
       "with --oversample: the oversampling filters delay the sound by " +
       LatencyHelp() +
       ", which the ports report to JACK so that other clients can make up for it.\n");
+  SetExamples(*live, {
+      {"Play through the pedal, its ports connected to the first capture and playback ports:",
+       "grindl live --connect --preset crunch"},
+      {"Keep the sound in a settings file between runs:",
+       "grindl live --connect --state ~/grindl.settings"},
+      {"One channel, no window, under a client name of your own:",
+       "grindl live --mono --no-window --name bass-drive"}
+  });
   live->callback([options] { RunLiveOrExplain(*options); });
 }

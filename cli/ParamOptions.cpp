@@ -3,7 +3,6 @@
 #include "cli/Commands.h"
 #include "cli/NumberText.h"
 #include "cli/ParamText.h"
-#include "editor/GrindlLayout.h"
 #include "plugin/GrindlPresets.h"
 
 namespace {
@@ -11,12 +10,12 @@ namespace {
 std::string ParamHelp(int idx) {
   const ParamRow& row = ParamRowOf(idx);
   if (row.kind == EParamKind::Switch)
-    return "The " + std::string(row.description) +
-           " as hosts and settings files store it: 1 = effect ON (in circuit), 0 = effect OFF "
-           "(the input passes through unchanged); default " +
+    return "The " + std::string(row.label) +
+           " as hosts store it: 1 = " + kFootswitchWords[1] + " (the effect in circuit), 0 = " +
+           kFootswitchWords[0] + " (the input passes through unchanged); default " +
            ShownNumber(row.defaultValue) + ". The same as " + kFootswitchWordsOption + " " +
            kFootswitchWords[1] + "|" + kFootswitchWords[0];
-  std::string help = std::string(PanelControlOf(idx).label) + " knob: " + row.description + ", ";
+  std::string help = std::string(row.label) + " knob: " + row.description + ", ";
   if (!row.valueNames.empty())
     help += ShownNumber(row.minValue) + " to " + ShownNumber(row.maxValue) +
             " or a name: " + ParamValueNameList(idx) + " (default " +
@@ -56,7 +55,7 @@ void ParamOptions::Register(CLI::App& command) {
       mFootswitchName = kFootswitchWordsOption;
       command
           .add_option(mFootswitchName, mFootswitch,
-                      std::string("The footswitch in words: ") + kFootswitchWords[1] +
+                      "The " + std::string(row.label) + " in words: " + kFootswitchWords[1] +
                           " = the effect is in circuit, its lamp lit (default); " +
                           kFootswitchWords[0] + " = the input passes through unchanged")
           ->type_name("ON|OFF");

@@ -1,7 +1,8 @@
 // The options that set the plug-in's parameters, shared by the commands that run it (render, live,
-// editor): --preset NAME, then one option per parameter in its own units (--gain, --model, --tone,
-// --bass, --treble, --out, --bypass), each also under the word the pedal's panel prints at its
-// control (--drive, --pre-tone, --output), and --footswitch on|off beside --bypass. Everything
+// editor): --preset NAME, then one option per parameter in its own units, named by the word the
+// pedal's panel prints at its control (--drive, --model, --pre-tone, --bass, --treble, --output),
+// each also under its declared name where that differs (--gain, --tone, --out), and the
+// footswitch as --footswitch on|off or --bypass 1|0. Everything
 // comes from the parameter, preset and panel tables. Values are checked before anything runs.
 //
 // The order, the same in every command: a settings file (--state) or a preset sets every
@@ -17,7 +18,7 @@
 #include "framework/IPlugAPIBase.h"
 #include "plugin/GrindlParams.h"
 
-// "--gain,--drive": the option names of parameter `idx`, for commands with options of their own
+// "--drive,--gain": the option names of parameter `idx`, for commands with options of their own
 // for some parameters.
 std::string ParamOptionNames(int idx);
 
@@ -38,6 +39,6 @@ class ParamOptions {
   std::optional<std::string> mPreset;
   std::array<std::optional<std::string>, kNumParams> mTexts;
   std::optional<std::string> mFootswitch;
-  std::array<std::string, kNumParams> mShownNames;  // "--gain/--drive", for messages
+  std::array<std::string, kNumParams> mShownNames;  // "--drive/--gain", for messages
   std::string mFootswitchName;
 };

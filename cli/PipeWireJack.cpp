@@ -36,6 +36,14 @@ bool UsingPipeWireJack() {
   return LoadedJackFolder().find(kPipeWireJackFolder) != std::string::npos;
 }
 
+bool PipeWireJackInstalled() {
+  const std::string folder = LoadedJackFolder();
+  if (folder.find(kPipeWireJackFolder) != std::string::npos) return true;
+  std::error_code error;
+  return !folder.empty() &&
+         std::filesystem::exists(folder + "/" + kPipeWireJackFolder + "/libjack.so.0", error);
+}
+
 bool RerunThroughPipeWireJack() {
   if (std::getenv(kRestartedMarker)) return false;
   const std::string folder = LoadedJackFolder();

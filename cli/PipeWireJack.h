@@ -6,6 +6,9 @@
 
 // True when the libjack this program runs with is PipeWire's.
 bool UsingPipeWireJack();
+// True when PipeWire's JACK library is installed beside the libjack this program runs with (or is
+// that libjack).
+bool PipeWireJackInstalled();
 // Runs this program again, with the same arguments, through PipeWire's JACK library. Returns
 // (false) only when it cannot: already using it, not installed, this start is already the new
 // one (whatever library it got), or the new start failed.

@@ -14,8 +14,9 @@
 namespace {
 
 const PlotColor kInk{0.12, 0.12, 0.12};
-// Pixels kept clear at the picture's right edge.
+// Pixels kept clear at the picture's right edge, by the legend and by the title.
 constexpr double kEdge = 8.0;
+constexpr double kTitleEdge = 24.0;
 const PlotColor kGrid{0.86, 0.86, 0.86};
 
 void SetColor(cairo_t* cr, PlotColor c) {
@@ -49,8 +50,9 @@ PlotCanvas::PlotCanvas(int width, int height) : mWidth(width), mHeight(height) {
 }
 
 void PlotCanvas::Title(const std::string& text) {
+  // Kept clear of the right edge by a margin like the left one's gap to the page.
   Text(plot_layout::kLeftMargin, 36.0, text, 21.0, 0.0, kInk,
-       mWidth - plot_layout::kLeftMargin - kEdge);
+       mWidth - plot_layout::kLeftMargin - kTitleEdge);
 }
 
 void PlotCanvas::Text(double x, double y, const std::string& text, double size, double align,
@@ -60,8 +62,11 @@ void PlotCanvas::Text(double x, double y, const std::string& text, double size, 
   cairo_text_extents_t extents;
   cairo_text_extents(cr, text.c_str(), &extents);
   // Glyph advances are rounded to whole pixels, so they shrink less than the size: a few steps.
-  for (int step = 0; step < 8 && extents.x_advance > maxWidth && maxWidth > 0.0; ++step) {
-    size *= 0.98 * maxWidth / extents.x_advance;
+  // Never below the smallest legible size: the layout leaves text room enough at that size.
+  for (int step = 0; step < 8 && extents.x_advance > maxWidth && maxWidth > 0.0 &&
+                     size > plot_layout::kMinTextPx;
+       ++step) {
+    size = std::max(plot_layout::kMinTextPx, size * 0.98 * maxWidth / extents.x_advance);
     cairo_set_font_size(cr, size);
     cairo_text_extents(cr, text.c_str(), &extents);
   }
@@ -96,13 +101,40 @@ void PlotCanvas::Axes(const PlotPanel& panel, const std::string& heading) {
   const double width = panel.right - panel.left, height = panel.bottom - panel.top;
   Text(0.5 * (panel.left + panel.right), panel.bottom + 42.0, panel.x.label, 14.0, 0.5, kInk,
        width);
-  if (!heading.empty()) Text(panel.left, panel.top - 9.0, heading, 15.0, 0.0, kInk, width);
+  if (!heading.empty()) Heading(panel, heading);
   // The y label, turned a quarter to read upwards.
   cairo_save(cr);
   cairo_translate(cr, 22.0, 0.5 * (panel.top + panel.bottom));
   cairo_rotate(cr, -M_PI / 2.0);
   Text(0.0, 0.0, panel.y.label, 14.0, 0.5, kInk, height);
   cairo_restore(cr);
+}
+
+void PlotCanvas::Heading(const PlotPanel& panel, const std::string& heading) {
+  constexpr double kSize = 15.0;
+  const double width = panel.right - panel.left;
+  cairo_t* cr = mCr.get();
+  cairo_set_font_size(cr, kSize);
+  const auto advance = [cr](const std::string& text) {
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, text.c_str(), &extents);
+    return extents.x_advance;
+  };
+  // Where it fits on one line or there is only one, one line; else broken at the last space
+  // that leaves the first line within the panel's width.
+  size_t split = std::string::npos;
+  if (panel.headingLines > 1 && advance(heading) > width)
+    for (size_t at = heading.find(' '); at != std::string::npos; at = heading.find(' ', at + 1)) {
+      if (advance(heading.substr(0, at)) > width) break;
+      split = at;
+    }
+  if (split == std::string::npos) {
+    Text(panel.left, panel.top - 9.0, heading, kSize, 0.0, kInk, width);
+    return;
+  }
+  Text(panel.left, panel.top - 9.0 - plot_layout::kHeadingLine, heading.substr(0, split), kSize,
+       0.0, kInk, width);
+  Text(panel.left, panel.top - 9.0, heading.substr(split + 1), kSize, 0.0, kInk, width);
 }
 
 void PlotCanvas::Line(const PlotPanel& panel, const PlotSeries& series) {
@@ -152,43 +184,48 @@ void PlotCanvas::Legend(const PlotPanel& panel,
                         const std::vector<std::pair<std::string, PlotColor>>& rows,
                         const std::vector<std::string>& notes) {
   constexpr double kRowStep = 24.0, kNoteStep = 19.0, kNotesGap = 8.0;
-  // Everything at full size takes this much height; a short panel gets it all smaller.
+  // Everything at full size takes this much height; a short panel gets it all smaller, the
+  // spacing down to a little more than the text and the text down to the smallest legible size.
   const double full = 14.0 + kRowStep * static_cast<double>(rows.size()) +
                       (notes.empty() ? 0.0 : kNotesGap + kNoteStep * static_cast<double>(notes.size()));
-  const double scale = std::min(1.0, (panel.bottom - panel.top) / full);
+  const double scale =
+      std::min(1.0, (panel.bottom - panel.top + plot_layout::kLegendBelowPanel) / full);
+  const double textScale = std::max(scale, plot_layout::kMinTextPx / 13.0);
   const double column = mWidth - kEdge;
   cairo_t* cr = mCr.get();
   // All labels at one size, and all notes at one size: the largest at which every one fits.
   const auto fitted = [cr](const std::vector<std::string>& texts, double size, double width) {
     for (const std::string& text : texts) {
-      for (int step = 0; step < 8; ++step) {
+      for (int step = 0; step < 8 && size > plot_layout::kMinTextPx; ++step) {
         cairo_set_font_size(cr, size);
         cairo_text_extents_t extents;
         cairo_text_extents(cr, text.c_str(), &extents);
         if (extents.x_advance <= width) break;
-        size *= 0.98 * width / extents.x_advance;
+        size = std::max(plot_layout::kMinTextPx, size * 0.98 * width / extents.x_advance);
       }
     }
     return size;
   };
   std::vector<std::string> labels;
   for (const auto& row : rows) labels.push_back(row.first);
-  const double labelSize = fitted(labels, 14.0 * scale, column - (panel.right + 46.0));
-  const double noteSize = fitted(notes, 13.0 * scale, column - (panel.right + 18.0));
-  double y = panel.top + 14.0 * scale;
+  const double labelSize = fitted(labels, 14.0 * textScale, column - (panel.right + 46.0));
+  const double noteSize = fitted(notes, 13.0 * textScale, column - (panel.right + 18.0));
+  const double rowStep = std::max(kRowStep * scale, 1.15 * labelSize);
+  const double noteStep = std::max(kNoteStep * scale, 1.15 * noteSize);
+  double y = panel.top + labelSize;
   for (const auto& [label, color] : rows) {
     SetColor(cr, color);
-    cairo_set_line_width(cr, 4.0 * scale);
-    cairo_move_to(cr, panel.right + 18.0, y - 5.0 * scale);
-    cairo_line_to(cr, panel.right + 40.0, y - 5.0 * scale);
+    cairo_set_line_width(cr, 4.0 * textScale);
+    cairo_move_to(cr, panel.right + 18.0, y - 5.0 * textScale);
+    cairo_line_to(cr, panel.right + 40.0, y - 5.0 * textScale);
     cairo_stroke(cr);
     Text(panel.right + 46.0, y, label, labelSize);
-    y += kRowStep * scale;
+    y += rowStep;
   }
   y += kNotesGap * scale;
   for (const std::string& line : notes) {
     Text(panel.right + 18.0, y, line, noteSize);
-    y += kNoteStep * scale;
+    y += noteStep;
   }
 }
 

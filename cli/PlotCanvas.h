@@ -26,17 +26,21 @@ class PlotCanvas {
   void Title(const std::string& text);
   // Frame, grid, tick numbers, axis labels and the panel's own heading.
   void Axes(const PlotPanel& panel, const std::string& heading);
+  // The panel's heading above it, broken into two lines where it has them and needs them.
+  void Heading(const PlotPanel& panel, const std::string& heading);
   // A polyline through the series' points, clipped to the panel.
   void Line(const PlotPanel& panel, const PlotSeries& series);
   // A vertical stem from the bottom of the panel up to value y at x, with a dot on top.
   void Stem(const PlotPanel& panel, double x, double y, PlotColor color, double lineWidth,
             double dotRadius);
   // Coloured swatches and labels in the column right of the panel, from its top, then lines of
-  // notes; all of it made smaller where needed to stay beside the panel and inside the picture.
+  // notes; all of it made smaller where needed to stay beside the panel (down to
+  // plot_layout::kLegendBelowPanel below it) and inside the picture, but never below
+  // plot_layout::kMinTextPx.
   void Legend(const PlotPanel& panel, const std::vector<std::pair<std::string, PlotColor>>& rows,
               const std::vector<std::string>& notes = {});
   // Text at (x, y) in pixels; align 0 left, 0.5 centre, 1 right; y is the baseline. Text wider
-  // than maxWidth is drawn smaller, to fit.
+  // than maxWidth is drawn smaller, to fit, down to plot_layout::kMinTextPx.
   void Text(double x, double y, const std::string& text, double size, double align = 0.0,
             PlotColor color = {0.1, 0.1, 0.1}, double maxWidth = 1e9);
 

@@ -17,10 +17,11 @@
 #include "cli/HelpFormat.h"
 #include "cli/ParamOptions.h"
 #include "cli/ParamText.h"
-#include "cli/SettingsFile.h"
 #include "cli/PlotCanvas.h"
 #include "cli/PlotFft.h"
+#include "cli/SettingsFile.h"
 #include "cli/SineSpectrum.h"
+#include "cli/UsageErrors.h"
 #include "dsp/ClipCurves.h"
 #include "dsp/DcBlocker.h"
 #include "dsp/Oversampler.h"
@@ -150,7 +151,8 @@ void PlotResponse(const PlotOptions& o) {
   PlotPanel top = PanelArea(o.width, o.height, 0, 2);
   top.x = FrequencyAxis(kResponseMinHz, kResponseMaxHz);
   top.y = LinearAxis(kToneStackMinDb, kToneStackMaxDb, 10.0, "gain (dB)");
-  canvas.Axes(top, "After the clip stage: output section with Bass and Treble (Out at 10)");
+  canvas.Axes(top, "After the clip stage: output section with " + ParamTitle(kBass) + " and " +
+                       ParamTitle(kTreble) + " (" + ParamTitle(kOut) + " at 10)");
   const double settings[6][2] = {{5, 7}, {5, 5}, {0, 5}, {10, 5}, {5, 0}, {5, 10}};
   std::vector<std::pair<std::string, PlotColor>> legend;
   for (int s = 0; s < 6; ++s) {
@@ -159,7 +161,8 @@ void PlotResponse(const PlotOptions& o) {
     for (const double f : hz)
       series.y.push_back(gain[static_cast<std::size_t>(std::lround(4.0 * f))]);
     canvas.Line(top, series);
-    legend.emplace_back("Bass " + Format("%g", settings[s][0]) + ", Treble " +
+    legend.emplace_back(ParamTitle(kBass) + Format(" %g", settings[s][0]) + ", " +
+                            ParamTitle(kTreble) + " " +
                             Format("%g", settings[s][1]) + (s == 0 ? " (default)" : ""),
                         kSettingColors[s]);
   }
@@ -168,7 +171,7 @@ void PlotResponse(const PlotOptions& o) {
   PlotPanel bottom = PanelArea(o.width, o.height, 1, 2);
   bottom.x = FrequencyAxis(kResponseMinHz, kResponseMaxHz);
   bottom.y = LinearAxis(kPreToneMinDb, kPreToneMaxDb, 10.0, "gain (dB)");
-  canvas.Axes(bottom, "Before the clip stage: pre-tone filter with Tone");
+  canvas.Axes(bottom, "Before the clip stage: pre-tone filter with " + ParamTitle(kTone));
   const double tones[4] = {7, 0, 3, 10};
   legend.clear();
   for (int s = 0; s < 4; ++s) {
@@ -176,7 +179,7 @@ void PlotResponse(const PlotOptions& o) {
     PlotSeries series{"", kSettingColors[s], hz, {}, 2.5};
     for (const double f : hz) series.y.push_back(PreToneGainDb(c, f));
     canvas.Line(bottom, series);
-    legend.emplace_back("Tone " + Format("%g", tones[s]) + (s == 0 ? " (default)" : ""),
+    legend.emplace_back(ParamTitle(kTone) + Format(" %g", tones[s]) + (s == 0 ? " (default)" : ""),
                         kSettingColors[s]);
   }
   canvas.Legend(bottom, legend);
@@ -230,7 +233,8 @@ void PlotSpectrum(const PlotOptions& o) {
                (o.oversample == 1 ? std::string("no oversampling")
                                   : std::to_string(o.oversample) + "x oversampling"));
   canvas.Axes(panel, Format("%g Hz sine at ", o.frequency) + Format("%g dBFS, ", o.levelDb) +
-                         Format("Drive %g, ", o.gain) + Format("Tone %g, 48 kHz", o.tone));
+                         ParamTitle(kGain) + Format(" %g, ", o.gain) + ParamTitle(kTone) +
+                         Format(" %g, 48 kHz", o.tone));
 
   // Aliases first, harmonics on top: both as stems from the floor to their level (a harmonic's
   // level is its window lobe's energy).
@@ -245,21 +249,18 @@ void PlotSpectrum(const PlotOptions& o) {
                 2.0, 3.5);
   }
   const bool aliasesHidden = SharedFactor(o.frequency) == o.frequency;
-  const std::string notes[] = {
-      "Aliases are harmonics above 24 kHz",
-      "folded back into the audio band.",
-      "",
-      "Alias energy (Kaiser window),",
-      "below 20 kHz and up to 24 kHz:",
-      aliasesHidden ? std::string("unknown: every alias lands on a harmonic")
-                    : Format("%.1f dB and ", spectrum.AliasDb(20000)) +
-                          Format("%.1f dB of the total", spectrum.AliasDb()),
-      "",
-      "Latency added by oversampling:",
-      Format("%g frames", Oversampler::latencyFrames(o.oversample)),
-  };
-  canvas.Legend(panel, {{"harmonics", kHarmonicColor}, {"aliases", kAliasColor}},
-                {std::begin(notes), std::end(notes)});
+  std::vector<std::string> notes = {"Aliases are harmonics above 24 kHz",
+                                    "folded back into the audio band.", "",
+                                    "Alias energy (Kaiser window),",
+                                    "below 20 kHz and up to 24 kHz:"};
+  if (aliasesHidden)
+    notes.insert(notes.end(), {"unknown: every alias lands", "on a harmonic"});
+  else
+    notes.push_back(Format("%.1f dB and ", spectrum.AliasDb(20000)) +
+                    Format("%.1f dB of the total", spectrum.AliasDb()));
+  notes.insert(notes.end(), {"", "Latency added by oversampling:",
+                             Format("%g frames", Oversampler::latencyFrames(o.oversample))});
+  canvas.Legend(panel, {{"harmonics", kHarmonicColor}, {"aliases", kAliasColor}}, notes);
   canvas.WritePng(o.output);
 }
 
@@ -292,39 +293,49 @@ void AddPlotCommand(CLI::App& app) {
   CLI::App* plot = app.add_subcommand(
       "plot", "Draw a picture of the clip curves, the filters' responses or a spectrum (PNG)");
   SetUsage(*plot, {"[OPTIONS] curves|response|spectrum OUTPUT"});
+  SetExamples(*plot, {
+      {"Draw the seven clip curves:",
+       "grindl plot curves curves.png"},
+      {"Draw what KREVO does to a sine with the clip stage oversampled four times:",
+       "grindl plot spectrum --model KREVO --oversample 4 krevo.png"},
+      {"The filters' responses, in a small picture:",
+       "grindl plot response --width 800 --height 500 response.png"}
+  });
   plot->add_option("WHAT", options->what,
                    "curves: the seven clip curves; response: the output section and the pre-tone "
                    "filter; spectrum: a sine through one model, harmonics and aliases marked")
       ->required()
-      ->check(CLI::IsMember({"curves", "response", "spectrum"}));
+      ->check(OneOf({"curves", "response", "spectrum"}, "a picture kind"));
   plot->add_option("OUTPUT", options->output, "PNG file to write")->required();
   plot->add_option("--width", options->width, "Picture width in pixels, 600 to 4000 (default 1100)")
-      ->check(CLI::Range(600, 4000));
+      ->transform(WholeNumberIn(600, 4000));
   plot->add_option("--height", options->height,
                    "Picture height in pixels, 400 to 4000 (default 640)")
-      ->check(CLI::Range(400, 4000));
+      ->transform(WholeNumberIn(400, 4000));
   plot->add_option("--model", options->model,
                    "spectrum: clipping model, 0 to 4 or a name: TAVIK, BORGUL, HALVERDUN, MOSSEL, "
                    "KREVO (default KREVO)")
       ->type_name("MODEL");
   plot->add_option(ParamOptionNames(kGain), options->gain,
                    "spectrum: DRIVE knob, 0 to 10 (default 5)")
-      ->check(CLI::Range(0.0, 10.0));
+      ->check(NumberIn(0.0, 10.0));
   plot->add_option(ParamOptionNames(kTone), options->tone,
                    "spectrum: PRE-TONE knob, 0 to 10 (default 7)")
-      ->check(CLI::Range(0.0, 10.0));
+      ->check(NumberIn(0.0, 10.0));
   plot->add_option("--level", options->levelDb,
                    "spectrum: sine level in dB below full scale, -60 to 0 (default -12)")
-      ->check(CLI::Range(-60.0, 0.0));
+      ->check(NumberIn(-60.0, 0.0));
   plot->add_option("--freq", options->frequency,
                    "spectrum: sine frequency in whole Hz, 20 to 20000 (default 997); one that "
                    "shares no factor with 48000 (like 997) puts every alias between the harmonics")
-      ->check(CLI::Range(20, 20000));
+      ->transform(WholeNumberIn(20, 20000));
+  std::vector<std::string> factors;
+  for (const int factor : Oversampler::kFactors) factors.push_back(std::to_string(factor));
   plot->add_option("--oversample", options->oversample,
                    "spectrum: oversampling factor of the clip stage, " + OversampleFactorList() +
                        " (default 1)")
-      ->check(CLI::IsMember(
-          std::vector<int>(Oversampler::kFactors.begin(), Oversampler::kFactors.end())));
+      ->transform(WholeNumberIn(Oversampler::kFactors.front(), Oversampler::kFactors.back()))
+      ->check(OneOf(factors, "an oversampling factor"));
   plot->add_flag("-q,--quiet", options->quiet, "Print nothing but warnings and errors");
   plot->callback([options] { RunPlot(*options); });
 }

@@ -24,6 +24,7 @@ struct PlotAxis {
 struct PlotPanel {
   double left, top, right, bottom;
   PlotAxis x, y;
+  int headingLines = 1;  // lines the heading above the data area may take
 
   double ToX(double value) const {
     const double t = x.logarithmic ? std::log(value / x.min) / std::log(x.max / x.min)
@@ -40,10 +41,19 @@ struct PlotPanel {
 namespace plot_layout {
 
 inline constexpr double kLeftMargin = 86.0;
+// The smallest text drawn, in pixels: where text would have to be smaller to fit, the panels
+// give up room instead.
+inline constexpr double kMinTextPx = 11.0;
 // The legend column right of the panels: this wide, but never more than this share of a narrow
-// picture.
+// picture, nor narrower than the legends' longest lines need at kMinTextPx.
 inline constexpr double kLegendColumn = 270.0;
 inline constexpr double kLegendColumnShare = 0.32;
+inline constexpr double kMinLegendColumn = 236.0;
+// A legend may run this far below its panel, into the gap beside the axis' numbers and label.
+inline constexpr double kLegendBelowPanel = 40.0;
+// Panels narrower than this give their headings two lines, each this high.
+inline constexpr double kOneLineHeadingWidth = 560.0;
+inline constexpr double kHeadingLine = 17.0;
 inline constexpr double kTopMargin = 64.0;
 inline constexpr double kPanelGap = 86.0;
 inline constexpr double kBottomMargin = 62.0;
@@ -78,15 +88,21 @@ inline constexpr PlotColor kAliasColor{0.85, 0.15, 0.10};
 }  // namespace plot_layout
 
 // The data area of panel `index` of `count` panels stacked top to bottom in a width x height
-// picture. The legend column sits to the right of every panel.
+// picture. The legend column sits to the right of every panel; a narrow panel leaves room above
+// it for a heading of two lines.
 inline PlotPanel PanelArea(int width, int height, int index, int count) {
   using namespace plot_layout;
-  const double usable = height - kTopMargin - kBottomMargin - kPanelGap * (count - 1);
-  const double each = usable / count;
   PlotPanel panel{};
   panel.left = kLeftMargin;
-  panel.right = width - std::min(kLegendColumn, std::round(kLegendColumnShare * width));
-  panel.top = kTopMargin + index * (each + kPanelGap);
+  const double column = std::clamp(std::round(kLegendColumnShare * width), kMinLegendColumn,
+                                   kLegendColumn);
+  panel.right = width - column;
+  panel.headingLines = panel.right - panel.left < kOneLineHeadingWidth ? 2 : 1;
+  const double extra = (panel.headingLines - 1) * kHeadingLine;
+  const double usable =
+      height - kTopMargin - kBottomMargin - kPanelGap * (count - 1) - extra * count;
+  const double each = usable / count;
+  panel.top = kTopMargin + extra + index * (each + kPanelGap + extra);
   panel.bottom = panel.top + each;
   return panel;
 }

@@ -11,9 +11,12 @@
 namespace {
 
 void MakeFolder(const std::string& path) {
-  if (mkdir(path.c_str(), 0700) == 0 || errno == EEXIST) return;
+  if (mkdir(path.c_str(), 0700) == 0) return;
+  const int made = errno;
+  struct stat s {};
+  if (made == EEXIST && stat(path.c_str(), &s) == 0 && S_ISDIR(s.st_mode)) return;
   throw CommandError("cannot make the folder '" + path + "' for remembered settings: " +
-                     std::strerror(errno));
+                     (made == EEXIST ? "a file of that name is in the way" : std::strerror(made)));
 }
 
 }  // namespace

@@ -68,30 +68,78 @@ class ProgressBar {
   Clock::time_point mLastDraw{};
 };
 
+// The highest rate libvorbis has an encoder set-up for: above it the file opens, but every
+// write fails with libsndfile's misleading "Format not recognised".
+constexpr int kMaxVorbisRateHz = 200000;
+
+// Throws CommandError with the true reason when the output's sample format cannot take the
+// input's rate.
+void CheckRateFits(const RenderSettings& settings, int subtype, int rateHz) {
+  if ((subtype & SF_FORMAT_SUBMASK) == SF_FORMAT_VORBIS && rateHz > kMaxVorbisRateHz)
+    throw CommandError("cannot write '" + settings.output + "': Vorbis holds rates up to " +
+                       std::to_string(kMaxVorbisRateHz) + " Hz and the input runs at " +
+                       std::to_string(rateHz) + " Hz; write FLAC or WAV instead");
+}
+
+// "vorbis, opus": the names of our sample formats that file type `major` holds.
+std::string FormatsHeldBy(int major, const SF_INFO& in) {
+  const std::string all = FormatNames();
+  std::string held;
+  for (size_t start = 0; start < all.size();) {
+    size_t end = all.find(", ", start);
+    if (end == std::string::npos) end = all.size();
+    const std::string name = all.substr(start, end - start);
+    SF_INFO probe{};
+    probe.channels = in.channels;
+    probe.samplerate = in.samplerate;
+    const int subtype = SubtypeForName(name);
+    probe.format = major | subtype;
+    bool fits = sf_format_check(&probe) != 0;
+    if (!fits && subtype == SF_FORMAT_PCM_S8) {  // stored unsigned where signed does not fit
+      probe.format = major | SF_FORMAT_PCM_U8;
+      fits = sf_format_check(&probe) != 0;
+    }
+    if (fits) held += (held.empty() ? "" : ", ") + name;
+    start = end + 2;
+  }
+  return held;
+}
+
 int ChooseSubtype(const RenderSettings& settings, int major, const SF_INFO& in) {
   SF_INFO probe{};
   probe.channels = in.channels;
   probe.samplerate = in.samplerate;
   const std::optional<int> codec = SubtypeForPath(settings.output);
   if (settings.format || codec) {
-    const int subtype = settings.format ? SubtypeForName(*settings.format) : *codec;
+    int subtype = settings.format ? SubtypeForName(*settings.format) : *codec;
     if (codec && subtype != *codec)
       throw CommandError("'" + settings.output + "' holds " + SubtypeDescription(*codec) +
                              " only; --format '" + *settings.format + "' needs another name",
                          2);
     probe.format = major | subtype;
-    if (!sf_format_check(&probe))
+    // WAV and its kin store 8-bit samples unsigned: pcm8 there is the unsigned form.
+    if (!sf_format_check(&probe) && subtype == SF_FORMAT_PCM_S8) {
+      probe.format = major | SF_FORMAT_PCM_U8;
+      if (sf_format_check(&probe)) subtype = SF_FORMAT_PCM_U8;
+    }
+    if (!sf_format_check(&probe)) {
+      const std::string held = FormatsHeldBy(major, in);
       throw CommandError((settings.format ? "--format '" + *settings.format + "'"
                                           : SubtypeDescription(subtype)) +
-                             " cannot be stored in '" + settings.output + "'",
+                             " cannot be stored in '" + settings.output + "': its file type holds " +
+                             (held.empty() ? "none of our sample formats" : held),
                          2);
+    }
+    CheckRateFits(settings, subtype, in.samplerate);
     return subtype;
   }
   const int candidates[] = {SF_FORMAT_FLOAT, in.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_24,
                             SF_FORMAT_VORBIS};
   for (int subtype : candidates) {
     probe.format = major | subtype;
-    if (sf_format_check(&probe)) return subtype;
+    if (!sf_format_check(&probe)) continue;
+    CheckRateFits(settings, subtype, in.samplerate);
+    return subtype;
   }
   throw CommandError("no sample format of ours fits '" + settings.output + "'; try --format");
 }

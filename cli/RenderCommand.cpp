@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "cli/ParamOptions.h"
 #include "cli/Render.h"
 #include "cli/SoundFile.h"
+#include "cli/UsageErrors.h"
 #include "plugin/Grindl.h"
 
 namespace {
@@ -209,6 +211,14 @@ void AddRenderCommand(CLI::App& app) {
   CLI::App* cmd = app.add_subcommand(
       "render", "Run an audio file (mono or stereo, any rate libsndfile reads) through the pedal");
   SetUsage(*cmd, {"[OPTIONS] INPUT OUTPUT", "[OPTIONS] --out-dir DIR INPUT..."});
+  SetExamples(*cmd, {
+      {"Render a file with a factory preset, a little more drive on top:",
+       "grindl render --preset crunch --drive 6 riff.wav crunch.flac"},
+      {"KREVO with the clip stage oversampled four times, the footswitch on:",
+       "grindl render --model KREVO --oversample 4 --footswitch on riff.wav fuzz.wav"},
+      {"Render every take with the sound kept in a settings file, into one folder:",
+       "grindl render --state my.settings --out-dir rendered takes/*.wav"}
+  });
   cmd->add_option("INPUT OUTPUT", options->files,
                   "Audio file to read, then audio file to write (.wav, .flac, .aiff, .ogg, .opus, "
                   ".caf, .w64, .rf64, .au; written whole or not at all). With --out-dir, every "
@@ -222,7 +232,8 @@ void AddRenderCommand(CLI::App& app) {
       "delay the filters add are taken off. Overrides the factor in a --state file");
   cmd->add_option("--block", options->settings.blockFrames,
                   "Frames per processing block, as a host would send them (default 512)")
-      ->type_name("N");
+      ->type_name("N")
+      ->transform(WholeNumberIn(1, kMaxBlockFrames));
   cmd->add_option("--format", options->settings.format,
                   std::string("Output sample format: ") + FormatNames() +
                       " (default float where the file type allows it, else the input's)")
@@ -241,7 +252,8 @@ void AddRenderCommand(CLI::App& app) {
       ->type_name("DIR");
   cmd->add_option("--jobs", options->jobs,
                   "Files rendered at once with --out-dir (default: one per core)")
-      ->type_name("N");
+      ->type_name("N")
+      ->transform(WholeNumberIn(std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
   cmd->add_flag("-q,--quiet", options->quiet, "No progress bar and no summary");
   cmd->callback([options] { Run(*options); });
 }

@@ -22,9 +22,33 @@ constexpr float kMaxEditorScale = 16.0f;
 enum EExtra { kWidth = kNumParams, kHeight, kScale, kOversample, kNumSettings };
 constexpr std::array<const char*, 4> kExtraNames = {"Width", "Height", "Scale", "Oversample"};
 
-const char* SettingName(int idx) {
-  return idx < kNumParams ? kParamTable[static_cast<size_t>(idx)].name
-                          : kExtraNames[static_cast<size_t>(idx - kNumParams)];
+// The name a setting is written under: a parameter's panel word ("Drive", "Footswitch").
+std::string SettingName(int idx) {
+  return idx < kNumParams ? ParamTitle(idx) : kExtraNames[static_cast<size_t>(idx - kNumParams)];
+}
+
+// Whether `name` names setting `idx`: by the name it is written under, or, for a parameter, by
+// its declared name, under which files were written before ("Gain", "Bypass").
+bool NamesSetting(std::string_view name, int idx) {
+  return SameTextIgnoringCase(name, SettingName(idx)) ||
+         (idx < kNumParams && SameTextIgnoringCase(name, ParamRowOf(idx).name));
+}
+
+// The footswitch in words ("on", "off"), as it is written, or nullopt.
+std::optional<double> FootswitchValue(int idx, std::string_view text) {
+  if (ParamRowOf(idx).kind != EParamKind::Switch) return std::nullopt;
+  for (size_t v = 0; v < kFootswitchWords.size(); ++v)
+    if (SameTextIgnoringCase(text, kFootswitchWords[v])) return static_cast<double>(v);
+  return std::nullopt;
+}
+
+// A parameter's value as written: its value's name (a model, the footswitch's on or off), else
+// the number.
+std::string ValueText(int idx, double value) {
+  if (ParamRowOf(idx).kind == EParamKind::Switch && (value == 0.0 || value == 1.0))
+    return kFootswitchWords[static_cast<size_t>(value)];
+  const char* name = ParamValueName(idx, value);
+  return name ? name : ExactNumber(value);
 }
 
 // Text from a file as a message can show it: control bytes (a NUL would end the message) and
@@ -159,12 +183,13 @@ SettingsParseResult ParseText(std::string_view content) {
     const std::string_view name = Trim(line.substr(0, equals));
     const std::string_view text = Trim(line.substr(equals + 1));
     int idx = 0;
-    while (idx < kNumSettings && !SameTextIgnoringCase(name, SettingName(idx))) ++idx;
+    while (idx < kNumSettings && !NamesSetting(name, idx)) ++idx;
     if (idx == kNumSettings) return Fail(where + "unknown setting '" + Shown(name) + "'");
     if (seen[static_cast<size_t>(idx)])
-      return Fail(where + std::string(SettingName(idx)) + " is given twice");
+      return Fail(where + SettingName(idx) + " is given twice");
     seen[static_cast<size_t>(idx)] = true;
-    const std::string bad = where + SettingName(idx) + " '" + Shown(text) + "': ";
+    // Named as the file names it ("Gain" in an older file), so that the line is easy to find.
+    const std::string bad = where + Shown(name) + " '" + Shown(text) + "': ";
 
     if (idx == kOversample) {
       const std::optional<int> factor = Number<int>(text);
@@ -183,7 +208,12 @@ SettingsParseResult ParseText(std::string_view content) {
     }
     std::optional<double> value = Number<double>(text);
     if (idx < kNumParams) value = value ? value : ParamValueForName(idx, text);
-    if (!value) return Fail(bad + "expected a number");
+    if (idx < kNumParams) value = value ? value : FootswitchValue(idx, text);
+    if (!value)
+      return Fail(bad + (idx < kNumParams && ParamRowOf(idx).kind == EParamKind::Switch
+                             ? "expected " + std::string(kFootswitchWords[1]) + " or " +
+                                   kFootswitchWords[0]
+                             : std::string("expected a number")));
     if (idx < kNumParams) {
       if (const std::string problem = ParamValueProblem(idx, *value); !problem.empty())
         return Fail(bad + problem);
@@ -227,16 +257,14 @@ std::string FormatSettings(const IByteChunk& chunk, int oversample) {
   const Values v = FromChunk(chunk);
   std::string text = std::string(kSettingsHeader) + "\n";
   for (int i = 0; i < kNumParams; ++i) {
-    const double value = v.params[static_cast<size_t>(i)];
-    const char* name = ParamValueName(i, value);
-    text += std::string(SettingName(i)) + " = " + (name ? name : ExactNumber(value)) + "\n";
+    text += SettingName(i) + " = " + ValueText(i, v.params[static_cast<size_t>(i)]) + "\n";
   }
-  text += std::string(SettingName(kOversample)) + " = " + std::to_string(oversample) + "\n";
+  text += SettingName(kOversample) + " = " + std::to_string(oversample) + "\n";
   // No editor state (all three 0) is said by leaving the lines out.
   if (v.width != 0 || v.height != 0 || v.scale != 0.0f) {
-    text += std::string(SettingName(kWidth)) + " = " + std::to_string(v.width) + "\n";
-    text += std::string(SettingName(kHeight)) + " = " + std::to_string(v.height) + "\n";
-    text += std::string(SettingName(kScale)) + " = " + ExactNumber(v.scale) + "\n";
+    text += SettingName(kWidth) + " = " + std::to_string(v.width) + "\n";
+    text += SettingName(kHeight) + " = " + std::to_string(v.height) + "\n";
+    text += SettingName(kScale) + " = " + ExactNumber(v.scale) + "\n";
   }
   return text;
 }

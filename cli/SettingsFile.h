@@ -2,21 +2,23 @@
 // tool can recognise before it reads or replaces one.
 //
 //   Grindl settings
-//   Gain = 3
+//   Drive = 3
 //   Model = KREVO
-//   Tone = 7
+//   Pre-tone = 7
 //   Bass = 5
 //   Treble = 2.5
-//   Out = 5
-//   Bypass = 1
+//   Output = 5
+//   Footswitch = on
 //   Oversample = 4
 //   Width = 409
 //   Height = 431
 //   Scale = 1.1
 //
 // The first line is the header; every other line is `name = value` (names in any case, values in
-// the parameter's own units; Model by its model name or its number), a blank line or a `#`
-// comment. A parameter left out keeps its default; Width, Height and Scale left out (or 0) mean
+// the parameter's own units; Model by its model name or its number, Footswitch on or off, or 1 or
+// 0), a blank line or a `#` comment. Parameters are named by the words of the pedal's panel; the
+// names files were written with before are read too (Gain, Tone, Out, and Bypass = 1 or 0, where
+// 1 is on). A parameter left out keeps its default; Width, Height and Scale left out (or 0) mean
 // that no editor state is remembered. Oversample is the clip stage's oversampling factor (1, 2,
 // 4 or 8), which is not part of the plug-in's state chunk; left out, it is 1. A UTF-8 byte-order
 // mark before the header is allowed. The raw 68-byte state chunk a host stores is accepted too,

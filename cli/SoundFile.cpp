@@ -32,6 +32,8 @@ constexpr Named kSubtypes[] = {
     {"pcm16", SF_FORMAT_PCM_16, "16-bit PCM"},  {"pcm24", SF_FORMAT_PCM_24, "24-bit PCM"},
     {"pcm32", SF_FORMAT_PCM_32, "32-bit PCM"},  {"pcm8", SF_FORMAT_PCM_S8, "8-bit PCM"},
     {"vorbis", SF_FORMAT_VORBIS, "Vorbis"},     {"opus", SF_FORMAT_OPUS, "Opus"},
+    // What pcm8 becomes in the file types that store 8-bit samples unsigned (WAV and its kin).
+    {"pcm8", SF_FORMAT_PCM_U8, "8-bit PCM"},
 };
 
 constexpr Named kMajors[] = {

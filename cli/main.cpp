@@ -5,16 +5,10 @@
 
 #include "cli/Commands.h"
 #include "cli/HelpFormat.h"
+#include "cli/UsageErrors.h"
 #include "plugin/GrindlVersion.h"
 
 namespace {
-
-int UsageError(const CLI::App& app, const std::string& message) {
-  const std::string name = app.get_parent() ? "grindl " + app.get_name() : "grindl";
-  std::fprintf(stderr, "grindl: error: %s\n%sRun '%s --help' for more.\n", message.c_str(),
-               UsageText(app).c_str(), name.c_str());
-  return 2;
-}
 
 // The tool's own description and its examples: the top of `grindl --help` and, through it, the
 // manual page's DESCRIPTION and EXAMPLES.
@@ -71,7 +65,7 @@ int main(int argc, char** argv) {
     return false;
   };
   if (argc > 1 && argv[1][0] != '-' && !isSubcommand(argv[1]))
-    return UsageError(app, std::string("unknown subcommand '") + argv[1] + "'");
+    return ReportUsageError(app, std::string("unknown subcommand '") + argv[1] + "'");
 
   try {
     app.parse(argc, argv);
@@ -85,11 +79,12 @@ int main(int argc, char** argv) {
     std::printf("grindl %s\n", kGrindlVersionText);
     return 0;
   } catch (const CLI::ParseError& e) {
-    // Help for the subcommand that failed, if one was chosen.
-    const CLI::App* failed = &app;
-    for (const CLI::App* sub : app.get_subcommands()) failed = sub;
-    return UsageError(*failed, e.what());
+    // Usage for the subcommand that failed, if one was chosen.
+    const CLI::App& failed = ChosenCommand(app);
+    return ReportUsageError(failed, UsageErrorText(e, failed));
   } catch (const CommandError& e) {
+    // Status 2 is a command line the tool cannot take: its usage follows, as for the parser's.
+    if (e.ExitCode() == 2) return ReportUsageError(ChosenCommand(app), e.what());
     std::fprintf(stderr, "grindl: error: %s\n", e.what());
     return e.ExitCode();
   } catch (const std::exception& e) {

@@ -38,9 +38,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${GRINDL_DEBIAN_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# `grindl live` and its menu entry need a JACK server: JACK itself, or PipeWire's JACK library on a
-# desktop that runs PipeWire (tried by itself when no JACK server answers).
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pipewire-jack | jackd")
+# `grindl live` and its menu entry need a JACK server: PipeWire's JACK library on a desktop that
+# runs PipeWire (tried by itself when no JACK server answers), or JACK itself. JACK's servers are
+# named by the packages that install them (jackd2, and jack-daemon, which jackd1 and jackd2
+# provide), since the metapackage jackd is seldom installed: an installed server satisfies the
+# recommendation, and only a system without either gets pipewire-jack.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pipewire-jack | jackd2 | jack-daemon")
 # Runtime dependencies come from dpkg-shlibdeps over the packed binaries, never typed by hand.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

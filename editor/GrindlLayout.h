@@ -16,7 +16,7 @@ enum class EPanelControl { Knob, Switch };
 // sits (logical pixels; its size is one frame of its bitmap), and its filmstrip.
 struct PanelControlRow {
   EPanelControl kind;
-  const char* label;  // as printed on the panel
+  const char* label;  // as printed on the panel: the parameter's own word
   int paramIdx;
   float left;
   float top;
@@ -26,13 +26,13 @@ struct PanelControlRow {
 
 // In the order the controls are made, after the background.
 inline constexpr std::array<PanelControlRow, 7> kPanelControls = {{
-    {EPanelControl::Knob, "DRIVE", kGain, 110.0f, 150.0f, "KNOB.png", 61},
-    {EPanelControl::Knob, "PRE-TONE", kTone, 21.0f, 29.0f, "KNOB.png", 61},
-    {EPanelControl::Knob, "BASS", kBass, 109.0f, 29.0f, "KNOB.png", 61},
-    {EPanelControl::Knob, "TREBLE", kTreble, 200.0f, 29.0f, "KNOB.png", 61},
-    {EPanelControl::Knob, "OUTPUT", kOut, 200.0f, 150.0f, "KNOB.png", 61},
-    {EPanelControl::Knob, "MODEL", kModel, 23.0f, 150.0f, "MODEL.png", 5},
-    {EPanelControl::Switch, "FOOTSWITCH", kBypass, 132.0f, 307.0f, "BYPASS.png", 2},
+    {EPanelControl::Knob, ParamRowOf(kGain).label, kGain, 110.0f, 150.0f, "KNOB.png", 61},
+    {EPanelControl::Knob, ParamRowOf(kTone).label, kTone, 21.0f, 29.0f, "KNOB.png", 61},
+    {EPanelControl::Knob, ParamRowOf(kBass).label, kBass, 109.0f, 29.0f, "KNOB.png", 61},
+    {EPanelControl::Knob, ParamRowOf(kTreble).label, kTreble, 200.0f, 29.0f, "KNOB.png", 61},
+    {EPanelControl::Knob, ParamRowOf(kOut).label, kOut, 200.0f, 150.0f, "KNOB.png", 61},
+    {EPanelControl::Knob, ParamRowOf(kModel).label, kModel, 23.0f, 150.0f, "MODEL.png", 5},
+    {EPanelControl::Switch, ParamRowOf(kBypass).label, kBypass, 132.0f, 307.0f, "BYPASS.png", 2},
 }};
 
 // The control that shows parameter `paramIdx`; every parameter has one (checked here).

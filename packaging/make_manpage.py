@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Writes the grindl(1) manual page from the tool's own --help texts.
 
-    make_manpage.py GRINDL OUTPUT [--file PATH TEXT]...
+    make_manpage.py GRINDL OUTPUT [--file PATH TEXT]... [--section TITLE MARKDOWN]...
 
 help2man builds the page from `grindl --help` and `grindl --version` (its description paragraph
 becomes DESCRIPTION, its "Examples:" EXAMPLES); this script adds a SUBCOMMANDS section with every
 subcommand listed by `grindl --help` and its own `--help` (usage lines, arguments, options and
-closing notes), and a FILES section from the --file pairs. A new subcommand appears on the page
-without touching this script.
+closing notes), a FILES section from the --file pairs, and a section for each --section pair from
+a short Markdown file (paragraphs, `code`, fenced code blocks and "- " lists; a first "## "
+heading is left out). A new subcommand appears on the page without touching this script.
 """
 import os
 import re
@@ -78,6 +79,43 @@ def roff(text):
     return text
 
 
+def roff_markdown(path):
+    """The roff lines of a short Markdown text: paragraphs, `code` in bold, fenced blocks as they
+    are, "- " list items as indented paragraphs; its own "## " heading is left out."""
+    out = []
+    fenced = False
+    paragraph = []
+
+    def flush():
+        if paragraph:
+            text = roff(" ".join(paragraph))
+            out.append(re.sub(r"`([^`]*)`", r"\\fB\1\\fR", text))
+            paragraph.clear()
+
+    with open(path, encoding="utf-8") as f:
+        for line in f.read().splitlines():
+            if line.startswith("```"):
+                flush()
+                out.append(".fi" if fenced else ".PP\n.nf")
+                fenced = not fenced
+            elif fenced:
+                out.append(roff(line))
+            elif line.startswith("## "):
+                continue
+            elif not line.strip():
+                flush()
+            elif line.startswith("- "):
+                flush()
+                out.append(".IP \\(bu 2")
+                paragraph.append(line[2:].strip())
+            else:
+                if not paragraph and (not out or not out[-1].startswith(".IP")):
+                    out.append(".PP")
+                paragraph.append(line.strip())
+    flush()
+    return out
+
+
 def roff_name(name):
     """Option names in bold, their value names in italics: '-q,--quiet', '--gain VALUE'."""
     first, _, rest = name.partition(" ")
@@ -109,10 +147,14 @@ def subcommand_section(grindl, names):
 
 def main():
     args = sys.argv[1:]
-    if len(args) < 2 or (len(args) - 2) % 3 != 0 or any(a != "--file" for a in args[2::3]):
-        sys.exit("usage: make_manpage.py GRINDL OUTPUT [--file PATH TEXT]...")
+    if len(args) < 2 or (len(args) - 2) % 3 != 0 or any(
+            a not in ("--file", "--section") for a in args[2::3]):
+        sys.exit("usage: make_manpage.py GRINDL OUTPUT [--file PATH TEXT]... "
+                 "[--section TITLE MARKDOWN]...")
     grindl, output = args[0], args[1]
-    files = list(zip(args[3::3], args[4::3]))
+    triples = list(zip(args[2::3], args[3::3], args[4::3]))
+    files = [(path, text) for kind, path, text in triples if kind == "--file"]
+    extra = [(title, path) for kind, title, path in triples if kind == "--section"]
 
     top = run_help(grindl)
     _, _, sections, _ = parse_help(top)
@@ -130,6 +172,9 @@ def main():
         include.append("[FILES]")
         for path, text in files:
             include += [".TP", f"\\fI{roff(path)}\\fR", roff(text)]
+    for title, path in extra:
+        include.append(f"[{title}]")
+        include += roff_markdown(path)
 
     with tempfile.TemporaryDirectory() as tmp:
         include_file = os.path.join(tmp, "grindl.h2m")

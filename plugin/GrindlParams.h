@@ -1,11 +1,13 @@
 // Grindl's parameter table: the one place that names, ranges, defaults, steps, shapes, display
-// texts, the scaling into the processing's units, the machine symbols and the command-line names
-// are written. The plug-in's declarations and intake, the LV2 description, the command line and
+// texts, the scaling into the processing's units, the machine symbols, the words users read and
+// the command-line names are written. The plug-in's declarations and intake, the LV2 description, the command line and
 // the editor read it; none of them treats a parameter specially by its index.
 #pragma once
 
 #include <array>
+#include <cctype>
 #include <span>
+#include <string>
 
 enum EParams { kGain = 0, kModel, kTone, kBass, kTreble, kOut, kBypass, kNumParams };
 
@@ -30,6 +32,8 @@ enum class EParamKind {
 };
 
 struct ParamRow {
+  // The parameter's name in the plug-in's declaration (what a host description of the module
+  // shows); users read `label` instead.
   const char* name;
   EParamKind kind;
   double defaultValue;
@@ -40,12 +44,15 @@ struct ParamRow {
   // A continuous parameter's target, the value in the processing's units, is value / this (a
   // division, as the processing's reference does it, not a multiplication by the inverse).
   double targetDivisor;
-  // The parameter's port symbol and name in the LV2 description (and symbol in its presets).
-  // The footswitch's port is the host's own bypass switch, named by what its 1 means.
+  // The word the pedal's panel prints at the control, in capitals as printed. Everywhere else a
+  // user reads the parameter's name (LV2 port names, settings files, `grindl info`) it is this
+  // word as ParamTitle writes it.
+  const char* label;
+  // The parameter's port symbol in the LV2 description and its presets; sessions and presets
+  // saved by hosts name ports by it, so it never changes.
   const char* portSymbol;
-  const char* portName;
-  // The command-line options that set it, comma-separated; the knobs' also under the word the
-  // pedal's panel prints at them (tests/cli/ParamTextTest.cpp holds the two together).
+  // The command-line options that set it, comma-separated: the panel's word first, then the
+  // declared name where it differs (tests/cli/ParamTextTest.cpp holds the two together).
   const char* optionNames;
   const char* description;  // what it does to the sound, in a few words for help texts
   // Names of the whole values from minValue upwards, which users may type and files show instead
@@ -57,20 +64,20 @@ struct ParamRow {
 };
 
 inline constexpr std::array<ParamRow, kNumParams> kParamTable = {{
-    {"Gain", EParamKind::Continuous, 1.0, 0.0, 10.0, 0.1, 2.0, 1.0, "gain", "Gain",
-     "--gain,--drive", "how hard the signal drives the clip stage", {}},
-    {"Model", EParamKind::Choice, 0.0, 0.0, 4.0, 1.0, 0.0, 1.0, "model", "Model", "--model",
+    {"Gain", EParamKind::Continuous, 1.0, 0.0, 10.0, 0.1, 2.0, 1.0, "DRIVE", "gain",
+     "--drive,--gain", "how hard the signal drives the clip stage", {}},
+    {"Model", EParamKind::Choice, 0.0, 0.0, 4.0, 1.0, 0.0, 1.0, "MODEL", "model", "--model",
      "clipping model", kModelNames},
-    {"Tone", EParamKind::Continuous, 7.0, 0.0, 10.0, 0.1, 0.0, 10.0, "tone", "Tone",
-     "--tone,--pre-tone", "tone filter before the clip stage", {}},
-    {"Bass", EParamKind::Continuous, 5.0, 0.0, 10.0, 0.1, 0.0, 10.0, "bass", "Bass", "--bass",
+    {"Tone", EParamKind::Continuous, 7.0, 0.0, 10.0, 0.1, 0.0, 10.0, "PRE-TONE", "tone",
+     "--pre-tone,--tone", "tone filter before the clip stage", {}},
+    {"Bass", EParamKind::Continuous, 5.0, 0.0, 10.0, 0.1, 0.0, 10.0, "BASS", "bass", "--bass",
      "bass of the tone network after the clip stage", {}},
-    {"Treble", EParamKind::Continuous, 7.0, 0.0, 10.0, 0.1, 0.0, 10.0, "treble", "Treble",
+    {"Treble", EParamKind::Continuous, 7.0, 0.0, 10.0, 0.1, 0.0, 10.0, "TREBLE", "treble",
      "--treble", "treble of the tone network", {}},
-    {"Out", EParamKind::Continuous, 5.0, 0.0, 10.0, 0.1, 0.0, 10.0, "out", "Out",
-     "--out,--output", "output level", {}},
-    {"Bypass", EParamKind::Switch, 1.0, 0.0, 1.0, 1.0, 0.0, 1.0, "enabled", "Enabled", "--bypass",
-     "footswitch", {}},
+    {"Out", EParamKind::Continuous, 5.0, 0.0, 10.0, 0.1, 0.0, 10.0, "OUTPUT", "out",
+     "--output,--out", "output level", {}},
+    {"Bypass", EParamKind::Switch, 1.0, 0.0, 1.0, 1.0, 0.0, 1.0, "FOOTSWITCH", "enabled",
+     "--bypass", "footswitch", {}},
 }};
 
 inline constexpr const ParamRow& ParamRowOf(int paramIdx) {
@@ -82,4 +89,13 @@ constexpr int ParamOfKind(EParamKind kind) {
   for (int i = 0; i < kNumParams; ++i)
     if (ParamRowOf(i).kind == kind) return i;
   return -1;
+}
+
+// The panel's word for parameter `paramIdx` as a name in running text and lists: "Drive",
+// "Pre-tone", "Footswitch".
+inline std::string ParamTitle(int paramIdx) {
+  std::string title = ParamRowOf(paramIdx).label;
+  for (size_t i = 1; i < title.size(); ++i)
+    title[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(title[i])));
+  return title;
 }

@@ -12,6 +12,7 @@
 
 #include "cli/Commands.h"
 #include "cli/FileUtil.h"
+#include "cli/HelpFormat.h"
 #include "cli/OversampleOption.h"
 #include "cli/ParamOptions.h"
 #include "cli/SettingsFile.h"
@@ -94,6 +95,14 @@ void AddEditorCommand(CLI::App& app) {
   auto options = std::make_shared<EditorOptions>();
   CLI::App* editor = app.add_subcommand(
       "editor", "Open the pedal's editor in a window; with --state, edits are saved on close");
+  SetUsage(*editor, {"[OPTIONS]"});
+  SetExamples(*editor, {
+      {"Open the panel at a factory preset:", "grindl editor --preset lead"},
+      {"Open the panel on a settings file, which keeps what you turn:",
+       "grindl editor --state grindl.settings"},
+      {"Save a picture of the panel instead of opening it:",
+       "grindl editor --model MOSSEL --screenshot panel.png"}
+  });
   editor
       ->add_option("--state", options->statePath,
                    "Settings file: loaded when it exists, written back when the window closes "

@@ -5,27 +5,12 @@
 #include <string>
 
 #include "cli/Commands.h"
+#include "cli/HelpFormat.h"
+#include "cli/UsageErrors.h"
 #include "cli/win/CommandsWin.h"
 #include "plugin/GrindlVersion.h"
 
 namespace {
-
-// The "Usage: ..." line of an app's help, named as the user typed it.
-std::string UsageLine(const CLI::App& app) {
-  const std::string help = app.help();
-  const size_t start = help.find("Usage: ");
-  if (start == std::string::npos) return "";
-  std::string line = help.substr(start, help.find('\n', start) - start);
-  if (app.get_parent()) line.replace(7, app.get_name().size(), "grindl " + app.get_name());
-  return line;
-}
-
-int UsageError(const CLI::App& app, const std::string& message) {
-  std::fprintf(stderr, "grindl: error: %s\n%s\nRun '%s --help' for more.\n", message.c_str(),
-               UsageLine(app).c_str(),
-               app.get_parent() ? ("grindl " + app.get_name()).c_str() : "grindl");
-  return 2;
-}
 
 }  // namespace
 
@@ -33,6 +18,7 @@ int main(int argc, char** argv) {
   PrepareWindowsConsole();
   CLI::App app{"grindl - a stereo drive pedal with five clipping models"};
   app.name("grindl");
+  SetUsage(app, {"[OPTIONS] SUBCOMMAND ..."});
   app.require_subcommand(1);
   // CLI11 reads "/x" as an option on Windows by default; here it is a path, as on Linux.
   app.allow_windows_style_options(false);
@@ -48,7 +34,7 @@ int main(int argc, char** argv) {
     return false;
   };
   if (argc > 1 && argv[1][0] != '-' && !isSubcommand(argv[1]))
-    return UsageError(app, std::string("unknown subcommand '") + argv[1] + "'");
+    return ReportUsageError(app, std::string("unknown subcommand '") + argv[1] + "'");
 
   try {
     app.parse(argc, argv);
@@ -62,11 +48,12 @@ int main(int argc, char** argv) {
     std::printf("grindl %s\n", kGrindlVersionText);
     return 0;
   } catch (const CLI::ParseError& e) {
-    // Help for the subcommand that failed, if one was chosen.
-    const CLI::App* failed = &app;
-    for (const CLI::App* sub : app.get_subcommands()) failed = sub;
-    return UsageError(*failed, e.what());
+    // Usage for the subcommand that failed, if one was chosen.
+    const CLI::App& failed = ChosenCommand(app);
+    return ReportUsageError(failed, UsageErrorText(e, failed));
   } catch (const CommandError& e) {
+    // Status 2 is a command line the tool cannot take: its usage follows, as for the parser's.
+    if (e.ExitCode() == 2) return ReportUsageError(ChosenCommand(app), e.what());
     std::fprintf(stderr, "grindl: error: %s\n", e.what());
     return e.ExitCode();
   } catch (const std::exception& e) {

@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/HelpFormat.h"
 #include "cli/OversampleOption.h"
 #include "cli/ParamOptions.h"
 #include "cli/Render.h"
+#include "cli/UsageErrors.h"
 #include "cli/win/WavFile.h"
 #include "cli/win/WavFormatNames.h"
 #include "plugin/Grindl.h"
@@ -58,6 +60,13 @@ void AddRenderCommand(CLI::App& app) {
   auto options = std::make_shared<RenderOptions>();
   CLI::App* cmd = app.add_subcommand(
       "render", "Run a WAV file (mono or stereo, at its own rate) through the pedal");
+  SetUsage(*cmd, {"[OPTIONS] INPUT OUTPUT"});
+  SetExamples(*cmd, {
+      {"Render a file with a factory preset, a little more drive on top:",
+       "grindl render --preset crunch --drive 6 riff.wav crunch.wav"},
+      {"KREVO with the clip stage oversampled four times, written as 24-bit PCM:",
+       "grindl render --model KREVO --oversample 4 --format pcm24 riff.wav fuzz.wav"}
+  });
   cmd->add_option("INPUT OUTPUT", options->files,
                   "WAV file to read (16-, 24- or 32-bit PCM, 32- or 64-bit float), then WAV file "
                   "to write (written whole or not at all)")
@@ -71,7 +80,9 @@ void AddRenderCommand(CLI::App& app) {
       "speed. The output still lines up with the input and has its length: the few frames of "
       "delay the filters add are taken off. Overrides the factor in a --state file");
   cmd->add_option("--block", options->settings.blockFrames,
-                  "Frames per processing block, as a host would send them (default 512)");
+                  "Frames per processing block, as a host would send them (default 512)")
+      ->type_name("N")
+      ->transform(WholeNumberIn(1, kMaxBlockFrames));
   cmd->add_option("--format", options->settings.format,
                   std::string("Output sample format: ") + WavFormatNames() + " (default float)")
       ->type_name("NAME");

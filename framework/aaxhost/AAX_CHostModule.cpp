@@ -43,7 +43,12 @@ std::unique_ptr<AAX_CHostModule> AAX_CHostModule::Load(const std::string& path,
   module->mPath = path;
   module->mHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!module->mHandle) {
-    if (error) *error = std::string("cannot load ") + path + ": " + dlerror();
+    if (error) {
+      // The loader's reason starts with the path again ("PATH: invalid ELF header").
+      std::string reason = dlerror();
+      if (reason.rfind(path + ": ", 0) == 0) reason.erase(0, path.size() + 2);
+      *error = "cannot load module '" + path + "': " + reason;
+    }
     return nullptr;
   }
   void* h = module->mHandle;
@@ -53,19 +58,19 @@ std::unique_ptr<AAX_CHostModule> AAX_CHostModule::Load(const std::string& path,
       !Lookup(h, "ACFRegisterComponent", &m.mRegisterComponent) ||
       !Lookup(h, "ACFGetClassFactory", &m.mGetClassFactory) ||
       !Lookup(h, "ACFCanUnloadNow", &m.mCanUnloadNow) || !Lookup(h, "ACFShutdown", &m.mShutdown)) {
-    if (error) *error = path + " is not a plug-in module: an entry point is missing";
+    if (error) *error = "'" + path + "' is not a plug-in module: an entry point is missing";
     m.mShutdown = nullptr;  // never started
     return nullptr;
   }
   if (m.mGetSDKVersion(&m.mVersion) != AAX_SUCCESS || m.mVersion != AAX_LAYER_VERSION) {
     if (error)
-      *error = path + " was built for plug-in layer version " + std::to_string(m.mVersion) +
+      *error = "'" + path + "' was built for plug-in layer version " + std::to_string(m.mVersion) +
                ", this host speaks version " + std::to_string(AAX_LAYER_VERSION);
     m.mShutdown = nullptr;
     return nullptr;
   }
   if (m.mStartup(&m.mServices) != AAX_SUCCESS) {
-    if (error) *error = path + " failed to start";
+    if (error) *error = "'" + path + "' failed to start";
     m.mShutdown = nullptr;
     return nullptr;
   }

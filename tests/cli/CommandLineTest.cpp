@@ -23,7 +23,8 @@ TEST(GrindlCommandLine, InfoListsTheParameters) {
   ASSERT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("Grindl v2.2.0 by Quarnel"), std::string::npos);
   for (const char* name :
-       {"Gain", "Model", "Tone", "Bass", "Treble", "Out", "Bypass", "TAVIK", "KREVO", "0 .. 10"})
+       {"Drive", "Model", "Pre-tone", "Bass", "Treble", "Output", "Footswitch", "TAVIK", "KREVO",
+        "0 .. 10"})
     EXPECT_NE(r.out.find(name), std::string::npos) << name;
 }
 

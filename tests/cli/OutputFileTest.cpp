@@ -91,7 +91,7 @@ TEST(GrindlOutputFiles, SymbolicLinksAreWrittenThrough) {
   std::string header, gain;
   std::getline(settings, header);
   std::getline(settings, gain);
-  EXPECT_EQ(gain, "Gain = 3");
+  EXPECT_EQ(gain, "Drive = 3");
   // Nothing else appeared, beside the links or beside their targets.
   EXPECT_EQ(dir.Files().size(), 5u);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path("takes")),

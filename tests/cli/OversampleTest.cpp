@@ -188,7 +188,7 @@ TEST(GrindlOversample, OtherFactorsAreRefusedInOneLine) {
       const std::string shown = std::string(value) == "''" ? "" : value;
       EXPECT_TRUE(dir.Refuses(
           std::string(command) + " --oversample " + value,
-          {2, "grindl: error: --oversample '" + shown + "': expected 1, 2, 4 or 8\n"}));
+          {2, "grindl: error: --oversample '" + shown + "': expected 1, 2, 4 or 8\n", "", true}));
     }
   }
   EXPECT_EQ(dir.Files(), std::vector<std::string>{"in.wav"});

@@ -36,16 +36,17 @@ TEST(ParamText, FindsPresetsByNameOrShortNameInAnyCase) {
   for (const auto& c : cases) EXPECT_EQ(FindPreset(c.text), c.preset) << "'" << c.text << "'";
 }
 
-// Each parameter's options are its name in lower case and, for a knob, the word the panel prints
-// at it where that differs; the footswitch keeps its parameter's name (--bypass).
-TEST(ParamText, OptionNamesAreTheNameAndThePanelWord) {
+// Each knob's options are the word the panel prints at it in lower case and, where that differs,
+// its declared name; the footswitch keeps its declared name (--bypass) beside --footswitch.
+TEST(ParamText, OptionNamesAreThePanelWordAndTheName) {
   for (int i = 0; i < kNumParams; ++i) {
     const ParamRow& row = ParamRowOf(i);
-    std::string expected = "--" + LowerCase(row.name);
+    const std::string name = "--" + LowerCase(row.name);
+    std::string expected = name;
     for (const PanelControlRow& control : kPanelControls)
       if (control.paramIdx == i && control.kind == EPanelControl::Knob &&
           LowerCase(control.label) != LowerCase(row.name))
-        expected += ",--" + LowerCase(control.label);
+        expected = "--" + LowerCase(control.label) + "," + name;
     EXPECT_EQ(row.optionNames, expected) << row.name;
   }
 }

@@ -24,14 +24,17 @@ TEST(GrindlPresets, RenderLikeTheirValuesSetOneByOne) {
     const char* same;
   } cases[] = {
       {"--preset 'Clean boost'",
-       "--gain 1.5 --model TAVIK --tone 6.5 --bass 5 --treble 6.5 --out 8 --bypass 1"},
-      {"--preset crunch", "--gain 4.5 --model BORGUL --tone 6 --bass 5.5 --treble 7 --out 5.5"},
-      {"--preset LEAD", "--gain 7 --model HALVERDUN --tone 7.5 --bass 6 --treble 7.5 --out 5"},
-      {"--preset warm-drive", "--gain 5.5 --model MOSSEL --tone 4.5 --bass 6.5 --treble 5 --out 5"},
-      {"--preset 'WARM DRIVE'", "--gain 5.5 --model MOSSEL --tone 4.5 --bass 6.5 --treble 5"},
+       "--gain 1.5 --model TAVIK --tone 6.5 --bass 5 --treble 6.5 --out 6.125 --bypass 1"},
+      {"--preset crunch", "--gain 4.5 --model BORGUL --tone 6 --bass 5.5 --treble 7 --out 2.8125"},
+      {"--preset LEAD",
+       "--gain 7 --model HALVERDUN --tone 7.5 --bass 6 --treble 7.5 --out 3.015625"},
+      {"--preset warm-drive",
+       "--gain 5.5 --model MOSSEL --tone 4.5 --bass 6.5 --treble 5 --out 1.78125"},
+      {"--preset 'WARM DRIVE'",
+       "--gain 5.5 --model MOSSEL --tone 4.5 --bass 6.5 --treble 5 --out 1.78125"},
       // Single options go on top of the preset.
       {"--preset fuzz --gain 3 --bypass 1",
-       "--gain 3 --model KREVO --tone 5 --bass 7 --treble 6 --out 4"},
+       "--gain 3 --model KREVO --tone 5 --bass 7 --treble 6 --out 10"},
       {"--out 2 --preset Fuzz", "--gain 9.5 --model KREVO --tone 5 --bass 7 --treble 6 --out 2"},
   };
   Scratch dir;
@@ -73,9 +76,9 @@ TEST(GrindlPanelWords, RenderLikeTheOriginalOptions) {
 TEST(GrindlPanelWords, HelpShowsBothNames) {
   Scratch dir;
   const std::string help = dir.Run("render --help").out;
-  for (const char* names : {"--gain,--drive NUMBER", "--tone,--pre-tone NUMBER",
-                            "--out,--output NUMBER", "--bypass 1|0", "--footswitch ON|OFF",
-                            "--preset NAME", "1 = effect ON (in circuit)"})
+  for (const char* names : {"--drive,--gain NUMBER", "--pre-tone,--tone NUMBER",
+                            "--output,--out NUMBER", "--bypass 1|0", "--footswitch ON|OFF",
+                            "--preset NAME", "1 = on (the effect in circuit)"})
     EXPECT_NE(help.find(names), std::string::npos) << names << "\n" << help;
 }
 

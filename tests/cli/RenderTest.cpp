@@ -116,14 +116,16 @@ TEST(GrindlRender, FailuresLeaveNoOutput) {
   } cases[] = {
       {"render missing.wav out.wav", {1, "no such file", "missing.wav"}},
       {"render three.wav out.wav", {1, "3 channels", "three.wav"}},
-      {"render --gain 12 in.wav out.wav", {2, "--gain/--drive '12': expected a number from 0 to 10"}},
-      {"render --model FUZZ in.wav out.wav", {2, "TAVIK"}},
-      {"render --bypass 0.5 in.wav out.wav", {2, "whole number"}},
+      {"render --gain 12 in.wav out.wav",
+       {2, "--drive/--gain '12': expected a number from 0 to 10", "", true}},
+      {"render --model FUZZ in.wav out.wav", {2, "TAVIK", "", true}},
+      {"render --bypass 0.5 in.wav out.wav", {2, "whole number", "", true}},
       {"render in.wav in.wav", {1, "same file", "in.wav"}},
-      {"render --format pcm16 in.wav out.ogg", {2, "cannot be stored", "out.ogg"}},
-      {"render in.wav out.mp9", {2, "output format", "out.mp9"}},
+      {"render --format pcm16 in.wav out.ogg",
+       {2, "cannot be stored in 'out.ogg': its file type holds vorbis, opus", "out.ogg", true}},
+      {"render in.wav out.mp9", {2, "output format", "out.mp9", true}},
       {"render --state nope.grindl in.wav out.wav", {1, "no such file", "nope.grindl"}},
-      {"render --block 0 in.wav out.wav", {2, "--block 0"}},
+      {"render --block 0 in.wav out.wav", {2, "--block: '0' is outside 1 to", "", true}},
       {"render notaudio.txt out.wav", {1, "cannot read", "notaudio.txt"}},
   };
   for (const Case& c : cases) {

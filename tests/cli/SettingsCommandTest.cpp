@@ -46,8 +46,8 @@ TEST(GrindlSettings, HandWrittenAndHostChunksRenderLikeTheOptions) {
                   .status,
               0);
   EXPECT_EQ(Slurp(dir.Path("saved.txt")),
-            "Grindl settings\nGain = 6\nModel = MOSSEL\nTone = 7\nBass = 5\nTreble = 7\nOut = 5\n"
-            "Bypass = 1\nOversample = 1\n");
+            "Grindl settings\nDrive = 6\nModel = MOSSEL\nPre-tone = 7\nBass = 5\nTreble = 7\n"
+            "Output = 5\nFootswitch = on\nOversample = 1\n");
 }
 
 // Anything that is not settings is refused by name, exits non-zero, and nothing is written.
@@ -57,9 +57,9 @@ TEST(GrindlSettings, RefusesToReadOrOverwriteOtherFiles) {
     Refusal refusal;
   } cases[] = {
       {"render --save-state in.wav in.wav out.wav",
-       {2, "will not write settings over INPUT 'in.wav'", "in.wav"}},
+       {2, "will not write settings over INPUT 'in.wav'", "in.wav", true}},
       {"render --save-state out.wav in.wav out.wav",
-       {2, "will not write settings over OUTPUT 'out.wav'", "out.wav"}},
+       {2, "will not write settings over OUTPUT 'out.wav'", "out.wav", true}},
       {"render --save-state take.wav in.wav out.wav",
        {1, "'take.wav': it is not a Grindl settings", "take.wav"}},
       {"render --save-state nodir/s.txt in.wav out.wav",

@@ -36,8 +36,9 @@ TEST(SettingsFile, WritesOneLinePerSettingInItsOwnUnits) {
   const std::vector<uint8_t> chunk =
       MakeChunk(409, 431, 1.1f, {3.0, 4.0, 7.25, 5.0, 2.5, 10.0, 0.0});
   EXPECT_EQ(FormatSettings(IByteChunk(chunk.data(), 68)),
-            "Grindl settings\nGain = 3\nModel = KREVO\nTone = 7.25\nBass = 5\nTreble = 2.5\n"
-            "Out = 10\nBypass = 0\nOversample = 1\nWidth = 409\nHeight = 431\nScale = 1.1\n");
+            "Grindl settings\nDrive = 3\nModel = KREVO\nPre-tone = 7.25\nBass = 5\nTreble = 2.5\n"
+            "Output = 10\nFootswitch = off\nOversample = 1\nWidth = 409\nHeight = 431\n"
+            "Scale = 1.1\n");
   EXPECT_NE(FormatSettings(IByteChunk(chunk.data(), 68), 8).find("\nOversample = 8\n"),
             std::string::npos);
 }
@@ -47,13 +48,35 @@ TEST(SettingsFile, WritesOneLinePerSettingInItsOwnUnits) {
 TEST(SettingsFile, WritesModelByNameAndNoEmptyEditorState) {
   const std::vector<uint8_t> chunk = MakeChunk(0, 0, 0.0f, {6.0, 3.0, 7.0, 5.0, 7.0, 5.0, 1.0});
   EXPECT_EQ(FormatSettings(IByteChunk(chunk.data(), 68)),
-            "Grindl settings\nGain = 6\nModel = MOSSEL\nTone = 7\nBass = 5\nTreble = 7\n"
-            "Out = 5\nBypass = 1\nOversample = 1\n");
+            "Grindl settings\nDrive = 6\nModel = MOSSEL\nPre-tone = 7\nBass = 5\nTreble = 7\n"
+            "Output = 5\nFootswitch = on\nOversample = 1\n");
   for (const char* model : {"MOSSEL", "mossel", "3"}) {
     const SettingsParseResult r =
         ParseSettings(std::string("Grindl settings\nGain = 6\nModel = ") + model + "\n");
     ASSERT_TRUE(r.ok) << model << ": " << r.error;
     EXPECT_EQ(Bytes(r.chunk), chunk) << model;
+  }
+}
+
+// Files written before the parameters took the panel's words (Gain, Tone, Out, Bypass = 1|0)
+// read as the same settings as the new names; the footswitch reads in words or as 1|0.
+TEST(SettingsFile, ReadsTheNamesFilesWereWrittenWithBefore) {
+  const struct {
+    const char* before;
+    const char* now;
+  } cases[] = {
+      {"Gain = 3\nTone = 7.25\nOut = 10\nBypass = 0\n",
+       "Drive = 3\nPre-tone = 7.25\nOutput = 10\nFootswitch = off\n"},
+      {"GAIN = 0\ntone = 0\nBypass = 1\n", "drive = 0\nPRE-TONE = 0\nFootswitch = On\n"},
+      {"Bypass = 0\n", "Footswitch = 0\n"},
+      {"Bypass = 1\n", "footswitch = 1\n"},
+  };
+  for (const auto& c : cases) {
+    const SettingsParseResult before = ParseSettings(std::string("Grindl settings\n") + c.before);
+    const SettingsParseResult now = ParseSettings(std::string("Grindl settings\n") + c.now);
+    ASSERT_TRUE(before.ok) << c.before << before.error;
+    ASSERT_TRUE(now.ok) << c.now << now.error;
+    EXPECT_EQ(Bytes(before.chunk), Bytes(now.chunk)) << c.now;
   }
 }
 
@@ -132,14 +155,19 @@ TEST(SettingsFile, RefusesAnythingElseAndSaysWhy) {
       {std::string(View(short67)), "Grindl settings"},
       {"grindl settings\nGain = 1\n", "first line"},
       {"Grindl settings\nGain 1\n", "line 2: expected 'name = value'"},
-      {"Grindl settings\nDrive = 1\n", "line 2: unknown setting 'Drive'"},
-      {"Grindl settings\nGain = 1\n\ngain = 2\n", "line 4: Gain is given twice"},
+      {"Grindl settings\nVolume = 1\n", "line 2: unknown setting 'Volume'"},
+      {"Grindl settings\nGain = 1\n\ngain = 2\n", "line 4: Drive is given twice"},
+      {"Grindl settings\nDrive = 1\nGain = 2\n", "line 3: Drive is given twice"},
+      {"Grindl settings\nBypass = 1\nFootswitch = on\n", "line 3: Footswitch is given twice"},
       {"Grindl settings\nGain = 12\n", "line 2: Gain '12': outside 0 to 10"},
+      {"Grindl settings\nDRIVE = 12\n", "line 2: DRIVE '12': outside 0 to 10"},
       {"Grindl settings\nModel = 2.5\n", "Model '2.5': not a whole number"},
       {"Grindl settings\nModel = FUZZ\n", "Model 'FUZZ': expected a number"},
       {"Grindl settings\nTone = nan\n", "expected a number"},
       {"Grindl settings\nOut = 1e999\n", "expected a number"},
-      {"Grindl settings\nBypass = 0x1\n", "expected a number"},
+      {"Grindl settings\nBypass = 0x1\n", "Bypass '0x1': expected on or off"},
+      {"Grindl settings\nFootswitch = lit\n", "Footswitch 'lit': expected on or off"},
+      {"Grindl settings\nFootswitch = 0.5\n", "Footswitch '0.5': not a whole number"},
       {"Grindl settings\nWidth = 409.5\n", "Width '409.5': expected a whole number"},
       {"Grindl settings\nScale = -1\n", "Scale '-1': outside 0 to 16"},
       {"Grindl settings\nOversample = 3\n", "line 2: Oversample '3': expected 1, 2, 4 or 8"},
@@ -167,7 +195,7 @@ TEST(SettingsFile, RefusesAnythingElseAndSaysWhy) {
 TEST(SettingsFile, ByteOrderMarksNulBytesNegativeZerosAndZeroChunks) {
   const SettingsParseResult bom = ParseSettings("\xEF\xBB\xBFGrindl settings\nGain = 2\n");
   ASSERT_TRUE(bom.ok) << bom.error;
-  EXPECT_NE(FormatSettings(bom.chunk).find("\nGain = 2\n"), std::string::npos);
+  EXPECT_NE(FormatSettings(bom.chunk).find("\nDrive = 2\n"), std::string::npos);
   EXPECT_TRUE(IsSettingsContent("\xEF\xBB\xBFGrindl settings\n"));
 
   const SettingsParseResult nul =
@@ -178,7 +206,7 @@ TEST(SettingsFile, ByteOrderMarksNulBytesNegativeZerosAndZeroChunks) {
   const SettingsParseResult zero = ParseSettings("Grindl settings\nGain = -0\nModel = -0\n");
   ASSERT_TRUE(zero.ok) << zero.error;
   const std::string text = FormatSettings(zero.chunk);
-  EXPECT_NE(text.find("\nGain = 0\nModel = TAVIK\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nDrive = 0\nModel = TAVIK\n"), std::string::npos) << text;
   const std::vector<uint8_t> negative = MakeChunk(0, 0, -0.0f, {-0.0, -0.0, 7, 5, 7, 5, 1});
   EXPECT_EQ(FormatSettings(IByteChunk(negative.data(), 68)).find("-0"), std::string::npos);
 

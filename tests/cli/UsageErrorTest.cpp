@@ -6,47 +6,72 @@
 
 #include "tests/cli/ToolRunner.h"
 
+// Every usage error, whether the option parser finds it or a command's own check, speaks in the
+// tool's words (never the parser's "Could not convert", "not in {...}" or "is required") and is
+// followed by the command's usage lines and the pointer to its help.
 TEST(GrindlUsage, ErrorsExitTwoInEverySubcommand) {
   const struct {
     const char* args;
     const char* says;
   } cases[] = {
       {"bogus", "unknown subcommand 'bogus'"},
-      {"info extra", "extra"},
+      {"", "a subcommand is missing (info, render, demo, describe, editor, live, plot)"},
+      {"info extra", "unexpected argument 'extra'"},
+      {"info --nope", "unknown option '--nope'"},
       {"render in.wav", "render needs INPUT and OUTPUT (or --out-dir DIR INPUT...)"},
       {"render --out-dir o", "--out-dir needs at least one INPUT"},
       {"render --preset nosuch in.wav out.wav",
        "--preset 'nosuch': no such preset; the presets are Clean boost (clean-boost), Crunch, "
        "Lead, Warm drive (warm-drive), Fuzz"},
       {"render --preset lead --state s.txt in.wav out.wav", "--preset and --state both set"},
-      {"render --drive 11 in.wav out.wav", "--gain/--drive '11': expected a number from 0 to 10"},
+      {"render --drive 11 in.wav out.wav", "--drive/--gain '11': expected a number from 0 to 10"},
       {"render --footswitch maybe in.wav out.wav", "--footswitch 'maybe': expected on or off"},
       {"render --bypass 1 --footswitch on in.wav out.wav",
        "--bypass and --footswitch set the same switch"},
       {"render --format vorbis in.wav out.opus", "'out.opus' holds Opus only"},
-      {"render --block 0 in.wav out.wav", "--block 0"},
+      {"render --format vorbis in.wav out.wav",
+       "--format 'vorbis' cannot be stored in 'out.wav': its file type holds float, double, "
+       "pcm16, pcm24, pcm32, pcm8"},
+      {"render --block 0 in.wav out.wav", "--block: '0' is outside 1 to 1048576"},
+      {"render --block x in.wav out.wav", "--block: 'x' is not a whole number"},
+      {"render --out-dir o --jobs abc in.wav", "--jobs: 'abc' is not a whole number"},
+      {"render --out-dir o in.wav --jobs", "--jobs: no value given"},
       {"live --preset nosuch", "--preset 'nosuch'"},
-      {"live --output loud", "--out/--output 'loud'"},
+      {"live --output loud", "--output/--out 'loud'"},
       {"editor --preset lead --state s.txt --screenshot x.png", "--preset and --state"},
       {"editor --footswitch sideways --screenshot x.png", "--footswitch 'sideways'"},
       {"plot spectrum a.png --model FUZZ", "--model 'FUZZ': expected 0 to 4"},
-      {"plot spectrum a.png --freq 5", "--freq"},
-      {"plot wobble a.png", "WHAT"},
-      {"demo --drive 11", "--gain"},
-      {"describe a.so b.so", "b.so"},
+      {"plot spectrum a.png --freq 5", "--freq: '5' is outside 20 to 20000"},
+      {"plot spectrum a.png --freq 997.5", "--freq: '997.5' is not a whole number"},
+      {"plot spectrum a.png --level nan", "--level: 'nan' is not a number"},
+      {"plot spectrum a.png --drive nan", "--drive: 'nan' is not a number"},
+      {"plot spectrum a.png --pre-tone NaN", "--pre-tone: 'NaN' is not a number"},
+      {"plot spectrum a.png --level inf", "--level: 'inf' is not a number"},
+      {"plot spectrum a.png --width 12x", "--width: '12x' is not a whole number"},
+      {"plot spectrum a.png --oversample 3",
+       "--oversample: '3' is not an oversampling factor (1, 2, 4, 8)"},
+      {"plot blah a.png", "plot: 'blah' is not a picture kind (curves, response, spectrum)"},
+      {"plot spectrum", "plot: OUTPUT is missing"},
+      {"demo --drive 11", "--drive: '11' is outside 0 to 10"},
+      {"describe a.so b.so", "unexpected argument 'b.so'"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.args);
     Scratch dir;
     WriteAudio(dir.Path("in.wav"), Tone(1, 48000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 100));
     std::ofstream(dir.Path("s.txt")) << "Grindl settings\n";
-    const auto before = dir.Files();
-    const ToolResult r = dir.RunHere(c.args, "DISPLAY= ");
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err.find("grindl: error: "), 0u) << r.err;
-    EXPECT_NE(r.err.substr(0, r.err.find('\n')).find(c.says), std::string::npos) << r.err;
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(dir.Files(), before);
+    EXPECT_TRUE(
+        dir.Refuses(c.args, {2, std::string("grindl: error: ") + c.says, "", true}, "DISPLAY= "));
+  }
+}
+
+// Numbers are read however they are written: a whole number in exponent form is whole.
+TEST(GrindlUsage, NumbersWrittenAnyWayAreTaken) {
+  Scratch dir;
+  for (const char* args : {"plot spectrum -q --freq 9.97e2 --level=-6.0 a.png",
+                           "plot curves -q --width 6e2 --height 400.0 b.png"}) {
+    const ToolResult r = dir.RunHere(args);
+    EXPECT_EQ(r.status, 0) << args << ": " << r.err;
+    EXPECT_EQ(r.err, "") << args;
   }
 }
 
@@ -62,6 +87,24 @@ TEST(GrindlUsage, HelpSpeaksWithOneVoice) {
     EXPECT_NE(r.out.find(std::string("\nUsage: grindl") + (*sub ? " " : "") + sub),
               std::string::npos)
         << r.out;
+    // Each subcommand's help ends with two or three examples of its use.
+    if (*sub) {
+      const size_t examples = r.out.rfind("\nExamples:\n");
+      ASSERT_NE(examples, std::string::npos) << r.out;
+      const std::regex use("\n    grindl " + std::string(sub) + "[ \n]");
+      const auto uses = std::distance(
+          std::sregex_iterator(r.out.begin() + static_cast<long>(examples), r.out.end(), use),
+          std::sregex_iterator());
+      EXPECT_GE(uses, 2) << r.out;
+      EXPECT_LE(uses, 3) << r.out;
+      std::string text = r.out;
+      while (!text.empty() && text.back() == '\n') text.pop_back();
+      const size_t lastLine = text.rfind('\n');
+      EXPECT_EQ(text.compare(lastLine, 12 + std::string(sub).size(),
+                             "\n    grindl " + std::string(sub)),
+                0)
+          << r.out;
+    }
     std::istringstream lines(r.out);
     for (std::string line; std::getline(lines, line);) {
       std::smatch m;

@@ -752,6 +752,11 @@ TEST(LiveLauncher, WithoutAJackServerItStartsAgainThroughPipeWiresJackLibrary) {
   const std::string& output = live.Output();
   EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
   EXPECT_EQ(output.rfind("grindl: error: no JACK server", 0), 0u) << output;
+  // What is true: the library is there, and no PipeWire server answered through it.
+  EXPECT_NE(output.find("PipeWire's JACK library is installed, but no PipeWire server answered"),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(output.find("install pipewire-jack"), std::string::npos) << output;
 }
 
 // PipeWire's JACK library may be a link to the plain one (or the loader may ignore

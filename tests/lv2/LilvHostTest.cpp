@@ -303,6 +303,9 @@ TEST_P(LilvHostDescription, PortsMatchThePublishedParameterTable) {
   EXPECT_EQ(lilv_nodes_size(required), 0u);
   lilv_nodes_free(required);
 
+  // Hosts name the controls with the words of the pedal's panel.
+  const char* const portNames[] = {"Drive", "Model", "Pre-tone", "Bass", "Treble", "Output",
+                                   "Footswitch"};
   for (int i = 0; i < kNumParams; ++i) {
     const PublishedParameter& row = kPublishedParameters[static_cast<size_t>(i)];
     const LilvPort* port = lilv_plugin_get_port_by_index(plugin, static_cast<uint32_t>(i));
@@ -310,7 +313,7 @@ TEST_P(LilvHostDescription, PortsMatchThePublishedParameterTable) {
     EXPECT_STREQ(lilv_node_as_string(lilv_port_get_symbol(plugin, port)),
                  kPortSymbols[static_cast<size_t>(i)]);
     LilvNode* portName = lilv_port_get_name(plugin, port);
-    EXPECT_STREQ(lilv_node_as_string(portName), i == kBypass ? "Enabled" : row.name);
+    EXPECT_STREQ(lilv_node_as_string(portName), portNames[i]);
     lilv_node_free(portName);
     LilvNode* def = nullptr;
     LilvNode* min = nullptr;
@@ -356,7 +359,7 @@ TEST(LilvHostDescription, FootswitchIsTheHostsEnabledPort) {
     EXPECT_EQ(lilv_port_get_index(plugin, port), static_cast<uint32_t>(kBypass));
     EXPECT_STREQ(lilv_node_as_string(lilv_port_get_symbol(plugin, port)), "enabled");
     LilvNode* name = lilv_port_get_name(plugin, port);
-    EXPECT_STREQ(lilv_node_as_string(name), "Enabled");
+    EXPECT_STREQ(lilv_node_as_string(name), "Footswitch");
     lilv_node_free(name);
     EXPECT_FALSE(lilv_port_has_property(plugin, port, artifacts));
     LilvScalePoints* points = lilv_port_get_scale_points(plugin, port);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Packs a build tree into a Debian package with its own CPack configuration and checks the package
 # as a user would meet it: lintian finds no errors; it holds the tool, the plug-in module, the
-# manual page, the desktop entry and icons, the copyright and changelog (and the LV2 bundle when
+# manual page (with its files, exit status and settings-file format), the desktop entry and icons,
+# the README and settings guide, the copyright and changelog (and the LV2 bundle when
 # the build makes one); unpacked into a temporary root, its grindl runs and finds its module, lv2ls
 # finds its plug-ins, man renders its page with every subcommand, and its desktop entry validates.
 #
@@ -49,6 +50,8 @@ has './usr/share/applications/grindl-live\.desktop'
 for size in 16 32 48 64 128 256; do has "./usr/share/icons/hicolor/${size}x$size/apps/grindl\.png"; done
 has './usr/share/doc/grindl/copyright'
 has './usr/share/doc/grindl/changelog\.Debian\.gz'
+has './usr/share/doc/grindl/README\.md\.gz'
+has './usr/share/doc/grindl/settings-files\.md'
 lv2=0
 if [[ $expect_lv2 == 1 ]] || grep -q '^\./usr/lib/lv2/.' <<<"$list"; then
   lv2=1
@@ -82,6 +85,17 @@ done
 # (man justifies lines, so words may stand apart by more than one space)
 grep -A2 "^DESCRIPTION" <<<"$text" | grep -qE "Grindl +is +a +drive +pedal" ||
   fail "the manual page's DESCRIPTION does not open with the description paragraph"
+# What a reader of the page looks for beside the commands: where the remembered settings live,
+# what the exit status means, and how a settings file is written.
+for section in FILES "EXIT STATUS" "SETTINGS FILES"; do
+  grep -q "^$section" <<<"$text" || fail "the manual page has no $section section"
+done
+sed -n '/^FILES/,/^[A-Z]/p' <<<"$text" | grep -q 'live\.settings' ||
+  fail "the manual page's FILES does not name the live settings file"
+sed -n '/^SETTINGS FILES/,/^[A-Z]/p' <<<"$text" | grep -q 'Footswitch = ' ||
+  fail "the manual page's SETTINGS FILES does not show a settings file"
+grep -q '^Footswitch = ' "$root/usr/share/doc/grindl/settings-files.md" ||
+  fail "the settings guide does not show a settings file"
 for example in "grindl render --preset" "--out-dir" "grindl live" "grindl plot" "urn:quarnel:grindl:stereo"; do
   sed -n '/^EXAMPLES/,/^[A-Z]/p' <<<"$text" | grep -qE -e "${example// / +}" ||
     fail "the manual page's EXAMPLES has no '$example'"
@@ -97,10 +111,18 @@ for option in ${exec_line#grindl live }; do
   "$grindl" live --help | grep -q -- "^ *$option\b" ||
     fail "the desktop entry passes $option, which grindl live does not take"
 done
-# The launcher recommends a server for grindl live: JACK, or PipeWire's JACK library.
+# The launcher recommends a server for grindl live: PipeWire's JACK library, or JACK itself,
+# named so that an installed JACK 2 (jackd2) satisfies the recommendation as it is.
 recommends=$(dpkg-deb -f "$deb" Recommends)
-[[ $recommends == *pipewire-jack* && $recommends == *jackd* ]] ||
-  fail "the package does not recommend pipewire-jack or jackd (Recommends: $recommends)"
+[[ $recommends == *pipewire-jack* && $recommends == *jackd2* ]] ||
+  fail "the package does not recommend pipewire-jack or jackd2 (Recommends: $recommends)"
+# Where a JACK server or PipeWire's JACK library is installed, apt installs nothing more for the
+# recommendation (its simulation of installing the package pulls in no PipeWire and no JACK).
+if dpkg-query -W -f '${Status}\n' jackd2 pipewire-jack 2>/dev/null | grep -q 'install ok installed'; then
+  plan=$(apt-get install --simulate --no-download "$deb" 2>&1) || fail "apt-get cannot plan to install the package: $plan"
+  pulled=$(grep -E '^Inst (pipewire|jackd|libjack|wireplumber)' <<<"$plan" || true)
+  [[ -z $pulled ]] || fail "installing the package beside an installed JACK server pulls in: $pulled"
+fi
 for size in 16 32 48 64 128 256; do
   file -b "$root/usr/share/icons/hicolor/${size}x$size/apps/grindl.png" |
     grep -q "^PNG image data, $size x $size," || fail "the ${size}x$size icon is not a $size x $size PNG"

@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -158,7 +159,7 @@ TEST(PlotCommand, BadRequestsFailInOneLineAndWriteNothing) {
     int status;
     std::string says;
   } cases[] = {
-      {"plot wobble " + scratch.Path("a.png"), 2, "WHAT"},
+      {"plot wobble " + scratch.Path("a.png"), 2, "plot: 'wobble' is not a picture kind"},
       {"plot spectrum " + scratch.Path("a.png") + " --model FUZZ", 2, "--model"},
       {"plot spectrum " + scratch.Path("a.png") + " --oversample 3", 2, "--oversample"},
       {"plot curves " + scratch.Path("missing/a.png"), 1, "missing"},
@@ -207,9 +208,33 @@ bool Blank(const Picture& picture, double left, double top, double right, double
   return true;
 }
 
+// The heights of the runs of consecutive pixel rows that hold ink in a rectangle: one per line
+// of text, or more where lines touch.
+std::vector<int> InkBands(const Picture& picture, double left, double top, double right,
+                          double bottom) {
+  std::vector<int> bands;
+  int run = 0;
+  for (int y = static_cast<int>(top); y < static_cast<int>(bottom); ++y) {
+    bool ink = false;
+    for (int x = static_cast<int>(left); x < static_cast<int>(right) && !ink; ++x)
+      ink = !picture.Matches(x, y, {1.0, 1.0, 1.0});
+    if (ink) {
+      ++run;
+    } else if (run > 0) {
+      bands.push_back(run);
+      run = 0;
+    }
+  }
+  if (run > 0) bands.push_back(run);
+  return bands;
+}
+
 // At the smallest size the titles, headings, labels, legends and notes stay inside the picture
 // and off each other: the picture's edge, and the legend column beside the headings, between
-// the panels and below them, stay empty.
+// the panels and below them (past the room a legend may take below its panel), stay empty. The
+// title keeps clear of the right edge, and no line of the legends is smaller than legible text:
+// a line of 11-pixel text is at least 7 pixels of ink high (the text once shrank to about 6
+// pixels, some 4 of ink).
 TEST(PlotCommand, SmallPicturesKeepTheirTextInPlace) {
   constexpr int kWidth = 600, kHeight = 400;
   for (const auto& [what, panels] :
@@ -226,13 +251,18 @@ TEST(PlotCommand, SmallPicturesKeepTheirTextInPlace) {
     EXPECT_TRUE(Blank(picture, 0, kHeight - 2, kWidth, kHeight));
     EXPECT_TRUE(Blank(picture, 0, 0, 2, kHeight));
     EXPECT_TRUE(Blank(picture, kWidth - 2, 0, kWidth, kHeight));
+    EXPECT_TRUE(Blank(picture, kWidth - 20, 0, kWidth, 50));  // beside the title
     for (int i = 0; i < panels; ++i) {
       const PlotPanel panel = PanelArea(kWidth, kHeight, i, panels);
       const double column = panel.right + 18.0;  // where the legend's swatches begin
       EXPECT_TRUE(Blank(picture, column, panel.top - 20.0, kWidth, panel.top - 1.0)) << i;
       const double below =
           i + 1 < panels ? PanelArea(kWidth, kHeight, i + 1, panels).top - 20.0 : kHeight;
-      EXPECT_TRUE(Blank(picture, column, panel.bottom + 1.0, kWidth, below)) << i;
+      EXPECT_TRUE(Blank(picture, column, panel.bottom + kLegendBelowPanel + 1.0, kWidth, below))
+          << i;
+      const std::vector<int> bands = InkBands(picture, column, panel.top, kWidth, below);
+      ASSERT_FALSE(bands.empty()) << i;
+      EXPECT_GE(*std::min_element(bands.begin(), bands.end()), 7) << i;
     }
   }
 }

@@ -25,6 +25,8 @@ inline FolderSnapshot TakeSnapshot(const std::string& folder) {
       what += "link to " + fs::read_symlink(path).string();
     } else if (fs::is_directory(status)) {
       what += "folder";
+    } else if (!fs::is_regular_file(status)) {
+      what += "special file";  // never opened: a FIFO would wait for a writer
     } else {
       std::ifstream in(path, std::ios::binary);
       what += "file " + std::string(std::istreambuf_iterator<char>(in), {});

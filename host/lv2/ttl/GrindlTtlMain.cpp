@@ -102,7 +102,7 @@ void WriteControlPort(std::ostream& out, int index) {
       << "        a lv2:InputPort , lv2:ControlPort ;\n"
       << "        lv2:index " << index << " ;\n"
       << "        lv2:symbol " << Quoted(row.portSymbol) << " ;\n"
-      << "        lv2:name " << Quoted(row.portName) << " ;\n"
+      << "        lv2:name " << Quoted(ParamTitle(index)) << " ;\n"
       << "        lv2:default " << Number(row, row.defaultValue) << " ;\n"
       << "        lv2:minimum " << Number(row, row.minValue) << " ;\n"
       << "        lv2:maximum " << Number(row, row.maxValue) << " ;\n";
