@@ -36,7 +36,7 @@ double PresetLevelDb(const PresetRow& preset, double out, const std::vector<doub
   std::unique_ptr<Grindl> plug(MakePlug(InstanceInfo{}));
   for (int i = 0; i < kNumParams; ++i)
     plug->SetParameterValueInUnits(i, i == kOut ? out : preset.values[static_cast<size_t>(i)]);
-  plug->Prepare(kRate, 512);
+  plug->Prepare(kRate);
   std::vector<double> left(riff.size()), right(riff.size());
   for (size_t start = 0; start < riff.size(); start += 512) {
     const size_t n = std::min<size_t>(512, riff.size() - start);
