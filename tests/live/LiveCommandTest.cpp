@@ -718,6 +718,23 @@ TEST(LiveRemember, TheSoundComesBackAtTheNextLaunch) {
   }
 }
 
+// A folder `lib` holding a copy of the system's libjack, with PipeWire's JACK library beside it
+// where Debian's pipewire-jack puts it (pipewire-0.3/jack/): another copy, or a link to the
+// plain one. Returns the folder, for LD_LIBRARY_PATH.
+std::string FakeJackLibraries(const TempDir& dir, bool pipewireIsALink) {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&jack_client_open), &info) == 0) return {};
+  const std::string lib = dir.File("lib");
+  const std::string pipewire = lib + "/pipewire-0.3/jack";
+  fs::create_directories(pipewire);
+  fs::copy_file(fs::canonical(info.dli_fname), lib + "/libjack.so.0");
+  if (pipewireIsALink)
+    fs::create_symlink("../../libjack.so.0", pipewire + "/libjack.so.0");
+  else
+    fs::copy_file(fs::canonical(info.dli_fname), pipewire + "/libjack.so.0");
+  return lib;
+}
+
 // Without a JACK server, grindl live starts again through PipeWire's JACK library when one lies
 // beside the libjack it runs with (in pipewire-0.3/jack/, as Debian's pipewire-jack installs it),
 // as pw-jack would. Here both are copies of the system's libjack in a folder of the test's own,
@@ -726,14 +743,10 @@ TEST(LiveRemember, TheSoundComesBackAtTheNextLaunch) {
 TEST(LiveLauncher, WithoutAJackServerItStartsAgainThroughPipeWiresJackLibrary) {
   VirtualDisplay display;
   ASSERT_FALSE(display.Env().empty()) << "Xvfb did not start (scripts/install-deps.sh installs it)";
-  Dl_info info{};
-  ASSERT_NE(dladdr(reinterpret_cast<void*>(&jack_client_open), &info), 0);
   TempDir dir("grindl-live");
-  const std::string lib = dir.File("lib");
+  const std::string lib = FakeJackLibraries(dir, false);
+  ASSERT_FALSE(lib.empty()) << "where libjack lies is unknown";
   const std::string pipewire = lib + "/pipewire-0.3/jack";
-  fs::create_directories(pipewire);
-  fs::copy_file(fs::canonical(info.dli_fname), lib + "/libjack.so.0");
-  fs::copy_file(fs::canonical(info.dli_fname), pipewire + "/libjack.so.0");
 
   Program live({"sh", "-c", "exec \"$0\" \"$@\" 2>&1", GRINDL_CLI, "live", "--message-window"},
                {display.Env(), "JACK_DEFAULT_SERVER=" + UniqueName("nobody-home"),
@@ -763,14 +776,9 @@ TEST(LiveLauncher, WithoutAJackServerItStartsAgainThroughPipeWiresJackLibrary) {
 // LD_LIBRARY_PATH, as for a program given capabilities): the new start then looks just like the
 // first, and must not start again: one line and status 1, not a start after start.
 TEST(LiveLauncher, StartsAgainAtMostOnceWhateverLibraryTheNewStartGets) {
-  Dl_info info{};
-  ASSERT_NE(dladdr(reinterpret_cast<void*>(&jack_client_open), &info), 0);
   TempDir dir("grindl-live");
-  const std::string lib = dir.File("lib");
-  const std::string pipewire = lib + "/pipewire-0.3/jack";
-  fs::create_directories(pipewire);
-  fs::copy_file(fs::canonical(info.dli_fname), lib + "/libjack.so.0");
-  fs::create_symlink("../../libjack.so.0", pipewire + "/libjack.so.0");
+  const std::string lib = FakeJackLibraries(dir, true);
+  ASSERT_FALSE(lib.empty()) << "where libjack lies is unknown";
 
   std::string output;
   EXPECT_EQ(RunProgram({"sh", "-c", "exec \"$0\" \"$@\" 2>&1", GRINDL_CLI, "live", "--no-window"},
