@@ -144,6 +144,8 @@ struct X11Window::State {
   // pixel of the sizes exchanged with it (hostUnit).
   int gdkScale = GdkScaleFromText(std::getenv("GDK_SCALE"));
   int hostUnit = 1;
+  // A size in device pixels as the host's pixels (rounded up, so that it covers the panel).
+  int InHostPixels(int devicePixels) const { return (devicePixels + hostUnit - 1) / hostUnit; }
   bool embedded = false;
   bool closeRequested = false;
   bool needsPaint = true;
@@ -192,9 +194,8 @@ struct X11Window::State {
     XSizeHints* hints = XAllocSizeHints();
     if (!hints) return;
     hints->flags = PMinSize | PMaxSize | PBaseSize;
-    hints->min_width = hints->max_width = hints->base_width = (width + hostUnit - 1) / hostUnit;
-    hints->min_height = hints->max_height = hints->base_height =
-        (height + hostUnit - 1) / hostUnit;
+    hints->min_width = hints->max_width = hints->base_width = InHostPixels(width);
+    hints->min_height = hints->max_height = hints->base_height = InHostPixels(height);
     XSetWMNormalHints(display, window, hints);
     XFree(hints);
   }
@@ -307,8 +308,8 @@ struct X11Window::State {
         // A GTK 3 host sizes the window it embeds in its own pixels: that size, multiplied by
         // its scale, is the one we have, which the window keeps.
         if (event.xconfigure.window == window && hostUnit > 1 &&
-            event.xconfigure.width == (width + hostUnit - 1) / hostUnit &&
-            event.xconfigure.height == (height + hostUnit - 1) / hostUnit) {
+            event.xconfigure.width == InHostPixels(width) &&
+            event.xconfigure.height == InHostPixels(height)) {
           XResizeWindow(display, window, static_cast<unsigned>(width),
                         static_cast<unsigned>(height));
           break;
@@ -455,7 +456,8 @@ IPlatformWindow::Size X11Window::WorkArea() const {
   if (desktop >= 0 && areas.size() >= at + 4 && areas[at + 2] > 0 && areas[at + 3] > 0)
     area = {static_cast<int>(areas[at + 2]), static_cast<int>(areas[at + 3])};
   if (s.embedded)
-    area.height -= static_cast<int>(std::ceil(static_cast<float>(kHostChromeHeight) * s.screenScale));
+    area.height -=
+        static_cast<int>(std::ceil(static_cast<float>(kHostChromeHeight) * s.screenScale));
   return area;
 }
 
@@ -510,6 +512,10 @@ void X11Window::SetHostScreenScale(float scale) {
 
 int X11Window::HostUnitScale() const {
   return mState->hostUnit;
+}
+
+int X11Window::InHostPixels(int devicePixels) const {
+  return mState->InHostPixels(devicePixels);
 }
 
 int X11Window::DeviceWidth() const {

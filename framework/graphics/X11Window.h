@@ -50,6 +50,8 @@ class X11Window : public IPlatformWindow {
   // Device pixels per pixel of the sizes the host is told and tells (see above): 1, or GDK_SCALE
   // inside a GTK 3 host.
   int HostUnitScale() const;
+  // A size in device pixels as the host's pixels, rounded up so that it covers the panel.
+  int InHostPixels(int devicePixels) const;
   // The window's size in device pixels, as last set by us or by whoever embeds it.
   int DeviceWidth() const;
   int DeviceHeight() const;

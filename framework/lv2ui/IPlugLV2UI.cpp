@@ -93,9 +93,10 @@ void IPlugLV2UI::ReportSize() {
   IGraphics* graphics = GetUI();
   if (!graphics || !mHostResize || !mHostResize->ui_resize) return;
   const X11Window* window = Window();
-  const int unit = window ? window->HostUnitScale() : 1;
-  const int width = (graphics->DeviceWidth() + unit - 1) / unit;
-  const int height = (graphics->DeviceHeight() + unit - 1) / unit;
+  const int width =
+      window ? window->InHostPixels(graphics->DeviceWidth()) : graphics->DeviceWidth();
+  const int height =
+      window ? window->InHostPixels(graphics->DeviceHeight()) : graphics->DeviceHeight();
   if (width == mReportedWidth && height == mReportedHeight) return;
   mReportedWidth = width;
   mReportedHeight = height;
