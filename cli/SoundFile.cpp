@@ -205,7 +205,12 @@ SoundFile SoundFile::OpenWrite(const std::string& path, const SF_INFO& info,
   SoundFile file;
   file.mInfo = info;
   std::string reason;
-  file.mFile = OpenAlone([&] { return sf_open(path.c_str(), SFM_WRITE, &file.mInfo); }, &reason);
+  // The temporary exists already and is opened without being created: one that an interrupt
+  // has just removed must stay removed, not come back empty while the process ends.
+  const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) throw CommandError("cannot write '" + shownName + "': " + std::strerror(errno));
+  // libsndfile closes the descriptor with the file, and also when the open fails.
+  file.mFile = OpenAlone([&] { return sf_open_fd(fd, SFM_WRITE, &file.mInfo, SF_TRUE); }, &reason);
   if (!file.mFile) throw CommandError("cannot write '" + shownName + "': " + reason);
   return file;
 }

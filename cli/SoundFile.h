@@ -15,7 +15,8 @@ class SoundFile {
   SoundFile() = default;
   // Opens for reading; throws CommandError naming the file and libsndfile's reason.
   static SoundFile OpenRead(const std::string& path);
-  // Creates `path` with the given format; throws CommandError when libsndfile refuses.
+  // Writes into `path`, a file made for it (the temporary beside the destination), with the
+  // given format; throws CommandError when it has gone or libsndfile refuses.
   static SoundFile OpenWrite(const std::string& path, const SF_INFO& info,
                              const std::string& shownName);
   SoundFile(SoundFile&& other) noexcept;
