@@ -1,5 +1,5 @@
-// grindl info: what the plug-in declares about itself, its factory presets, its LV2 identifiers
-// and where the files installed with the tool are.
+// grindl info: what the plug-in declares about itself, its factory presets, its LV2 and CLAP
+// identifiers and where the files installed with the tool are.
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -9,6 +9,7 @@
 #include "cli/Commands.h"
 #include "cli/HelpFormat.h"
 #include "cli/InstalledFiles.h"
+#include "host/clap/GrindlClapIds.h"
 #include "host/lv2/GrindlLv2Uris.h"
 #include "plugin/Grindl.h"
 #include "plugin/GrindlPresets.h"
@@ -113,6 +114,8 @@ void PrintPlaces() {
   std::printf("\nLV2: %s (stereo), %s (mono), panel %s\n", grindl_lv2::kStereoUri,
               grindl_lv2::kMonoUri, grindl_lv2::kUiUri);
   std::printf("LV2 bundle: %s\n", Found(FindLv2Bundle(), Lv2BundleCandidates()).c_str());
+  std::printf("CLAP: %s\n", grindl_clap::kPluginId);
+  std::printf("CLAP plug-in: %s\n", Found(FindClap(), ClapCandidates()).c_str());
   std::printf("plug-in module (grindl describe): %s\n",
               Found(FindModule(), ModuleCandidates()).c_str());
 }
@@ -122,8 +125,8 @@ void PrintPlaces() {
 void AddInfoCommand(CLI::App& app) {
   CLI::App* info = app.add_subcommand(
       "info",
-      "Show the plug-in's name, version, parameters and presets, its LV2 identifiers, and where "
-      "its LV2 bundle and module are installed");
+      "Show the plug-in's name, version, parameters and presets, its LV2 and CLAP identifiers, "
+      "and where its LV2 bundle, CLAP plug-in and module are installed");
   SetUsage(*info, {"[OPTIONS]"});
   SetExamples(*info, {
       {"Show the parameters, the presets and where the LV2 bundle is installed:",

@@ -20,6 +20,14 @@ constexpr char kBundleName[] = "grindl.lv2";
 constexpr char kBundleBuildTreeDir[] = "../lv2";  // build/lv2/grindl.lv2
 // From the installed tool's folder to the LV2 folder it was installed with (set by the build).
 constexpr char kBinToLv2[] = GRINDL_BIN_TO_LV2;
+constexpr char kClapName[] = "Grindl.clap";
+constexpr char kClapBuildTreeDir[] = "../clap";  // build/clap/Grindl.clap
+// From the installed tool's folder to the CLAP folder it was installed with (set by the build; a
+// build that makes no CLAP plug-in looks beside the tool).
+#ifndef GRINDL_BIN_TO_CLAP
+#define GRINDL_BIN_TO_CLAP "."
+#endif
+constexpr char kBinToClap[] = GRINDL_BIN_TO_CLAP;
 
 // The first candidate that is a file, or a folder holding the file `inside`.
 std::string FirstExisting(const std::vector<std::string>& candidates, const char* inside) {
@@ -50,10 +58,23 @@ std::vector<std::string> Lv2BundleCandidates() {
           (dir / kBinToLv2 / kBundleName).lexically_normal().string()};
 }
 
+std::vector<std::string> ClapCandidates() {
+  std::error_code error;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", error);
+  if (error) return {};
+  const fs::path dir = exe.parent_path();
+  return {(dir / kClapBuildTreeDir / kClapName).lexically_normal().string(),
+          (dir / kBinToClap / kClapName).lexically_normal().string()};
+}
+
 std::string FindModule() {
   return FirstExisting(ModuleCandidates(), "");
 }
 
 std::string FindLv2Bundle() {
   return FirstExisting(Lv2BundleCandidates(), "manifest.ttl");
+}
+
+std::string FindClap() {
+  return FirstExisting(ClapCandidates(), "");
 }

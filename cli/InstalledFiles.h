@@ -1,5 +1,5 @@
-// Where the files installed with grindl are: the plug-in module that `grindl describe` loads and
-// the LV2 bundle. Each is looked for beside the running tool in the build tree first, then in the
+// Where the files installed with grindl are: the plug-in module that `grindl describe` loads, the
+// LV2 bundle and the CLAP plug-in. Each is looked for beside the running tool in the build tree first, then in the
 // install layout it was configured for.
 #pragma once
 
@@ -11,6 +11,8 @@ const char* ModuleFileName();
 // The places looked at, in order.
 std::vector<std::string> ModuleCandidates();
 std::vector<std::string> Lv2BundleCandidates();
+std::vector<std::string> ClapCandidates();
 // The first place where the file (or the bundle's manifest.ttl) exists, or "" when none does.
 std::string FindModule();
 std::string FindLv2Bundle();
+std::string FindClap();

@@ -28,9 +28,9 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "on a passive tone network, and an output level."
   ""
   "This package holds the grindl command-line tool (render audio files through"
-  "the pedal, open its panel, play through it live with JACK), the LV2 plug-in"
-  "for audio workstations, and the plug-in module for the project's own host"
-  "layer.")
+  "the pedal, open its panel, play through it live with JACK), the LV2 and CLAP"
+  "plug-ins for audio workstations, and the plug-in module for the project's own"
+  "host layer.")
 
 set(CPACK_DEBIAN_PACKAGE_NAME grindl)
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${GRINDL_DEBIAN_REVISION})

@@ -31,6 +31,10 @@ struct DpiCase {
   uint32_t height;
 };
 
+void PrintTo(const DpiCase& c, std::ostream* os) {
+  *os << c.dpi << " DPI";
+}
+
 class ClapGuiTest : public ::testing::TestWithParam<DpiCase> {
  protected:
   void SetUp() override {

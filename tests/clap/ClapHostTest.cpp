@@ -163,6 +163,10 @@ struct TextCase {
   double typedValue;
 };
 
+void PrintTo(const TextCase& c, std::ostream* os) {
+  *os << ParamTitle(c.param) << " " << c.value;
+}
+
 class ClapTextTest : public ClapTest, public ::testing::WithParamInterface<TextCase> {};
 
 TEST_P(ClapTextTest, ValuesAndTextsBothWays) {

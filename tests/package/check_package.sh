@@ -2,7 +2,7 @@
 # Packs a build tree into a Debian package with its own CPack configuration and checks the package
 # as a user would meet it: lintian finds no errors; it holds the tool, the plug-in module, the
 # manual page (with its files, exit status and settings-file format), the desktop entry and icons,
-# the README and settings guide, the copyright and changelog (and the LV2 bundle when
+# the README and settings guide, the copyright and changelog, the CLAP plug-in (and the LV2 bundle when
 # the build makes one); unpacked into a temporary root, its grindl runs and finds its module, lv2ls
 # finds its plug-ins, man renders its page with every subcommand, and its desktop entry validates.
 #
@@ -52,6 +52,7 @@ has './usr/share/doc/grindl/copyright'
 has './usr/share/doc/grindl/changelog\.Debian\.gz'
 has './usr/share/doc/grindl/README\.md\.gz'
 has './usr/share/doc/grindl/settings-files\.md'
+has './usr/lib/clap/Grindl\.clap'
 lv2=0
 if [[ $expect_lv2 == 1 ]] || grep -q '^\./usr/lib/lv2/.' <<<"$list"; then
   lv2=1
