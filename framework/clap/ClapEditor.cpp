@@ -15,7 +15,9 @@ ClapEditor::ClapEditor(IPlugAPIBase& plug, ClapGestureQueue& edits, const clap_h
   mOpenGestures.reserve(static_cast<size_t>(plug.NParams()));
 }
 
+// The plug-in is being destroyed: the host is not called back from inside its destroy.
 ClapEditor::~ClapEditor() {
+  mHostParams = nullptr;
   Close();
 }
 

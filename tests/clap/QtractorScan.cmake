@@ -3,7 +3,12 @@
 # parameter ins:outs|flags|file|index|id. Grindl: stereo in and out, no MIDI, seven parameters,
 # a GUI.
 file(WRITE ${WORK}/qtractor-scan-input.txt "CLAP:${MODULE}\n")
-execute_process(COMMAND ${SCANNER} INPUT_FILE ${WORK}/qtractor-scan-input.txt
+# PRELOAD: the sanitizer runtimes an instrumented plug-in needs, when it is one.
+set(run ${SCANNER})
+if(PRELOAD)
+  set(run ${CMAKE_COMMAND} -E env LD_PRELOAD=${PRELOAD} ASAN_OPTIONS=detect_leaks=0 ${SCANNER})
+endif()
+execute_process(COMMAND ${run} INPUT_FILE ${WORK}/qtractor-scan-input.txt
                 OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE status TIMEOUT 60)
 message(STATUS "qtractor_plugin_scan: ${listing}")
 if(NOT status EQUAL 0)
