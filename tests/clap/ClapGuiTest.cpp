@@ -1,8 +1,8 @@
 // The pedal panel of Grindl.clap in a parent window of the host's, in an X server of the test's
-// own at 96 and 192 DPI (Xft.dpi, as desktops set it): embedded at the panel's size at that
-// scale, driven by the host's timers only, and a drag on BASS (posted to the window as the server
-// would deliver it) reaches the host as a gesture begin, values and a gesture end, the values
-// being the plug-in's own.
+// own at 96 and 192 DPI (Xft.dpi, as desktops set it) or at the scale the host sets: embedded at
+// the panel's size at that scale, driven by the host's timers only, and a drag on BASS (posted to
+// the window as the server would deliver it) reaches the host as a gesture begin, values and a
+// gesture end, the values being the plug-in's own.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,12 +27,13 @@ using clap_test::Sent;
 
 struct DpiCase {
   int dpi;
-  uint32_t width;  // 409 x 431 at draw scale 1.1, times dpi / 96
+  double hostScale;  // given through set_scale before the panel opens; 0 for none
+  uint32_t width;    // 409 x 431 at draw scale 1.1, times the host's scale or dpi / 96
   uint32_t height;
 };
 
 void PrintTo(const DpiCase& c, std::ostream* os) {
-  *os << c.dpi << " DPI";
+  *os << c.dpi << " DPI, host scale " << c.hostScale;
 }
 
 class ClapGuiTest : public ::testing::TestWithParam<DpiCase> {
@@ -112,6 +113,9 @@ TEST_P(ClapGuiTest, EmbedsAtThePanelsSizeAndADragReachesTheHostAsAGesture) {
   EXPECT_FALSE(floating);
   ASSERT_TRUE(gui.is_api_supported(host.plugin, CLAP_WINDOW_API_X11, false));
   ASSERT_TRUE(gui.create(host.plugin, CLAP_WINDOW_API_X11, false));
+  if (c.hostScale > 0.0) {
+    ASSERT_TRUE(gui.set_scale(host.plugin, c.hostScale));
+  }
 
   const Window parent = XCreateSimpleWindow(mX, DefaultRootWindow(mX), 0, 0, 1000, 1000, 0, 0, 0);
   XMapWindow(mX, parent);
@@ -146,7 +150,8 @@ TEST_P(ClapGuiTest, EmbedsAtThePanelsSizeAndADragReachesTheHostAsAGesture) {
       << attributes.width << " x " << attributes.height;
 
   // Press on BASS, drag down, let go, the host's timer running the window meanwhile.
-  const float scale = static_cast<float>(c.dpi) / 96.0f;
+  const float scale =
+      c.hostScale > 0.0 ? static_cast<float>(c.hostScale) : static_cast<float>(c.dpi) / 96.0f;
   const PixelRect knob = ReferencePanel(direct_render::Defaults(), scale).ControlRect(kBass);
   const int x = (knob.left + knob.right) / 2;
   const int y = (knob.top + knob.bottom) / 2;
@@ -183,7 +188,11 @@ TEST_P(ClapGuiTest, EmbedsAtThePanelsSizeAndADragReachesTheHostAsAGesture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, ClapGuiTest,
-                         ::testing::Values(DpiCase{96, 449, 474}, DpiCase{192, 898, 948}),
-                         [](const auto& param) { return std::to_string(param.param.dpi); });
+                         ::testing::Values(DpiCase{96, 0.0, 449, 474}, DpiCase{192, 0.0, 898, 948},
+                                           DpiCase{96, 2.0, 898, 948}),
+                         [](const auto& param) {
+                           return std::to_string(param.param.dpi) + "Dpi" +
+                                  (param.param.hostScale > 0.0 ? "HostScale2" : "");
+                         });
 
 }  // namespace
