@@ -1,7 +1,7 @@
-// IGraphics on Windows: the pictures and the font come from the resources of the module the
-// editor factory named (IGraphics::SetResourceModule; by default the module recorded at load),
-// searched by the same names and scales as everywhere (ResourceLookup.h). Pictures are decoded
-// by WIC; the font is loaded privately into a GDI+ font collection, seen by no other program.
+// IGraphics on Windows: the pictures and the font come from the graphics context's resource
+// source, searched by the same names and scales as everywhere (ResourceLookup.h). Pictures are
+// decoded by WIC; the font is loaded privately into a GDI+ font collection, seen by no other
+// program.
 #include <algorithm>
 #include <string>
 
@@ -9,30 +9,10 @@
 #include "framework/graphics/ResourceLookup.h"
 #include "framework/graphics/win/WicImages.h"
 #include "framework/graphics/win/WinDrawing.h"
-#include "framework/win/WinModule.h"
-#include "resources/win/EmbeddedResourcesWin.h"
-
-namespace {
-
-std::string Quoted(std::string_view name) {
-  std::string quoted;
-  quoted.reserve(name.size() + 2);
-  quoted += '"';
-  quoted += name;
-  quoted += '"';
-  return quoted;
-}
-
-void* ModuleOf(const IGraphics& graphics) {
-  return graphics.GetResourceModule() ? graphics.GetResourceModule() : GetWinModuleHandle();
-}
-
-}  // namespace
 
 bool IGraphics::LoadFont(const char* fontID, const char* fileName) {
   if (mFonts.count(fontID)) return true;
-  const EmbeddedResource* resource =
-      FindModuleResource(ModuleOf(*this), Quoted(fileName), ResourceType(fileName));
+  const EmbeddedResource* resource = LocateResource(*mResources, fileName);
   if (!resource || !StartGdiplus()) return false;
   auto face = std::make_shared<_cairo_font_face>();
   face->collection = std::make_unique<Gdiplus::PrivateFontCollection>();
@@ -51,20 +31,17 @@ bool IGraphics::LoadFont(const char* fontID, const char* fileName) {
 IBitmap IGraphics::LoadBitmap(const char* fileName, int nFrames, bool framesAreHorizontal,
                               int targetScale) {
   if (targetScale == 0) targetScale = static_cast<int>(mScreenScale);
-  const std::string type = ResourceType(fileName);
-  for (const int scale : ResourceScaleSearchOrder(std::max(targetScale, 1))) {
-    const EmbeddedResource* resource =
-        FindModuleResource(ModuleOf(*this), Quoted(ScaledResourceName(fileName, scale)), type);
-    if (!resource) continue;
-    // Keyed by the stored name, so names differing only in case share one decoded picture.
-    const auto key = std::make_pair(std::string(resource->storedName), scale);
-    auto cached = mBitmapCache.find(key);
-    if (cached == mBitmapCache.end()) {
-      std::shared_ptr<_cairo_surface> picture = DecodePngWic(resource->bytes);
-      if (!picture) return {};
-      cached = mBitmapCache.emplace(key, std::move(picture)).first;
-    }
-    return IBitmap(cached->second, nFrames, framesAreHorizontal, scale, fileName);
+  const std::optional<LocatedResource> located =
+      LocateScaledResource(*mResources, fileName, std::max(targetScale, 1));
+  if (!located) return {};
+
+  // Keyed by the stored name, so names differing only in case share one decoded picture.
+  const auto key = std::make_pair(std::string(located->resource->storedName), located->scale);
+  auto cached = mBitmapCache.find(key);
+  if (cached == mBitmapCache.end()) {
+    std::shared_ptr<_cairo_surface> picture = DecodePngWic(located->resource->bytes);
+    if (!picture) return {};
+    cached = mBitmapCache.emplace(key, std::move(picture)).first;
   }
-  return {};
+  return IBitmap(cached->second, nFrames, framesAreHorizontal, located->scale, fileName);
 }
