@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/graphics/CairoDecoding.h"
 #include "framework/graphics/IGraphics.h"
+#include "framework/graphics/ResourceDecoding.h"
 #include "framework/graphics/ResourceLookup.h"
 
 bool IGraphics::LoadFont(const char* fontID, const char* fileName) {
