@@ -45,7 +45,9 @@ std::unique_ptr<AAX_CHostModule> AAX_CHostModule::Load(const std::string& path,
   module->mPath = path;
   module->mHandle = AAX_OpenLibrary(path);
   if (!module->mHandle) {
-    if (error) *error = "cannot load module '" + path + "': " + AAX_LastLibraryError(path);
+    // Read before anything else can overwrite the loader's last error.
+    const std::string reason = AAX_LastLibraryError(path);
+    if (error) *error = "cannot load module '" + path + "': " + reason;
     return nullptr;
   }
   void* h = module->mHandle;
