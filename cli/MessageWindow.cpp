@@ -8,6 +8,7 @@
 #include "framework/IGEditorDelegate.h"
 #include "framework/graphics/IControl.h"
 #include "framework/graphics/IGraphics.h"
+#include "resources/EmbeddedResources.h"
 
 namespace {
 
@@ -127,6 +128,7 @@ class MessageDelegate : public IGEditorDelegate {
   explicit MessageDelegate(const WindowMessage& message) {
     SetEditorFactory([this, message] {
       auto graphics = std::make_unique<IGraphics>(*this, kWidth, kWidth, kFramesPerSecond, 1.0f);
+      graphics->SetResources(EmbeddedResourceSource());
       Layout(*graphics, message);
       return graphics;
     });

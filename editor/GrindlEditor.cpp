@@ -6,11 +6,14 @@
 #include "framework/IGEditorDelegate.h"
 #include "framework/graphics/IGraphics.h"
 #include "plugin/GrindlConfig.h"
+#include "resources/EmbeddedResources.h"
 
 void AttachGrindlEditor(IGEditorDelegate& delegate) {
   delegate.SetEditorFactory([&delegate] {
-    return std::make_unique<IGraphics>(delegate, kEditorWidth, kEditorHeight, kEditorFps,
-                                       kEditorDrawScale);
+    auto graphics = std::make_unique<IGraphics>(delegate, kEditorWidth, kEditorHeight, kEditorFps,
+                                                kEditorDrawScale);
+    graphics->SetResources(EmbeddedResourceSource());
+    return graphics;
   });
   delegate.SetLayoutFunction([](IGraphics* graphics) { GrindlLayout(graphics); });
 }

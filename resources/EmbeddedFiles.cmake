@@ -1,6 +1,6 @@
 # The files compiled into the binaries: file in this folder, its stored name (without the
-# quotes) and its type. The Linux build embeds them as byte arrays (CMakeLists.txt here); the
-# Windows build as resources of the library (windows/CMakeLists.txt).
+# quotes) and its type; CMakeLists.txt here compiles them in (byte arrays on Linux, resources of
+# each binary on Windows).
 set(grindl_embedded_files
   "BG@2X.PNG"           "BG@2X.PNG"           PNG
   "KNOB@2X.PNG"         "KNOB@2X.PNG"         PNG

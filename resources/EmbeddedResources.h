@@ -1,19 +1,14 @@
-// EmbeddedResources: the pictures and the font that are compiled into the binaries.
-//
-// Each entry carries its stored name (the upper-case file name wrapped in double-quote
-// characters, e.g. "\"BG@2X.PNG\""), its type in upper case ("PNG", "TTF") and the file's bytes.
-// The table is constant data built at compile time; nothing here touches the disk, allocates or
-// locks, so it may be read from any thread.
+// EmbeddedResources: the pictures and the font that are compiled into the binaries (see
+// framework/graphics/IResourceSource.h for the entries). On Linux they are byte arrays made at
+// build time (linux/); on Windows resources of the binary that links this library, found through
+// the system's lookup (win/). Constant data: nothing here touches the disk or allocates after
+// first use, so it may be read from any thread.
 #pragma once
 
 #include <span>
 #include <string_view>
 
-struct EmbeddedResource {
-  std::string_view storedName;  // e.g. "\"KNOB@2X.PNG\"", quotes included
-  std::string_view type;        // e.g. "PNG"
-  std::span<const unsigned char> bytes;
-};
+#include "framework/graphics/IResourceSource.h"
 
 // Every embedded resource, in a fixed order.
 std::span<const EmbeddedResource> EmbeddedResources();
@@ -21,3 +16,6 @@ std::span<const EmbeddedResource> EmbeddedResources();
 // The resource whose stored name and type match, compared without regard to ASCII case;
 // nullptr when there is none. The caller forms the stored name, quotes included.
 const EmbeddedResource* FindEmbeddedResource(std::string_view storedName, std::string_view type);
+
+// The embedded resources as the source a binary hands its graphics contexts.
+const IResourceSource& EmbeddedResourceSource();

@@ -29,7 +29,6 @@ endfunction()
 # Resource lookup through the system's own, over the script linked into the test program.
 grindl_win_add_test(win_resource_tests
   SOURCES ${root}/tests/windows/ResourceLookupWinTest.cpp ${root}/framework/graphics/ResourceLookup.cpp
-          ${resource_script}
   LIBS grindl_resources)
 target_compile_definitions(win_resource_tests PRIVATE GRINDL_RESOURCES_DIR="${root}/resources")
 
@@ -54,8 +53,7 @@ endif()
 
 # The editor in a host's window under Wine with a display; run by editor_under_wine.py at each
 # screen DPI.
-add_executable(win_editor_tests ${root}/tests/windows/EditorWindowWinTest.cpp
-  ${root}/editor/win/GrindlEditorWin.cpp ${resource_script})
+add_executable(win_editor_tests ${root}/tests/windows/EditorWindowWinTest.cpp)
 target_link_libraries(win_editor_tests PRIVATE grindl_plugin_core grindl_editor gtest gtest_main
   grindl_warnings)
 target_include_directories(win_editor_tests PRIVATE ${root})
@@ -66,9 +64,13 @@ add_test(NAME win_editor_dpi_and_mouse
   COMMAND python3 ${root}/tests/windows/editor_under_wine.py ${root}/tests/windows/wine-run.sh
           ${wine_prefix}-display $<TARGET_FILE:win_editor_tests>)
 
-# The library and the tool need nothing beyond Windows' own DLLs.
+# The library and the tool need nothing beyond Windows' own DLLs, and carry no debug information
+# (it sits beside them in <file>.debug).
 foreach(binary Grindl grindl)
   add_test(NAME win_${binary}_imports
     COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${mingw_objdump} -DBINARY=$<TARGET_FILE:${binary}>
             -P ${root}/tests/windows/CheckWinImports.cmake)
+  add_test(NAME win_${binary}_no_debug_sections
+    COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${mingw_objdump} -DBINARY=$<TARGET_FILE:${binary}>
+            -P ${root}/tests/support/CheckNoDebugSections.cmake)
 endforeach()

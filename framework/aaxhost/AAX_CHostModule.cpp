@@ -1,15 +1,17 @@
 #include "framework/aaxhost/AAX_CHostModule.h"
 
-#include <dlfcn.h>
-
 #include <cstring>
+
+#include "framework/aaxhost/AAX_SharedLibrary.h"
 
 namespace {
 
-// dlsym answers void*; the entry points are functions of the given types.
+// The loader answers a generic function pointer; the entry points are functions of the given
+// types.
 template <class Proc>
-bool Lookup(void* handle, const char* name, Proc* proc) {
-  void* symbol = dlsym(handle, name);
+bool Lookup(AAX_LibraryHandle handle, const char* name, Proc* proc) {
+  const AAX_LibrarySymbol symbol = AAX_FindSymbol(handle, name);
+  static_assert(sizeof symbol == sizeof *proc);
   std::memcpy(proc, &symbol, sizeof symbol);
   return symbol != nullptr;
 }
@@ -41,14 +43,11 @@ std::unique_ptr<AAX_CHostModule> AAX_CHostModule::Load(const std::string& path,
                                                        std::string* error) {
   std::unique_ptr<AAX_CHostModule> module(new AAX_CHostModule());
   module->mPath = path;
-  module->mHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  module->mHandle = AAX_OpenLibrary(path);
   if (!module->mHandle) {
-    if (error) {
-      // The loader's reason starts with the path again ("PATH: invalid ELF header").
-      std::string reason = dlerror();
-      if (reason.rfind(path + ": ", 0) == 0) reason.erase(0, path.size() + 2);
-      *error = "cannot load module '" + path + "': " + reason;
-    }
+    // Read before anything else can overwrite the loader's last error.
+    const std::string reason = AAX_LastLibraryError(path);
+    if (error) *error = "cannot load module '" + path + "': " + reason;
     return nullptr;
   }
   void* h = module->mHandle;
@@ -82,7 +81,7 @@ AAX_CHostModule::~AAX_CHostModule() {
   const bool canUnload = !mCanUnloadNow || mCanUnloadNow() == AAX_SUCCESS;
   if (mShutdown) mShutdown();
   // A module with live objects keeps its code mapped; unloading would pull it from under them.
-  if (canUnload) dlclose(mHandle);
+  if (canUnload) AAX_CloseLibrary(mHandle);
 }
 
 AAX_Result AAX_CHostModule::Describe(AAX_ICollection& collection) const {

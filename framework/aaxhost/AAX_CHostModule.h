@@ -1,6 +1,6 @@
-// A small host's handle on one plug-in module: loads it with dlopen, checks its layer version,
-// starts it with host services that record assertion reports and log messages, asks for its
-// description, and on destruction shuts it down and unloads it (only when the module says no
+// A small host's handle on one plug-in module: loads it (AAX_SharedLibrary.h), checks its layer
+// version, starts it with host services that record assertion reports and log messages, asks for
+// its description, and on destruction shuts it down and unloads it (only when the module says no
 // object of it is alive; otherwise it stays loaded). Host's loading thread; allocates.
 #pragma once
 

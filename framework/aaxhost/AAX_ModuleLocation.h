@@ -1,12 +1,18 @@
-// Where a host program finds a module that was built or installed together with it: beside the
-// running executable in the build tree, or in the install layout's library folder. Allocates.
+// Where a host program finds a module that was built or installed together with it. Allocates.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
-// Candidates in the order to try: <exe dir>/<buildTreeDir>/<fileName>, then
-// <exe dir>/<bin-to-lib>/<installSubdir>/<fileName> (bin-to-lib from the configured install dirs).
+// The folders to look in, in order; the platform's layout (linux/, win/). Linux: the build tree's
+// <exe dir>/<buildTreeDir>, then the install layout's <exe dir>/<bin-to-lib>/<installSubdir>
+// (bin-to-lib from the configured install dirs). Windows: the program's own folder, where the
+// library sits beside it in the build folder and in an installed copy alike. Empty when the
+// program's folder cannot be known.
+std::vector<std::filesystem::path> AAX_ModuleFolders(const std::string& buildTreeDir,
+                                                     const std::string& installSubdir);
+// <folder>/<fileName> for each folder above.
 std::vector<std::string> AAX_ModuleCandidates(const std::string& fileName,
                                               const std::string& buildTreeDir,
                                               const std::string& installSubdir);

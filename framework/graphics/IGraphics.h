@@ -24,6 +24,7 @@
 #include "framework/graphics/IMouseMod.h"
 #include "framework/graphics/IPlatformWindow.h"
 #include "framework/graphics/IRECT.h"
+#include "framework/graphics/IResourceSource.h"
 #include "framework/graphics/IText.h"
 
 class IGEditorDelegate;
@@ -78,10 +79,10 @@ class IGraphics : public IEditorView {
   IPlatformWindow* GetPlatform() const { return mPlatform.get(); }
 
   IGEditorDelegate& GetDelegate() const { return mDelegate; }
-  // The module (a Windows library's or program's handle) whose resources hold the pictures and
-  // the font; the editor factory gives it. Unused where the resources are compiled-in data.
-  void SetResourceModule(void* module) { mResourceModule = module; }
-  void* GetResourceModule() const { return mResourceModule; }
+  // Where the pictures and fonts are found; the binary's editor factory hands it in (it must
+  // outlive this context). Until then nothing is found.
+  void SetResources(const IResourceSource& source) { mResources = &source; }
+  const IResourceSource& GetResources() const { return *mResources; }
 
   // --- Controls -------------------------------------------------------------------------------
   // Adds a control at the end of the drawing order and returns it.
@@ -192,7 +193,7 @@ class IGraphics : public IEditorView {
   float mScreenScale = 1.0f;
 
   std::unique_ptr<IPlatformWindow> mPlatform;
-  void* mResourceModule = nullptr;
+  const IResourceSource* mResources = &NoResources();
   std::vector<std::unique_ptr<IControl>> mControls;
   std::unique_ptr<ICornerResizerControl> mCornerResizer;
   std::unique_ptr<IBubbleControl> mBubble;

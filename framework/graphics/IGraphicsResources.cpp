@@ -1,14 +1,14 @@
-// IGraphics: loading the embedded pictures and fonts.
+// IGraphics: loading the pictures and fonts of its resource source.
 #include <algorithm>
 #include <cmath>
 
-#include "framework/graphics/CairoDecoding.h"
 #include "framework/graphics/IGraphics.h"
+#include "framework/graphics/ResourceDecoding.h"
 #include "framework/graphics/ResourceLookup.h"
 
 bool IGraphics::LoadFont(const char* fontID, const char* fileName) {
   if (mFonts.count(fontID)) return true;
-  const EmbeddedResource* resource = LocateResource(fileName);
+  const EmbeddedResource* resource = LocateResource(*mResources, fileName);
   if (!resource) return false;
   std::shared_ptr<cairo_font_face_t> face = MakeFontFace(resource->bytes);
   if (!face) return false;
@@ -20,7 +20,7 @@ IBitmap IGraphics::LoadBitmap(const char* fileName, int nFrames, bool framesAreH
                               int targetScale) {
   if (targetScale == 0) targetScale = static_cast<int>(mScreenScale);
   const std::optional<LocatedResource> located =
-      LocateScaledResource(fileName, std::max(targetScale, 1));
+      LocateScaledResource(*mResources, fileName, std::max(targetScale, 1));
   if (!located) return {};
 
   // Keyed by the stored name, so names differing only in case share one decoded picture.

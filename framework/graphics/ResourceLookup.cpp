@@ -47,15 +47,27 @@ std::vector<int> ResourceScaleSearchOrder(int targetScale) {
   return order;
 }
 
-std::optional<LocatedResource> LocateScaledResource(std::string_view fileName, int targetScale) {
+std::optional<LocatedResource> LocateScaledResource(const IResourceSource& source,
+                                                    std::string_view fileName, int targetScale) {
   const std::string type = ResourceType(fileName);
   for (int scale : ResourceScaleSearchOrder(targetScale))
     if (const EmbeddedResource* found =
-            FindEmbeddedResource(Quoted(ScaledResourceName(fileName, scale)), type))
+            source.Find(Quoted(ScaledResourceName(fileName, scale)), type))
       return LocatedResource{found, scale};
   return std::nullopt;
 }
 
-const EmbeddedResource* LocateResource(std::string_view fileName) {
-  return FindEmbeddedResource(Quoted(fileName), ResourceType(fileName));
+const EmbeddedResource* LocateResource(const IResourceSource& source, std::string_view fileName) {
+  return source.Find(Quoted(fileName), ResourceType(fileName));
+}
+
+const IResourceSource& NoResources() {
+  class Empty final : public IResourceSource {
+   public:
+    const EmbeddedResource* Find(std::string_view, std::string_view) const override {
+      return nullptr;
+    }
+  };
+  static const Empty empty;
+  return empty;
 }

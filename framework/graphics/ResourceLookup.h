@@ -1,4 +1,4 @@
-// Finds the pictures and fonts embedded in the binary by the plain file names the layout asks for.
+// Finds the pictures and fonts in a resource source by the plain file names the layout asks for.
 //
 // A picture wanted at scale s is stored as "name@<s>x.ext" (scale 1: the plain name); names
 // compare without regard to case and the type is the extension in upper case. Only
@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "resources/EmbeddedResources.h"
+#include "framework/graphics/IResourceSource.h"
 
 // "BG.png" at 2 -> "BG@2x.png"; at 1 -> "BG.png".
 std::string ScaledResourceName(std::string_view fileName, int scale);
@@ -28,6 +28,7 @@ struct LocatedResource {
 };
 
 // The picture for `fileName` at the first scale of the search order that exists.
-std::optional<LocatedResource> LocateScaledResource(std::string_view fileName, int targetScale);
+std::optional<LocatedResource> LocateScaledResource(const IResourceSource& source,
+                                                    std::string_view fileName, int targetScale);
 // A resource by its plain name (fonts): nullptr when there is none.
-const EmbeddedResource* LocateResource(std::string_view fileName);
+const EmbeddedResource* LocateResource(const IResourceSource& source, std::string_view fileName);

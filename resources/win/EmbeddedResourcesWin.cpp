@@ -1,27 +1,34 @@
-#include "resources/win/EmbeddedResourcesWin.h"
-
+// Windows: the pictures and the font are resources of the binary that links this library (the
+// resource script resources/CMakeLists.txt adds to it, under the quoted stored names, types "PNG"
+// and "TTF"), found through the system's own lookup, which compares names without regard to case.
+// Entries stay valid while the binary is loaded.
 #include <windows.h>
 
 #include <deque>
-#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "framework/win/WinModule.h"
+#include "resources/EmbeddedResources.h"
 
 namespace {
 
 constexpr const char* kTypes[] = {"PNG", "TTF"};
 
-struct ModuleTable {
-  std::deque<std::string> texts;  // names and types, at stable addresses
+// The binary whose image holds this code, and so the resource script; no reference is taken (it
+// cannot unload under its own code).
+HMODULE OwnModule() {
+  HMODULE self = nullptr;
+  GetModuleHandleExW(
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+      reinterpret_cast<LPCWSTR>(&OwnModule), &self);
+  return self;
+}
+
+struct Table {
+  std::deque<std::string> texts;          // names and types, at stable addresses
   std::vector<EmbeddedResource> entries;  // complete before anyone reads it
 };
-
-// One table per module, built on first use and kept: resources never change while it is loaded.
-std::mutex gTablesLock;
-std::map<HMODULE, ModuleTable> gTables;
 
 std::span<const unsigned char> ResourceBytes(HMODULE module, HRSRC found) {
   if (!found) return {};
@@ -33,8 +40,9 @@ std::span<const unsigned char> ResourceBytes(HMODULE module, HRSRC found) {
 
 BOOL CALLBACK AddName(HMODULE module, LPCSTR type, LPSTR name, LONG_PTR param) {
   if (IS_INTRESOURCE(name)) return TRUE;  // ours all have names
-  auto& table = *reinterpret_cast<ModuleTable*>(param);
-  const std::span<const unsigned char> bytes = ResourceBytes(module, FindResourceA(module, name, type));
+  auto& table = *reinterpret_cast<Table*>(param);
+  const std::span<const unsigned char> bytes =
+      ResourceBytes(module, FindResourceA(module, name, type));
   if (bytes.data() == nullptr) return TRUE;
   const std::string& storedName = table.texts.emplace_back(name);
   const std::string& storedType = table.texts.emplace_back(type);
@@ -42,39 +50,31 @@ BOOL CALLBACK AddName(HMODULE module, LPCSTR type, LPSTR name, LONG_PTR param) {
   return TRUE;
 }
 
-const ModuleTable& TableOf(HMODULE module) {
-  const std::lock_guard<std::mutex> lock(gTablesLock);
-  auto [it, added] = gTables.try_emplace(module);
-  if (added)
+// Built on first use and kept: resources never change while the binary is loaded.
+const Table& OwnTable() {
+  static const Table table = [] {
+    Table t;
     for (const char* type : kTypes)
-      EnumResourceNamesA(module, type, AddName, reinterpret_cast<LONG_PTR>(&it->second));
-  return it->second;
+      EnumResourceNamesA(OwnModule(), type, AddName, reinterpret_cast<LONG_PTR>(&t));
+    return t;
+  }();
+  return table;
 }
 
 }  // namespace
 
-std::span<const EmbeddedResource> ModuleResources(void* module) {
-  return TableOf(static_cast<HMODULE>(module)).entries;
-}
-
-const EmbeddedResource* FindModuleResource(void* module, std::string_view storedName,
-                                           std::string_view type) {
-  const auto handle = static_cast<HMODULE>(module);
-  // The system's lookup decides (names and types without regard to case); the table gives the
-  // entry for what it found.
-  const std::string name(storedName), typeName(type);
-  const std::span<const unsigned char> bytes =
-      ResourceBytes(handle, FindResourceA(handle, name.c_str(), typeName.c_str()));
-  if (bytes.data() == nullptr) return nullptr;
-  for (const EmbeddedResource& entry : ModuleResources(module))
-    if (entry.bytes.data() == bytes.data()) return &entry;
-  return nullptr;
-}
-
 std::span<const EmbeddedResource> EmbeddedResources() {
-  return ModuleResources(GetWinModuleHandle());
+  return OwnTable().entries;
 }
 
 const EmbeddedResource* FindEmbeddedResource(std::string_view storedName, std::string_view type) {
-  return FindModuleResource(GetWinModuleHandle(), storedName, type);
+  // The system's lookup decides; the table gives the entry for what it found.
+  const HMODULE module = OwnModule();
+  const std::string name(storedName), typeName(type);
+  const std::span<const unsigned char> bytes =
+      ResourceBytes(module, FindResourceA(module, name.c_str(), typeName.c_str()));
+  if (bytes.data() == nullptr) return nullptr;
+  for (const EmbeddedResource& entry : EmbeddedResources())
+    if (entry.bytes.data() == bytes.data()) return &entry;
+  return nullptr;
 }

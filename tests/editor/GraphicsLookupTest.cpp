@@ -1,11 +1,15 @@
-// The graphics layer's look-ups: embedded resource names and scales, and the screen scale from an
-// X server's resources.
+// The graphics layer's look-ups: resource names and scales in the source a graphics context is
+// handed, and the screen scale from an X server's resources.
 #include <gtest/gtest.h>
 
+#include <string_view>
 #include <vector>
 
+#include "framework/graphics/IGraphics.h"
 #include "framework/graphics/ResourceLookup.h"
 #include "framework/graphics/XftDpi.h"
+#include "plugin/Grindl.h"
+#include "resources/EmbeddedResources.h"
 
 TEST(ResourceLookup, FormsScaledNamesAndTypes) {
   EXPECT_EQ(ScaledResourceName("BG.png", 2), "BG@2x.png");
@@ -26,16 +30,49 @@ TEST(ResourceLookup, SearchesFromTheScreenScaleThenThreeAndDown) {
 TEST(ResourceLookup, FindsTheDoubleResolutionPicturesAtAnyScreenScale) {
   for (const char* name : {"BG.png", "KNOB.png", "MODEL.png", "BYPASS.png", "knob.PNG"})
     for (int screen : {1, 2, 3, 4}) {
-      const auto found = LocateScaledResource(name, screen);
+      const auto found = LocateScaledResource(EmbeddedResourceSource(), name, screen);
       ASSERT_TRUE(found) << name << " at " << screen;
       EXPECT_EQ(found->scale, 2);
       EXPECT_EQ(found->resource->type, "PNG");
     }
-  EXPECT_FALSE(LocateScaledResource("MISSING.png", 2));
-  const EmbeddedResource* font = LocateResource("Roboto-Regular.ttf");
+  EXPECT_FALSE(LocateScaledResource(EmbeddedResourceSource(), "MISSING.png", 2));
+  const EmbeddedResource* font = LocateResource(EmbeddedResourceSource(), "Roboto-Regular.ttf");
   ASSERT_NE(font, nullptr);
   EXPECT_EQ(font->type, "TTF");
   EXPECT_FALSE(font->bytes.empty());
+}
+
+// The embedded pictures and font less the knob strip: a binary that handed in this source.
+class WithoutKnob final : public IResourceSource {
+ public:
+  const EmbeddedResource* Find(std::string_view storedName, std::string_view type) const override {
+    const EmbeddedResource* found = EmbeddedResourceSource().Find(storedName, type);
+    return found && found->storedName == "\"KNOB@2X.PNG\"" ? nullptr : found;
+  }
+};
+
+// A graphics context finds the pictures and the font in the source its binary handed in, and
+// nothing before it is handed one.
+TEST(ResourceSource, AGraphicsContextLoadsFromTheSourceItIsHanded) {
+  const WithoutKnob withoutKnob;
+  const struct {
+    const char* what;
+    const IResourceSource* source;  // nullptr: none handed in
+    bool background, knob, font;
+  } cases[] = {
+      {"none handed in", nullptr, false, false, false},
+      {"the embedded resources", &EmbeddedResourceSource(), true, true, true},
+      {"the embedded resources without the knob", &withoutKnob, true, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Grindl plug{InstanceInfo{}};
+    IGraphics graphics(plug, 449, 474, 60, 1.0f);
+    if (c.source) graphics.SetResources(*c.source);
+    EXPECT_EQ(graphics.LoadBitmap("BG.png").IsValid(), c.background);
+    EXPECT_EQ(graphics.LoadBitmap("KNOB.png", 128).IsValid(), c.knob);
+    EXPECT_EQ(graphics.LoadFont("Roboto-Regular", "Roboto-Regular.ttf"), c.font);
+  }
 }
 
 TEST(XftDpi, ScreenScaleIsTheDpiOver96) {

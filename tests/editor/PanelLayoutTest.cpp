@@ -14,6 +14,7 @@
 #include "framework/graphics/IBubbleControl.h"
 #include "framework/graphics/ICornerResizerControl.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "resources/EmbeddedResources.h"
 
 namespace {
 
@@ -167,6 +168,7 @@ bool SamePixels(cairo_surface_t* a, cairo_surface_t* b, const IRECT& r, float sc
 std::array<int, 7> FramesShown(Grindl& plug, cairo_surface_t* panel) {
   IGraphics& g = *plug.GetUI();
   IGraphics reference(plug, 409, 431, 60, 1.1f);
+  reference.SetResources(EmbeddedResourceSource());
   reference.OpenPlatform(std::make_unique<OffscreenPlatform>());
   reference.AttachBackground("BG.png");
   std::array<FixedFrame*, 7> fixed{};

@@ -9,6 +9,7 @@
 #include "framework/IPlugAPIBase.h"
 #include "framework/graphics/IBubbleControl.h"
 #include "plugin/GrindlConfig.h"
+#include "resources/EmbeddedResources.h"
 #include "tests/editor/EditorTestSupport.h"
 
 namespace {
@@ -219,7 +220,11 @@ class ShortcutHost : public IPlugAPIBase {
       const ParamRow& row = kParamTable[static_cast<size_t>(i)];
       GetParam(i)->InitDouble(row.name, row.defaultValue, row.minValue, row.maxValue, row.step);
     }
-    SetEditorFactory([this] { return std::make_unique<IGraphics>(*this, 409, 431, 60, 1.1f); });
+    SetEditorFactory([this] {
+      auto graphics = std::make_unique<IGraphics>(*this, 409, 431, 60, 1.1f);
+      graphics->SetResources(EmbeddedResourceSource());
+      return graphics;
+    });
     SetLayoutFunction(GrindlLayout);
   }
   bool OfferMousePressToHost(int paramIdx, int mask) override {

@@ -2,9 +2,10 @@
 # Packs a build tree into a Debian package with its own CPack configuration and checks the package
 # as a user would meet it: lintian finds no errors; it holds the tool, the plug-in module, the
 # manual page (with its files, exit status and settings-file format), the desktop entry and icons,
-# the README and settings guide, the copyright and changelog, the CLAP plug-in (and the LV2 bundle when
-# the build makes one); unpacked into a temporary root, its grindl runs and finds its module, lv2ls
-# finds its plug-ins, man renders its page with every subcommand, and its desktop entry validates.
+# the README and settings guide, the copyright and changelog, the CLAP plug-in (and the LV2 bundle
+# when the build makes one); its binaries carry no debug information; unpacked into a temporary
+# root, its grindl runs and finds its module, lv2ls finds its plug-ins, man renders its page with
+# every subcommand, and its desktop entry validates.
 #
 # Usage: check_package.sh BUILD_DIR WORK_DIR VERSION EXPECT_LV2(0|1)
 set -euo pipefail
@@ -62,6 +63,13 @@ fi
 # Unpacked into a temporary root.
 root=$work/root
 dpkg-deb -x "$deb" "$root"
+# The packed binaries carry no debug information.
+for binary in "$root"/usr/bin/grindl "$root"/usr/lib/*/grindl/Grindl.so "$root"/usr/lib/grindl/Grindl.so \
+  "$root"/usr/lib/lv2/grindl.lv2/*.so; do
+  [[ -f $binary ]] || continue
+  cmake -DOBJDUMP=objdump -DBINARY="$binary" -P "$(dirname "$0")/../support/CheckNoDebugSections.cmake" \
+    >/dev/null || fail "$binary carries debug sections"
+done
 grindl=$root/usr/bin/grindl
 [[ $("$grindl" --version) == "grindl $version" ]] || fail "grindl --version does not print 'grindl $version'"
 module=$("$grindl" describe | sed -n 's/^module: \(.*\) (layer.*/\1/p') || true

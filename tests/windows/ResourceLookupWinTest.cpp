@@ -35,7 +35,7 @@ const PictureCase kPictures[] = {
 TEST(WindowsResources, PicturesFoundAtScaleTwoFromAnyScreenScale) {
   for (const PictureCase& c : kPictures) {
     SCOPED_TRACE(std::string(c.askedFor) + " at " + std::to_string(c.targetScale));
-    const auto located = LocateScaledResource(c.askedFor, c.targetScale);
+    const auto located = LocateScaledResource(EmbeddedResourceSource(), c.askedFor, c.targetScale);
     ASSERT_TRUE(located.has_value());
     EXPECT_EQ(located->scale, 2);
     EXPECT_EQ(located->resource->storedName, c.storedName);
@@ -50,7 +50,7 @@ TEST(WindowsResources, PicturesFoundAtScaleTwoFromAnyScreenScale) {
 TEST(WindowsResources, FontByItsPlainNameAnyCase) {
   for (const char* name : {"Roboto-Regular.ttf", "ROBOTO-REGULAR.TTF", "roboto-regular.ttf"}) {
     SCOPED_TRACE(name);
-    const EmbeddedResource* font = LocateResource(name);
+    const EmbeddedResource* font = LocateResource(EmbeddedResourceSource(), name);
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->type, "TTF");
     EXPECT_EQ(font->bytes.size(), FileBytes("ROBOTO-REGULAR.TTF").size());
@@ -58,10 +58,11 @@ TEST(WindowsResources, FontByItsPlainNameAnyCase) {
 }
 
 TEST(WindowsResources, MissesAreMisses) {
-  EXPECT_EQ(LocateResource("Roboto-Regular.otf"), nullptr);  // type from the extension
+  // The type comes from the extension.
+  EXPECT_EQ(LocateResource(EmbeddedResourceSource(), "Roboto-Regular.otf"), nullptr);
   EXPECT_EQ(FindEmbeddedResource("BG@2X.PNG", "PNG"), nullptr);  // stored names carry quotes
   EXPECT_EQ(FindEmbeddedResource("\"BG@2X.PNG\"", "TTF"), nullptr);
-  EXPECT_FALSE(LocateScaledResource("LOGO.png", 1).has_value());
+  EXPECT_FALSE(LocateScaledResource(EmbeddedResourceSource(), "LOGO.png", 1).has_value());
 }
 
 TEST(WindowsResources, TableListsTheSixOnce) {

@@ -1,5 +1,5 @@
-// The library's load hook: keeps the module handle, which the editor needs to find the pictures
-// and the font among the library's resources and to register its window class.
+// The library's load hook: keeps the module handle, which the editor registers its window class
+// with.
 #include <windows.h>
 
 #include "framework/win/WinModule.h"

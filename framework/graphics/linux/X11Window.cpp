@@ -92,15 +92,16 @@ constexpr int kHostChromeHeight = 48;
 
 // What a desktop knows a top-level window by: its class (WM_CLASS, the title in lower case and
 // as it is: "grindl", "Grindl"), which desktop entries name, and its icon (_NET_WM_ICON), the
-// embedded ICON.PNG where the resources hold one.
-void SetIdentity(Display* display, Window window, const std::string& title) {
+// ICON.PNG of the graphics context's resources where they hold one.
+void SetIdentity(Display* display, Window window, const std::string& title,
+                 const IResourceSource& resources) {
   std::string instance = title;
   for (char& c : instance) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   std::string windowClass = title;
   XClassHint hint{instance.data(), windowClass.data()};
   XSetClassHint(display, window, &hint);
 
-  const EmbeddedResource* icon = LocateResource("ICON.PNG");
+  const EmbeddedResource* icon = LocateResource(resources, "ICON.PNG");
   const std::shared_ptr<cairo_surface_t> image = icon ? DecodePng(icon->bytes) : nullptr;
   if (!image || cairo_image_surface_get_format(image.get()) != CAIRO_FORMAT_ARGB32) return;
   cairo_surface_flush(image.get());
@@ -393,7 +394,7 @@ std::unique_ptr<X11Window> X11Window::Create(IGraphics& graphics, void* parent, 
                   XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(name.data()),
                   static_cast<int>(name.size()));
-  if (!parent) SetIdentity(display, state->window, name);
+  if (!parent) SetIdentity(display, state->window, name, graphics.GetResources());
   state->deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(display, state->window, &state->deleteWindow, 1);
   state->SetFixedSizeHints();

@@ -1,4 +1,4 @@
-// Lookup over the generated resource table (EmbeddedResourceTable.cpp in the build tree).
+// The search over the generated resource table (EmbeddedResourceTable.cpp in the build tree).
 #include "resources/EmbeddedResources.h"
 
 #include <algorithm>
