@@ -54,8 +54,7 @@ endif()
 
 # The editor in a host's window under Wine with a display; run by editor_under_wine.py at each
 # screen DPI.
-add_executable(win_editor_tests ${root}/tests/windows/EditorWindowWinTest.cpp
-  ${root}/editor/win/GrindlEditorWin.cpp ${resource_script})
+add_executable(win_editor_tests ${root}/tests/windows/EditorWindowWinTest.cpp ${resource_script})
 target_link_libraries(win_editor_tests PRIVATE grindl_plugin_core grindl_editor gtest gtest_main
   grindl_warnings)
 target_include_directories(win_editor_tests PRIVATE ${root})

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/graphics/CairoDecoding.h"
 #include "framework/graphics/IGraphics.h"
 #include "framework/graphics/ResourceLookup.h"
 
@@ -10,7 +9,7 @@ bool IGraphics::LoadFont(const char* fontID, const char* fileName) {
   if (mFonts.count(fontID)) return true;
   const EmbeddedResource* resource = LocateResource(fileName);
   if (!resource) return false;
-  std::shared_ptr<cairo_font_face_t> face = MakeFontFace(resource->bytes);
+  std::shared_ptr<PaintFont> face = MakeFont(resource->bytes);
   if (!face) return false;
   mFonts.emplace(fontID, std::move(face));
   return true;
@@ -27,9 +26,9 @@ IBitmap IGraphics::LoadBitmap(const char* fileName, int nFrames, bool framesAreH
   const auto key = std::make_pair(std::string(located->resource->storedName), located->scale);
   auto cached = mBitmapCache.find(key);
   if (cached == mBitmapCache.end()) {
-    std::shared_ptr<cairo_surface_t> surface = DecodePng(located->resource->bytes);
-    if (!surface) return {};
-    cached = mBitmapCache.emplace(key, std::move(surface)).first;
+    std::shared_ptr<PaintPicture> picture = DecodePicture(located->resource->bytes);
+    if (!picture) return {};
+    cached = mBitmapCache.emplace(key, std::move(picture)).first;
   }
   return IBitmap(cached->second, nFrames, framesAreHorizontal, located->scale, fileName);
 }

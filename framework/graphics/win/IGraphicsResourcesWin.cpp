@@ -7,8 +7,6 @@
 
 #include "framework/graphics/IGraphics.h"
 #include "framework/graphics/ResourceLookup.h"
-#include "framework/graphics/win/WicImages.h"
-#include "framework/graphics/win/WinDrawing.h"
 #include "framework/win/WinModule.h"
 #include "resources/win/EmbeddedResourcesWin.h"
 
@@ -33,18 +31,10 @@ bool IGraphics::LoadFont(const char* fontID, const char* fileName) {
   if (mFonts.count(fontID)) return true;
   const EmbeddedResource* resource =
       FindModuleResource(ModuleOf(*this), Quoted(fileName), ResourceType(fileName));
-  if (!resource || !StartGdiplus()) return false;
-  auto face = std::make_shared<_cairo_font_face>();
-  face->collection = std::make_unique<Gdiplus::PrivateFontCollection>();
-  if (face->collection->AddMemoryFont(resource->bytes.data(),
-                                      static_cast<INT>(resource->bytes.size())) != Gdiplus::Ok ||
-      face->collection->GetFamilyCount() < 1)
-    return false;
-  face->family = std::make_unique<Gdiplus::FontFamily>();
-  INT found = 0;
-  if (face->collection->GetFamilies(1, face->family.get(), &found) != Gdiplus::Ok || found != 1)
-    return false;
-  mFonts.emplace(fontID, std::move(face));
+  if (!resource) return false;
+  std::shared_ptr<PaintFont> font = MakeFont(resource->bytes);
+  if (!font) return false;
+  mFonts.emplace(fontID, std::move(font));
   return true;
 }
 
@@ -60,7 +50,7 @@ IBitmap IGraphics::LoadBitmap(const char* fileName, int nFrames, bool framesAreH
     const auto key = std::make_pair(std::string(resource->storedName), scale);
     auto cached = mBitmapCache.find(key);
     if (cached == mBitmapCache.end()) {
-      std::shared_ptr<_cairo_surface> picture = DecodePngWic(resource->bytes);
+      std::shared_ptr<PaintPicture> picture = DecodePicture(resource->bytes);
       if (!picture) return {};
       cached = mBitmapCache.emplace(key, std::move(picture)).first;
     }
