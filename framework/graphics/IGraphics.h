@@ -28,6 +28,7 @@
 
 class IGEditorDelegate;
 class ICornerResizerControl;
+struct EmbeddedResource;
 class IBubbleControl;
 
 // The resize handle changes the draw scale; the logical size stays.
@@ -178,6 +179,10 @@ class IGraphics : public IEditorView {
   // or it is a right-button press.
   IControl* PressTarget(float x, float y, const IMouseMod& mod) const;
   void UpdateMouseOver(float x, float y, const IMouseMod& mod);
+  // The bitmap of the embedded picture `resource`, whose pixels are for `scale`, decoded once
+  // and kept by its stored name, so that names differing only in case share one picture.
+  IBitmap CachedBitmap(const EmbeddedResource& resource, int scale, int nFrames,
+                       bool framesAreHorizontal, const char* fileName);
   // The font of `text`'s style (nullptr: the system's).
   const PaintFont* FontOf(const IText& text) const;
   void ResizePlatform();

@@ -21,14 +21,5 @@ IBitmap IGraphics::LoadBitmap(const char* fileName, int nFrames, bool framesAreH
   const std::optional<LocatedResource> located =
       LocateScaledResource(fileName, std::max(targetScale, 1));
   if (!located) return {};
-
-  // Keyed by the stored name, so names differing only in case share one decoded picture.
-  const auto key = std::make_pair(std::string(located->resource->storedName), located->scale);
-  auto cached = mBitmapCache.find(key);
-  if (cached == mBitmapCache.end()) {
-    std::shared_ptr<PaintPicture> picture = DecodePicture(located->resource->bytes);
-    if (!picture) return {};
-    cached = mBitmapCache.emplace(key, std::move(picture)).first;
-  }
-  return IBitmap(cached->second, nFrames, framesAreHorizontal, located->scale, fileName);
+  return CachedBitmap(*located->resource, located->scale, nFrames, framesAreHorizontal, fileName);
 }

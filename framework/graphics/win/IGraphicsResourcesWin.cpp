@@ -45,16 +45,7 @@ IBitmap IGraphics::LoadBitmap(const char* fileName, int nFrames, bool framesAreH
   for (const int scale : ResourceScaleSearchOrder(std::max(targetScale, 1))) {
     const EmbeddedResource* resource =
         FindModuleResource(ModuleOf(*this), Quoted(ScaledResourceName(fileName, scale)), type);
-    if (!resource) continue;
-    // Keyed by the stored name, so names differing only in case share one decoded picture.
-    const auto key = std::make_pair(std::string(resource->storedName), scale);
-    auto cached = mBitmapCache.find(key);
-    if (cached == mBitmapCache.end()) {
-      std::shared_ptr<PaintPicture> picture = DecodePicture(resource->bytes);
-      if (!picture) return {};
-      cached = mBitmapCache.emplace(key, std::move(picture)).first;
-    }
-    return IBitmap(cached->second, nFrames, framesAreHorizontal, scale, fileName);
+    if (resource) return CachedBitmap(*resource, scale, nFrames, framesAreHorizontal, fileName);
   }
   return {};
 }
