@@ -11,7 +11,10 @@
 - the editor's screenshot at 96 and 144 DPI matches the Linux panel's within the difference of
   two rasterisers: compared in 4 x 4 pixel blocks, so that edges drawn a little softer or sharper
   cancel out while a knob showing another frame (a pointer 5 degrees off) does not;
-- grindl.exe plot draws each picture as Linux grindl plot does, within the same difference;
+- grindl.exe plot draws each picture as Linux grindl plot does, within the same difference over
+  8 x 8 blocks: Wine's GDI+ draws lines without anti-aliasing, and a line of one pixel one pixel
+  right of or below cairo's, which 8 x 8 blocks absorb while a curve missing or out of place
+  (2.5 pixels wide) does not;
 - grindl.exe writes a screenshot or a plot over nothing but a PNG picture.
 
 Usage: compare_with_linux.py LINUX_BUILD WINDOWS_BUILD WINE_RUN WINE_PREFIX"""
@@ -227,12 +230,12 @@ class SameAsLinux(unittest.TestCase):
                     with open(back, "rb") as f:
                         self.assertEqual(f.read(), chunk)
 
-    def assertDrawnAlike(self, ours, theirs, size):
+    def assertDrawnAlike(self, ours, theirs, size, block=4):
         w, h, linux_rows = read_png(theirs)
         self.assertEqual((w, h), size)
         self.assertEqual(read_png(ours)[:2], size)
-        a = block_means(w, h, read_png(ours)[2], 4)
-        b = block_means(w, h, linux_rows, 4)
+        a = block_means(w, h, read_png(ours)[2], block)
+        b = block_means(w, h, linux_rows, block)
         worst = max(abs(x - y) for x, y in zip(a, b))
         self.assertLessEqual(worst, BLOCK_TOLERANCE)
 
@@ -249,12 +252,12 @@ class SameAsLinux(unittest.TestCase):
 
     def test_plot_matches_linux(self):
         for what, options in (("curves", []), ("response", ["--width", "800", "--height", "500"]),
-                              ("spectrum", ["--model", "MOSSEL", "--oversample", "2"])):
+                              ("spectrum", ["--model", "TAVIK", "--oversample", "8"])):
             with self.subTest(what=what):
                 theirs, ours = self.path(f"linux-{what}.png"), self.path(f"win-{what}.png")
                 linux(LINUX_GRINDL, "plot", what, theirs, "-q", *options)
                 windows(WIN_GRINDL, "plot", what, ours, "-q", *options)
-                self.assertDrawnAlike(ours, theirs, read_png(theirs)[:2])
+                self.assertDrawnAlike(ours, theirs, read_png(theirs)[:2], block=8)
 
     def test_describe_same_text(self):
         for options in ([], ["--json"]):

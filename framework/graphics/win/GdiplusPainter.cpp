@@ -3,6 +3,7 @@
 // Drawing is anti-aliased with pixel centres at half-pixel positions, as cairo's are.
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -31,6 +32,49 @@ std::wstring Widen(const std::string& text) {
 
 Gdiplus::PointF Point(double x, double y) {
   return {static_cast<Gdiplus::REAL>(x), static_cast<Gdiplus::REAL>(y)};
+}
+
+// Typographic layout (no padding around the text), trailing spaces counted.
+std::unique_ptr<Gdiplus::StringFormat> TextFormat() {
+  auto format = std::make_unique<Gdiplus::StringFormat>(Gdiplus::StringFormat::GenericTypographic());
+  format->SetFormatFlags(format->GetFormatFlags() | Gdiplus::StringFormatFlagsMeasureTrailingSpaces);
+  return format;
+}
+
+void SetTextQuality(Gdiplus::Graphics& g) {
+  g.SetCompositingMode(Gdiplus::CompositingModeSourceOver);
+  g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+  g.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+  g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+}
+
+// How far below the origin DrawString puts the baseline, per unit of font size. Found by drawing
+// a capital H, whose ink ends on the baseline: font metrics alone do not say where each GDI+
+// places it.
+double BaselinePerSize(const Gdiplus::FontFamily* family) {
+  constexpr int kSize = 100;
+  Gdiplus::Bitmap scratch(kSize, 2 * kSize, PixelFormat32bppPARGB);
+  {
+    Gdiplus::Graphics g(&scratch);
+    SetTextQuality(g);
+    const Gdiplus::Font font(family, static_cast<Gdiplus::REAL>(kSize), Gdiplus::FontStyleRegular,
+                             Gdiplus::UnitPixel);
+    const Gdiplus::SolidBrush ink(Gdiplus::Color(255, 0, 0, 0));
+    g.DrawString(L"H", 1, &font, Gdiplus::PointF(0.0f, 0.0f), TextFormat().get(), &ink);
+  }
+  Gdiplus::Rect all(0, 0, kSize, 2 * kSize);
+  Gdiplus::BitmapData data{};
+  if (scratch.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &data) !=
+      Gdiplus::Ok)
+    return 0.0;
+  int bottom = 0;
+  for (int y = 0; y < 2 * kSize; ++y) {
+    const auto* row = static_cast<const UINT32*>(data.Scan0) + static_cast<ptrdiff_t>(y) * (data.Stride / 4);
+    for (int x = 0; x < kSize; ++x)
+      if ((row[x] >> 24) >= 128) bottom = y + 1;
+  }
+  scratch.UnlockBits(&data);
+  return static_cast<double>(bottom) / kSize;
 }
 
 }  // namespace
@@ -65,11 +109,11 @@ struct Painter::State {
     return fontSize * family->GetCellDescent(Gdiplus::FontStyleRegular) /
            family->GetEmHeight(Gdiplus::FontStyleRegular);
   }
-  // Typographic layout (no padding around the text), trailing spaces counted.
-  static std::unique_ptr<Gdiplus::StringFormat> Format() {
-    auto format = std::make_unique<Gdiplus::StringFormat>(Gdiplus::StringFormat::GenericTypographic());
-    format->SetFormatFlags(format->GetFormatFlags() | Gdiplus::StringFormatFlagsMeasureTrailingSpaces);
-    return format;
+  double Baseline() {
+    const Gdiplus::FontFamily* family = Family();
+    auto found = baselines.find(family);
+    if (found == baselines.end()) found = baselines.emplace(family, BaselinePerSize(family)).first;
+    return fontSize * found->second;
   }
 
   Gdiplus::Graphics graphics;
@@ -81,6 +125,7 @@ struct Painter::State {
   Gdiplus::PointF figureStart;
   const PaintFont* font = nullptr;
   double fontSize = 10.0;
+  std::map<const Gdiplus::FontFamily*, double> baselines;
   struct Saved {
     Gdiplus::GraphicsState state;
     const PaintFont* font;
@@ -90,11 +135,7 @@ struct Painter::State {
 };
 
 Painter::Painter(PaintPicture& target) : mState(std::make_unique<State>(target)) {
-  Gdiplus::Graphics& g = mState->graphics;
-  g.SetCompositingMode(Gdiplus::CompositingModeSourceOver);
-  g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-  g.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
-  g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+  SetTextQuality(mState->graphics);
 }
 
 Painter::~Painter() = default;
@@ -215,7 +256,7 @@ TextExtents Painter::MeasureText(const std::string& utf8) {
   State& s = *mState;
   const std::wstring wide = Widen(utf8);
   const std::unique_ptr<Gdiplus::Font> font = s.MakeGdiFont();
-  const std::unique_ptr<Gdiplus::StringFormat> format = State::Format();
+  const std::unique_ptr<Gdiplus::StringFormat> format = TextFormat();
   Gdiplus::RectF box;
   s.graphics.MeasureString(wide.c_str(), static_cast<INT>(wide.size()), font.get(),
                            Gdiplus::PointF(0.0f, 0.0f), format.get(), &box);
@@ -226,11 +267,10 @@ void Painter::ShowText(const std::string& utf8, double x, double y, const PaintC
   State& s = *mState;
   const std::wstring wide = Widen(utf8);
   const std::unique_ptr<Gdiplus::Font> font = s.MakeGdiFont();
-  const std::unique_ptr<Gdiplus::StringFormat> format = State::Format();
+  const std::unique_ptr<Gdiplus::StringFormat> format = TextFormat();
   Gdiplus::SolidBrush brush(ToColor(color));
-  // GDI+ places the top of the line's cell at the origin; the baseline lies an ascent below.
   s.graphics.DrawString(wide.c_str(), static_cast<INT>(wide.size()), font.get(),
-                        Point(x, y - s.Ascent()), format.get(), &brush);
+                        Point(x, y - s.Baseline()), format.get(), &brush);
   s.ResetPath();
 }
 
