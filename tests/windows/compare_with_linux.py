@@ -296,26 +296,27 @@ class WindowsOutputFiles(unittest.TestCase):
             self.assertEqual(sorted(os.listdir(tmp)), ["in.wav", "out.wav"])
 
     def test_pictures_never_replace_other_files(self):
+        # A text file, a folder, and a symbolic link to a text file, all named like a picture.
         for command in (["editor", "--screenshot"], ["plot", "curves"]):
-            for kind in ("text", "folder"):
+            for kind in ("text", "folder", "link"):
                 with self.subTest(command=command[0], target=kind), \
                         tempfile.TemporaryDirectory() as tmp:
                     target = os.path.join(tmp, "notes.png")
-                    if kind == "text":
-                        with open(target, "w") as f:
-                            f.write("my notes\n")
-                    else:
+                    kept = {"text": target, "folder": os.path.join(target, "inside.txt"),
+                            "link": os.path.join(tmp, "notes.txt")}[kind]
+                    if kind == "folder":
                         os.mkdir(target)
-                        with open(os.path.join(target, "inside.txt"), "w") as f:
-                            f.write("kept\n")
+                    with open(kept, "w") as f:
+                        f.write("my notes\n")
+                    if kind == "link":
+                        os.symlink("notes.txt", target)
+                    before = sorted(os.listdir(tmp))
                     with self.assertRaises(AssertionError):
                         windows(WIN_GRINDL, *command, target)
-                    if kind == "text":
-                        with open(target) as f:
-                            self.assertEqual(f.read(), "my notes\n")
-                    else:
-                        self.assertEqual(os.listdir(target), ["inside.txt"])
-                    self.assertEqual(os.listdir(tmp), ["notes.png"])
+                    with open(kept) as f:
+                        self.assertEqual(f.read(), "my notes\n")
+                    self.assertEqual(sorted(os.listdir(tmp)), before)
+                    self.assertEqual(os.path.islink(target), kind == "link")
 
 
 if __name__ == "__main__":
