@@ -1,31 +1,34 @@
 // grindl editor: the pedal's editor in a window, bound to a live plug-in instance. With --state
 // the saved state is loaded from FILE (when it exists) and written back when the window closes;
-// --screenshot renders the editor offscreen to a PNG instead and needs no display. SIGINT,
-// SIGTERM and SIGHUP close the window the ordinary way, so the state is saved then too, and so it
-// is when the X display goes away.
-#include <cairo.h>
-
+// --screenshot renders the editor offscreen to a PNG instead, at the screen DPI asked, and needs
+// no display. Stop requests close the window the ordinary way (cli/EditorSession.h), so the
+// state is saved then too.
 #include <cstdio>
-#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "cli/Commands.h"
+#include "cli/EditorSession.h"
 #include "cli/FileUtil.h"
 #include "cli/HelpFormat.h"
 #include "cli/OversampleOption.h"
 #include "cli/ParamOptions.h"
 #include "cli/SettingsFile.h"
-#include "cli/StopRequests.h"
+#include "cli/UsageErrors.h"
 #include "framework/graphics/IGraphics.h"
 #include "framework/graphics/OffscreenPlatform.h"
 #include "plugin/Grindl.h"
 
 namespace {
 
+// The screen DPI of scale 1.
+constexpr int kBaseDpi = 96;
+
 struct EditorOptions {
   std::string statePath;
   std::string screenshotPath;
+  int screenshotDpi = kBaseDpi;
   ParamOptions params;
   OversampleOption oversample;
 };
@@ -36,14 +39,19 @@ std::string ScreenshotNameProblem(const std::string& path) {
   return problem.empty() || path.empty() ? problem : "'" + path + "': " + problem;
 }
 
-void WriteScreenshot(Grindl& plug, const std::string& path) {
-  if (!plug.OpenEditorOn(std::make_unique<OffscreenPlatform>()))
+void WriteScreenshot(Grindl& plug, const std::string& path, int dpi) {
+  const float screenScale = static_cast<float>(dpi) / kBaseDpi;
+  if (!plug.OpenEditorOn(std::make_unique<OffscreenPlatform>(screenScale)))
     throw CommandError("cannot create the editor offscreen");
-  const std::shared_ptr<cairo_surface_t> image = RenderEditorImage(*plug.GetUI());
+  // Opening takes the whole part of the screen's scale, as a window does; the picture is drawn
+  // at the full scale a window reaches at its first redraw.
+  plug.GetUI()->SetScreenScale(screenScale);
+  const std::shared_ptr<PaintPicture> image = RenderEditorImage(*plug.GetUI());
   plug.CloseWindow();
+  if (!image) throw CommandError("cannot draw the editor offscreen");
   CheckPngDestination(path);
   const std::string temp = TempPathBeside(path);
-  if (!WriteImagePng(image.get(), temp)) {
+  if (!WritePicturePng(*image, temp)) {
     DiscardTempFile(temp);
     throw CommandError("cannot write screenshot '" + path + "'");
   }
@@ -58,26 +66,18 @@ void RunEditor(const EditorOptions& options) {
   const bool hasState = !options.statePath.empty();
 
   if (!options.screenshotPath.empty()) {
-    WriteScreenshot(*plug, options.screenshotPath);
+    WriteScreenshot(*plug, options.screenshotPath, options.screenshotDpi);
     return;
   }
 
   // Find out now, not after an editing session, if the state cannot be written back.
   if (hasState) CheckStateFileWritable(options.statePath);
 
-  StopRequests stops;
+  std::function<void()> save;
   if (hasState)
-    StopRequests::SaveOnLostDisplay(
-        [&options, &plug] { WriteStateFile(options.statePath, CaptureSettings(*plug)); });
-  if (!plug->OpenWindow(nullptr))
-    throw CommandError(
-        "cannot open a window: no X display (is DISPLAY set?); "
-        "--screenshot renders without one");
-  stops.RunWindow(*plug->GetUI()->GetPlatform());
-  plug->CloseWindow();
-
+    save = [&options, &plug] { WriteStateFile(options.statePath, CaptureSettings(*plug)); };
+  RunEditorWindow(*plug, save);
   if (hasState) {
-    WriteStateFile(options.statePath, CaptureSettings(*plug));
     std::printf("settings saved to %s\n", options.statePath.c_str());
     std::fflush(stdout);
   }
@@ -109,10 +109,14 @@ void AddEditorCommand(CLI::App& app) {
                                    OversampleFactorList() +
                                    " (as for grindl render and live; the editor itself plays "
                                    "nothing)");
-  editor
-      ->add_option("--screenshot", options->screenshotPath,
-                   "Render the editor to a PNG file (a .png name) without a display, then exit")
-      ->type_name("FILE")
+  CLI::Option* screenshot = editor->add_option("--screenshot", options->screenshotPath,
+                   "Render the editor to a PNG file (a .png name) without a display, then exit");
+  screenshot->type_name("FILE")
       ->check(CLI::Validator(ScreenshotNameProblem, ""));
+  editor
+      ->add_option("--dpi", options->screenshotDpi,
+                   "--screenshot: the screen DPI to draw the panel for, 96 to 384 (default 96)")
+      ->transform(WholeNumberIn(kBaseDpi, 4 * kBaseDpi))
+      ->needs(screenshot);
   editor->callback([options] { RunEditor(*options); });
 }

@@ -1,14 +1,12 @@
 #include "cli/PlotCanvas.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <cstdio>
 
 #include "cli/Commands.h"
 #include "cli/FileUtil.h"
-#include "framework/graphics/CairoDecoding.h"
 #include "resources/EmbeddedResources.h"
 
 namespace {
@@ -19,8 +17,8 @@ constexpr double kEdge = 8.0;
 constexpr double kTitleEdge = 24.0;
 const PlotColor kGrid{0.86, 0.86, 0.86};
 
-void SetColor(cairo_t* cr, PlotColor c) {
-  cairo_set_source_rgb(cr, c.r, c.g, c.b);
+PaintColor Paint(PlotColor c) {
+  return {c.r, c.g, c.b, 1.0};
 }
 
 std::string Trimmed(double value) {
@@ -31,22 +29,20 @@ std::string Trimmed(double value) {
 
 }  // namespace
 
-PlotCanvas::PlotCanvas(int width, int height) : mWidth(width), mHeight(height) {
-  mSurface.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height),
-                 cairo_surface_destroy);
-  if (cairo_surface_status(mSurface.get()) != CAIRO_STATUS_SUCCESS)
+PlotCanvas::PlotCanvas(int width, int height)
+    : mWidth(width), mHeight(height), mPicture(MakePicture(width, height, true)) {
+  if (!mPicture)
     throw CommandError("cannot create a " + std::to_string(width) + "x" + std::to_string(height) +
                        " picture");
-  mCr.reset(cairo_create(mSurface.get()), cairo_destroy);
   if (const EmbeddedResource* font = FindEmbeddedResource("\"ROBOTO-REGULAR.TTF\"", "TTF"))
-    mFont = MakeFontFace(font->bytes);
-  if (mFont)
-    cairo_set_font_face(mCr.get(), mFont.get());
-  else
-    cairo_select_font_face(mCr.get(), "sans-serif", CAIRO_FONT_SLANT_NORMAL,
-                           CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_source_rgb(mCr.get(), 1.0, 1.0, 1.0);
-  cairo_paint(mCr.get());
+    mFont = MakeFont(font->bytes);
+  mPainter = std::make_unique<Painter>(*mPicture);
+  mPainter->Clear(Paint({1.0, 1.0, 1.0}));
+}
+
+double PlotCanvas::Advance(const std::string& text, double size) {
+  mPainter->SetFont(mFont.get(), size);
+  return mPainter->MeasureText(text).advance;
 }
 
 void PlotCanvas::Title(const std::string& text) {
@@ -57,43 +53,33 @@ void PlotCanvas::Title(const std::string& text) {
 
 void PlotCanvas::Text(double x, double y, const std::string& text, double size, double align,
                       PlotColor color, double maxWidth) {
-  cairo_t* cr = mCr.get();
-  cairo_set_font_size(cr, size);
-  cairo_text_extents_t extents;
-  cairo_text_extents(cr, text.c_str(), &extents);
+  double advance = Advance(text, size);
   // Glyph advances are rounded to whole pixels, so they shrink less than the size: a few steps.
   // Never below the smallest legible size: the layout leaves text room enough at that size.
-  for (int step = 0; step < 8 && extents.x_advance > maxWidth && maxWidth > 0.0 &&
-                     size > plot_layout::kMinTextPx;
-       ++step) {
-    size = std::max(plot_layout::kMinTextPx, size * 0.98 * maxWidth / extents.x_advance);
-    cairo_set_font_size(cr, size);
-    cairo_text_extents(cr, text.c_str(), &extents);
+  for (int step = 0;
+       step < 8 && advance > maxWidth && maxWidth > 0.0 && size > plot_layout::kMinTextPx; ++step) {
+    size = std::max(plot_layout::kMinTextPx, size * 0.98 * maxWidth / advance);
+    advance = Advance(text, size);
   }
-  SetColor(cr, color);
-  cairo_move_to(cr, x - align * extents.x_advance, y);
-  cairo_show_text(cr, text.c_str());
+  mPainter->ShowText(text, x - align * advance, y, Paint(color));
 }
 
 void PlotCanvas::Axes(const PlotPanel& panel, const std::string& heading) {
-  cairo_t* cr = mCr.get();
-  cairo_set_line_width(cr, 1.0);
-  SetColor(cr, kGrid);
+  Painter& p = *mPainter;
   for (double t : panel.x.ticks) {
     const double px = std::round(panel.ToX(t)) + 0.5;
-    cairo_move_to(cr, px, panel.top);
-    cairo_line_to(cr, px, panel.bottom);
+    p.MoveTo(px, panel.top);
+    p.LineTo(px, panel.bottom);
   }
   for (double t : panel.y.ticks) {
     const double py = std::round(panel.ToY(t)) + 0.5;
-    cairo_move_to(cr, panel.left, py);
-    cairo_line_to(cr, panel.right, py);
+    p.MoveTo(panel.left, py);
+    p.LineTo(panel.right, py);
   }
-  cairo_stroke(cr);
-  SetColor(cr, kInk);
-  cairo_rectangle(cr, std::round(panel.left) + 0.5, std::round(panel.top) + 0.5,
-                  std::round(panel.right - panel.left), std::round(panel.bottom - panel.top));
-  cairo_stroke(cr);
+  p.Stroke(Paint(kGrid), 1.0);
+  p.AddRectangle(std::round(panel.left) + 0.5, std::round(panel.top) + 0.5,
+                 std::round(panel.right - panel.left), std::round(panel.bottom - panel.top));
+  p.Stroke(Paint(kInk), 1.0);
   for (std::size_t i = 0; i < panel.x.ticks.size(); ++i)
     Text(panel.ToX(panel.x.ticks[i]), panel.bottom + 20.0, panel.x.tickText[i], 13.0, 0.5);
   for (std::size_t i = 0; i < panel.y.ticks.size(); ++i)
@@ -103,23 +89,17 @@ void PlotCanvas::Axes(const PlotPanel& panel, const std::string& heading) {
        width);
   if (!heading.empty()) Heading(panel, heading);
   // The y label, turned a quarter to read upwards.
-  cairo_save(cr);
-  cairo_translate(cr, 22.0, 0.5 * (panel.top + panel.bottom));
-  cairo_rotate(cr, -M_PI / 2.0);
+  p.Save();
+  p.Translate(22.0, 0.5 * (panel.top + panel.bottom));
+  p.Rotate(-std::numbers::pi / 2.0);
   Text(0.0, 0.0, panel.y.label, 14.0, 0.5, kInk, height);
-  cairo_restore(cr);
+  p.Restore();
 }
 
 void PlotCanvas::Heading(const PlotPanel& panel, const std::string& heading) {
   constexpr double kSize = 15.0;
   const double width = panel.right - panel.left;
-  cairo_t* cr = mCr.get();
-  cairo_set_font_size(cr, kSize);
-  const auto advance = [cr](const std::string& text) {
-    cairo_text_extents_t extents;
-    cairo_text_extents(cr, text.c_str(), &extents);
-    return extents.x_advance;
-  };
+  const auto advance = [this](const std::string& text) { return Advance(text, kSize); };
   // Where it fits on one line or there is only one, one line; else broken at the last space
   // that leaves the first line within the panel's width.
   size_t split = std::string::npos;
@@ -138,45 +118,40 @@ void PlotCanvas::Heading(const PlotPanel& panel, const std::string& heading) {
 }
 
 void PlotCanvas::Line(const PlotPanel& panel, const PlotSeries& series) {
-  cairo_t* cr = mCr.get();
-  cairo_save(cr);
-  cairo_rectangle(cr, panel.left, panel.top, panel.right - panel.left, panel.bottom - panel.top);
-  cairo_clip(cr);
-  cairo_set_line_width(cr, series.lineWidth);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  SetColor(cr, series.color);
+  Painter& p = *mPainter;
+  p.Save();
+  p.AddRectangle(panel.left, panel.top, panel.right - panel.left, panel.bottom - panel.top);
+  p.Clip();
   bool started = false;
   for (std::size_t i = 0; i < series.x.size(); ++i) {
     const double px = panel.ToX(series.x[i]);
-    // Keep far-off values finite so cairo draws the part inside the panel.
+    // Keep far-off values finite so the painter draws the part inside the panel.
     const double py = std::clamp(panel.ToY(series.y[i]), panel.top - 1000.0, panel.bottom + 1000.0);
     if (!std::isfinite(px) || !std::isfinite(py)) {
       started = false;
       continue;
     }
     if (started)
-      cairo_line_to(cr, px, py);
+      p.LineTo(px, py);
     else
-      cairo_move_to(cr, px, py);
+      p.MoveTo(px, py);
     started = true;
   }
-  cairo_stroke(cr);
-  cairo_restore(cr);
+  p.Stroke(Paint(series.color), series.lineWidth, true);
+  p.Restore();
 }
 
 void PlotCanvas::Stem(const PlotPanel& panel, double x, double y, PlotColor color, double lineWidth,
                       double dotRadius) {
-  cairo_t* cr = mCr.get();
+  Painter& p = *mPainter;
   const double px = std::round(panel.ToX(x)) + 0.5;
   const double py = std::clamp(panel.ToY(y), panel.top, panel.bottom);
-  SetColor(cr, color);
-  cairo_set_line_width(cr, lineWidth);
-  cairo_move_to(cr, px, panel.bottom);
-  cairo_line_to(cr, px, py);
-  cairo_stroke(cr);
+  p.MoveTo(px, panel.bottom);
+  p.LineTo(px, py);
+  p.Stroke(Paint(color), lineWidth);
   if (dotRadius > 0.0) {
-    cairo_arc(cr, px, py, dotRadius, 0.0, 2.0 * M_PI);
-    cairo_fill(cr);
+    p.Arc(px, py, dotRadius, 0.0, 2.0 * std::numbers::pi);
+    p.Fill(Paint(color));
   }
 }
 
@@ -192,16 +167,13 @@ void PlotCanvas::Legend(const PlotPanel& panel,
       std::min(1.0, (panel.bottom - panel.top + plot_layout::kLegendBelowPanel) / full);
   const double textScale = std::max(scale, plot_layout::kMinTextPx / 13.0);
   const double column = mWidth - kEdge;
-  cairo_t* cr = mCr.get();
   // All labels at one size, and all notes at one size: the largest at which every one fits.
-  const auto fitted = [cr](const std::vector<std::string>& texts, double size, double width) {
+  const auto fitted = [this](const std::vector<std::string>& texts, double size, double width) {
     for (const std::string& text : texts) {
       for (int step = 0; step < 8 && size > plot_layout::kMinTextPx; ++step) {
-        cairo_set_font_size(cr, size);
-        cairo_text_extents_t extents;
-        cairo_text_extents(cr, text.c_str(), &extents);
-        if (extents.x_advance <= width) break;
-        size = std::max(plot_layout::kMinTextPx, size * 0.98 * width / extents.x_advance);
+        const double advance = Advance(text, size);
+        if (advance <= width) break;
+        size = std::max(plot_layout::kMinTextPx, size * 0.98 * width / advance);
       }
     }
     return size;
@@ -214,11 +186,9 @@ void PlotCanvas::Legend(const PlotPanel& panel,
   const double noteStep = std::max(kNoteStep * scale, 1.15 * noteSize);
   double y = panel.top + labelSize;
   for (const auto& [label, color] : rows) {
-    SetColor(cr, color);
-    cairo_set_line_width(cr, 4.0 * textScale);
-    cairo_move_to(cr, panel.right + 18.0, y - 5.0 * textScale);
-    cairo_line_to(cr, panel.right + 40.0, y - 5.0 * textScale);
-    cairo_stroke(cr);
+    mPainter->MoveTo(panel.right + 18.0, y - 5.0 * textScale);
+    mPainter->LineTo(panel.right + 40.0, y - 5.0 * textScale);
+    mPainter->Stroke(Paint(color), 4.0 * textScale);
     Text(panel.right + 46.0, y, label, labelSize);
     y += rowStep;
   }
@@ -229,15 +199,14 @@ void PlotCanvas::Legend(const PlotPanel& panel,
   }
 }
 
-void PlotCanvas::WritePng(const std::string& path) const {
-  cairo_surface_flush(mSurface.get());
+void PlotCanvas::WritePng(const std::string& path) {
+  mPainter.reset();  // every stroke finished in the picture
   CheckPngDestination(path);
   const std::string temp = TempPathBeside(path);
-  if (cairo_surface_write_to_png(mSurface.get(), temp.c_str()) != CAIRO_STATUS_SUCCESS) {
+  if (!WritePicturePng(*mPicture, temp)) {
     DiscardTempFile(temp);
     throw CommandError("cannot write '" + path + "'");
   }
-  chmod(temp.c_str(), 0644);  // the temporary file was made private; a picture is not
   CommitTempFile(temp, path);
 }
 

@@ -1,15 +1,14 @@
-// Line charts drawn with cairo for `grindl plot`: panels with axes, grid, labels, series and a
+// Line charts drawn through the graphics layer's painter for `grindl plot`: panels with axes, grid, labels, series and a
 // legend, written as a PNG. The panel geometry is a pure function of the picture size, so a
 // test can find any data point's pixel. Command-line thread only; allocates freely.
 #pragma once
-
-#include <cairo.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/PlotLayout.h"
+#include "framework/graphics/Painter.h"
 
 struct PlotSeries {
   std::string label;
@@ -21,7 +20,6 @@ struct PlotSeries {
 class PlotCanvas {
  public:
   PlotCanvas(int width, int height);
-  cairo_t* Context() const { return mCr.get(); }
 
   void Title(const std::string& text);
   // Frame, grid, tick numbers, axis labels and the panel's own heading.
@@ -44,14 +42,18 @@ class PlotCanvas {
   void Text(double x, double y, const std::string& text, double size, double align = 0.0,
             PlotColor color = {0.1, 0.1, 0.1}, double maxWidth = 1e9);
 
-  // Writes the picture to path whole or not at all; throws CommandError on failure.
-  void WritePng(const std::string& path) const;
+  // Writes the picture to path whole or not at all; throws CommandError on failure. The last
+  // call: nothing is drawn after it.
+  void WritePng(const std::string& path);
 
  private:
+  // Sets the font at `size` and measures `text`'s advance.
+  double Advance(const std::string& text, double size);
+
   int mWidth, mHeight;
-  std::shared_ptr<cairo_surface_t> mSurface;
-  std::shared_ptr<cairo_t> mCr;
-  std::shared_ptr<cairo_font_face_t> mFont;
+  std::shared_ptr<PaintPicture> mPicture;
+  std::shared_ptr<PaintFont> mFont;  // nullptr: the system's sans-serif face
+  std::unique_ptr<Painter> mPainter;
 };
 
 // Tick helpers: 20, 50, 100, 200, 500, 1k, 2k, 5k, 10k, 20k Hz; evenly spaced numbers.

@@ -1,4 +1,5 @@
-// grindl plot WHAT OUT.png: pictures of what the pedal's stages do, drawn with cairo.
+// grindl plot WHAT OUT.png: pictures of what the pedal's stages do, drawn through the graphics
+// layer's painter.
 //   curves    the seven clip curves over the driven input -5..5
 //   response  the output section's magnitude response for a few Bass/Treble settings, and the
 //             pre-tone filter's for a few Tone settings
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <numbers>
 #include <complex>
 #include <cstdio>
 #include <numeric>
@@ -114,7 +116,7 @@ void PlotCurves(const PlotOptions& o) {
 
 // |H| in dB of the pre-tone filter at tone t, straight from its coefficients.
 double PreToneGainDb(const PreToneCoefficients& c, double hz) {
-  const std::complex<double> z1 = std::polar(1.0, -2.0 * M_PI * hz / kRate);
+  const std::complex<double> z1 = std::polar(1.0, -2.0 * std::numbers::pi * hz / kRate);
   std::complex<double> num = 0.0, den = 0.0, power = 1.0;
   for (int j = 0; j < 6; ++j) {
     num += c.b[static_cast<std::size_t>(j)] * power;
@@ -209,7 +211,7 @@ std::vector<double> ClipStageSecond(const PlotOptions& o, int model) {
   for (long i = 0; i < 3L * kRateHz; ++i) {
     const double phase = static_cast<double>((o.frequency * i) % kRateHz) / kRateHz;
     preTone.setup(kRate, o.tone / 10.0);
-    const double x = dcBlocker.step(preTone.step(amplitude * std::sin(2.0 * M_PI * phase)));
+    const double x = dcBlocker.step(preTone.step(amplitude * std::sin(2.0 * std::numbers::pi * phase)));
     const double y = OversampledClipSample(oversampler, clip, model, drive, x);
     if (i >= 2L * kRateHz) out.push_back(y);
   }

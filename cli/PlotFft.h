@@ -6,6 +6,7 @@
 #include <cmath>
 #include <complex>
 #include <cstddef>
+#include <numbers>
 #include <vector>
 
 namespace plot_fft {
@@ -57,7 +58,7 @@ inline std::vector<Complex> Forward(const std::vector<Complex>& x) {
   const std::size_t n = x.size();
   std::vector<Complex> unit(n), out(n);
   for (std::size_t j = 0; j < n; ++j)
-    unit[j] = std::polar(1.0, -2.0 * M_PI * static_cast<double>(j) / static_cast<double>(n));
+    unit[j] = std::polar(1.0, -2.0 * std::numbers::pi * static_cast<double>(j) / static_cast<double>(n));
   if (n > 0) detail::Transform(x, 0, 1, n, unit, out.data());
   return out;
 }

@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
   AddRenderCommand(app);
   AddDescribeCommand(app);
   AddEditorCommand(app);
+  AddPlotCommand(app);
 
   const auto isSubcommand = [&app](const std::string& name) {
     for (const CLI::App* sub : app.get_subcommands({}))

@@ -1,4 +1,4 @@
-// A decoded picture with its frames: the pixels (a shared cairo image surface), the scale the
+// A decoded picture with its frames: the pixels (a shared picture of the painter), the scale the
 // pixels were drawn for (2 for our double-resolution pictures), the frame count and whether the
 // frames run across or down. Sizes without "Pixel" are logical: pixel size / scale, rounded down.
 // A default-constructed bitmap has no frames and draws nothing.
@@ -7,21 +7,21 @@
 #include <memory>
 #include <string>
 
-#include "framework/graphics/CairoForward.h"
+#include "framework/graphics/Painter.h"
 
 class IBitmap {
  public:
   IBitmap() = default;
-  IBitmap(std::shared_ptr<cairo_surface_t> surface, int nFrames, bool framesAreHorizontal,
+  IBitmap(std::shared_ptr<PaintPicture> picture, int nFrames, bool framesAreHorizontal,
           int scale, std::string name)
-      : mSurface(std::move(surface)),
+      : mPicture(std::move(picture)),
         mN(nFrames),
         mHorizontal(framesAreHorizontal),
         mScale(scale),
         mName(std::move(name)) {}
 
-  bool IsValid() const { return mSurface != nullptr && mN > 0 && mScale > 0; }
-  cairo_surface_t* GetSurface() const { return mSurface.get(); }
+  bool IsValid() const { return mPicture != nullptr && mN > 0 && mScale > 0; }
+  const PaintPicture* GetPicture() const { return mPicture.get(); }
   const std::string& GetName() const { return mName; }
   int N() const { return mN; }
   int GetScale() const { return mScale; }
@@ -39,7 +39,7 @@ class IBitmap {
   int FramePixelH() const { return IsValid() ? (mHorizontal ? PixelH() : PixelH() / mN) : 0; }
 
  private:
-  std::shared_ptr<cairo_surface_t> mSurface;
+  std::shared_ptr<PaintPicture> mPicture;
   int mN = 0;
   bool mHorizontal = false;
   int mScale = 0;

@@ -8,6 +8,7 @@
 #include "framework/graphics/IBitmapControl.h"
 #include "framework/graphics/IBubbleControl.h"
 #include "framework/graphics/ICornerResizerControl.h"
+#include "resources/EmbeddedResources.h"
 
 IGraphics::IGraphics(IGEditorDelegate& dlg, int w, int h, int fps, float scale)
     : mDelegate(dlg),
@@ -147,6 +148,18 @@ void IGraphics::AttachCornerResizer(EUIResizerMode mode, bool layoutOnResize, co
 void IGraphics::AttachBubbleControl(const IText& text) {
   mBubble = std::make_unique<IBubbleControl>(text);
   mBubble->OnAttached(this, IControl::kNoTag, "");
+}
+
+IBitmap IGraphics::CachedBitmap(const EmbeddedResource& resource, int scale, int nFrames,
+                                bool framesAreHorizontal, const char* fileName) {
+  const auto key = std::make_pair(std::string(resource.storedName), scale);
+  auto cached = mBitmapCache.find(key);
+  if (cached == mBitmapCache.end()) {
+    std::shared_ptr<PaintPicture> picture = DecodePicture(resource.bytes);
+    if (!picture) return {};
+    cached = mBitmapCache.emplace(key, std::move(picture)).first;
+  }
+  return IBitmap(cached->second, nFrames, framesAreHorizontal, scale, fileName);
 }
 
 IControl* IGraphics::GetControl(int idx) const {

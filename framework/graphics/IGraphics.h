@@ -2,8 +2,8 @@
 // scale 1), its draw scale (the user's zoom, limited to half and twice the scale it was created
 // with) and the screen scale (device pixels per pixel: DPI / 96), the controls in drawing order
 // (background first) with the resize handle and the value bubble held apart, the pictures and
-// fonts it loaded, and the mouse state. It draws through cairo into whatever its platform target
-// shows: a real window (X11Window) or an offscreen image (OffscreenPlatform).
+// fonts it loaded, and the mouse state. It draws through the painter (Painter.h) into whatever
+// its platform target shows: a real window (X11Window) or an offscreen image (OffscreenPlatform).
 //
 // Everything here runs on the editor's thread. Mouse coordinates are logical pixels; the platform
 // divides device pixels by GetTotalScale(). The editor delegate drives it as an IEditorView
@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "framework/IEditorView.h"
-#include "framework/graphics/CairoForward.h"
 #include "framework/graphics/IBitmap.h"
 #include "framework/graphics/IColor.h"
 #include "framework/graphics/IControl.h"
@@ -26,9 +25,11 @@
 #include "framework/graphics/IRECT.h"
 #include "framework/graphics/IResourceSource.h"
 #include "framework/graphics/IText.h"
+#include "framework/graphics/Painter.h"
 
 class IGEditorDelegate;
 class ICornerResizerControl;
+struct EmbeddedResource;
 class IBubbleControl;
 
 // The resize handle changes the draw scale; the logical size stays.
@@ -156,8 +157,9 @@ class IGraphics : public IEditorView {
   bool OnTick();
   bool IsDirty() const;
   void SetAllControlsDirty();
-  // Draws the whole editor at the total scale onto `cr`, whose origin is the window's corner.
-  void Draw(cairo_t* cr);
+  // Draws the whole editor at the total scale through `painter`, whose origin is the window's
+  // corner.
+  void Draw(Painter& painter);
 
   // --- Drawing, for controls during Draw ------------------------------------------------------
   // Frame `frame` (0-based) of `bitmap` centred in `bounds`, at full opacity.
@@ -178,7 +180,12 @@ class IGraphics : public IEditorView {
   // or it is a right-button press.
   IControl* PressTarget(float x, float y, const IMouseMod& mod) const;
   void UpdateMouseOver(float x, float y, const IMouseMod& mod);
-  void ApplyFont(const IText& text);
+  // The bitmap of the embedded picture `resource`, whose pixels are for `scale`, decoded once
+  // and kept by its stored name, so that names differing only in case share one picture.
+  IBitmap CachedBitmap(const EmbeddedResource& resource, int scale, int nFrames,
+                       bool framesAreHorizontal, const char* fileName);
+  // The font of `text`'s style (nullptr: the system's).
+  const PaintFont* FontOf(const IText& text) const;
   void ResizePlatform();
   // Lowers the draw scale until the window fits the platform's work area, if it does not.
   void FitWorkArea();
@@ -208,8 +215,8 @@ class IGraphics : public IEditorView {
   IControl* mCapturedControl = nullptr;
   IControl* mMouseOverControl = nullptr;
 
-  std::map<std::string, std::shared_ptr<cairo_font_face_t>> mFonts;
-  std::map<std::pair<std::string, int>, std::shared_ptr<cairo_surface_t>> mBitmapCache;
+  std::map<std::string, std::shared_ptr<PaintFont>> mFonts;
+  std::map<std::pair<std::string, int>, std::shared_ptr<PaintPicture>> mBitmapCache;
   // Frames already scaled to the device: picture, frame, and the destination's sub-pixel offset
   // in 1/64 pixels. Emptied whenever the total scale changes.
   struct ScaledFrameKey {
@@ -219,6 +226,6 @@ class IGraphics : public IEditorView {
     int fracY;
     auto operator<=>(const ScaledFrameKey&) const = default;
   };
-  std::map<ScaledFrameKey, std::shared_ptr<cairo_surface_t>> mScaledFrames;
-  cairo_t* mContext = nullptr;  // set while Draw runs
+  std::map<ScaledFrameKey, std::shared_ptr<PaintPicture>> mScaledFrames;
+  Painter* mPainter = nullptr;  // set while Draw runs
 };

@@ -3,14 +3,14 @@
 #include <cmath>
 
 #include "framework/graphics/IGraphics.h"
-#include "framework/graphics/ResourceDecoding.h"
+#include "framework/graphics/Painter.h"
 #include "framework/graphics/ResourceLookup.h"
 
 bool IGraphics::LoadFont(const char* fontID, const char* fileName) {
   if (mFonts.count(fontID)) return true;
   const EmbeddedResource* resource = LocateResource(*mResources, fileName);
   if (!resource) return false;
-  std::shared_ptr<cairo_font_face_t> face = MakeFontFace(resource->bytes);
+  std::shared_ptr<PaintFont> face = MakeFont(resource->bytes);
   if (!face) return false;
   mFonts.emplace(fontID, std::move(face));
   return true;
@@ -22,14 +22,5 @@ IBitmap IGraphics::LoadBitmap(const char* fileName, int nFrames, bool framesAreH
   const std::optional<LocatedResource> located =
       LocateScaledResource(*mResources, fileName, std::max(targetScale, 1));
   if (!located) return {};
-
-  // Keyed by the stored name, so names differing only in case share one decoded picture.
-  const auto key = std::make_pair(std::string(located->resource->storedName), located->scale);
-  auto cached = mBitmapCache.find(key);
-  if (cached == mBitmapCache.end()) {
-    std::shared_ptr<cairo_surface_t> surface = DecodePng(located->resource->bytes);
-    if (!surface) return {};
-    cached = mBitmapCache.emplace(key, std::move(surface)).first;
-  }
-  return IBitmap(cached->second, nFrames, framesAreHorizontal, located->scale, fileName);
+  return CachedBitmap(*located->resource, located->scale, nFrames, framesAreHorizontal, fileName);
 }

@@ -4,10 +4,9 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
-#include "framework/graphics/CairoForward.h"
 #include "framework/graphics/IPlatformWindow.h"
+#include "framework/graphics/Painter.h"
 
 class IGraphics;
 
@@ -36,7 +35,6 @@ class OffscreenPlatform : public IPlatformWindow {
   bool mCursorVisible = true;
 };
 
-// Draws the whole editor into a new ARGB image of its device size.
-std::shared_ptr<cairo_surface_t> RenderEditorImage(IGraphics& graphics);
-// Writes an image as PNG; false when that fails.
-bool WriteImagePng(cairo_surface_t* image, const std::string& path);
+// Draws the whole editor into a new picture of its device size; nullptr when the picture cannot
+// be made.
+std::shared_ptr<PaintPicture> RenderEditorImage(IGraphics& graphics);

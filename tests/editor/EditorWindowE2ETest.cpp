@@ -173,6 +173,27 @@ TEST(EditorScreenshot, RendersWithoutADisplayHonouringStateAndOptions) {
   EXPECT_EQ(RunProgram({GRINDL_CLI, "editor", "--bass", "11", "--screenshot", shot}, noDisplay,
                        kTimeLimit),
             2);
+
+  // At the screen DPI asked, the fractional part of its scale too, as a window settles there:
+  // 409 x 431 at draw scale 1.1 is 449 x 474, times DPI / 96, each step truncated.
+  const struct {
+    const char* dpi;
+    std::pair<uint32_t, uint32_t> size;
+  } dpis[] = {{"96", {449, 474}}, {"120", {561, 592}}, {"144", {673, 711}}, {"192", {898, 948}}};
+  for (const auto& c : dpis) {
+    const std::string scaled = dir.File(std::string("dpi") + c.dpi + ".png");
+    ASSERT_EQ(RunProgram({GRINDL_CLI, "editor", "--screenshot", scaled, "--dpi", c.dpi}, noDisplay,
+                         kTimeLimit),
+              0)
+        << c.dpi;
+    EXPECT_EQ(PngSize(scaled), c.size) << c.dpi;
+  }
+  for (const char* dpi : {"95", "385", "wide"})
+    EXPECT_EQ(RunProgram({GRINDL_CLI, "editor", "--screenshot", shot, "--dpi", dpi}, noDisplay,
+                         kTimeLimit),
+              2)
+        << dpi;
+  EXPECT_EQ(RunProgram({GRINDL_CLI, "editor", "--dpi", "144"}, noDisplay, kTimeLimit), 2);
 }
 
 TEST(EditorWindow, WithoutADisplayTheCommandSaysSo) {

@@ -13,6 +13,7 @@
 #include "framework/graphics/IBSwitchControl.h"
 #include "framework/graphics/IBubbleControl.h"
 #include "framework/graphics/ICornerResizerControl.h"
+#include "framework/graphics/linux/CairoPicture.h"
 #include "tests/editor/EditorTestSupport.h"
 #include "resources/EmbeddedResources.h"
 
@@ -127,7 +128,7 @@ TEST(PanelLayout, BitmapsHaveTheirLogicalSizes) {
     EXPECT_EQ(bitmap.FH(), c.fh);
   }
   // Decoded once, then shared from the cache.
-  EXPECT_EQ(g.LoadBitmap("KNOB.png", 61).GetSurface(), g.LoadBitmap("knob.PNG", 61).GetSurface());
+  EXPECT_EQ(g.LoadBitmap("KNOB.png", 61).GetPicture(), g.LoadBitmap("knob.PNG", 61).GetPicture());
   EXPECT_FALSE(g.LoadBitmap("MISSING.png", 3).IsValid());
 }
 
@@ -144,7 +145,7 @@ class FixedFrame : public IControl {
   IBitmap mBitmap;
 };
 
-using Image = std::shared_ptr<cairo_surface_t>;
+using Image = std::shared_ptr<PaintPicture>;
 
 // True when both images have the same pixels inside `r` (logical, at total scale `scale`).
 bool SamePixels(cairo_surface_t* a, cairo_surface_t* b, const IRECT& r, float scale) {
@@ -188,7 +189,7 @@ std::array<int, 7> FramesShown(Grindl& plug, cairo_surface_t* panel) {
     for (size_t i = 0; i < fixed.size(); ++i) {
       const auto& control = *dynamic_cast<IBitmapControl*>(g.GetControl(static_cast<int>(i) + 1));
       if (frame < control.GetBitmap().N() &&
-          SamePixels(panel, image.get(), control.GetRECT(), 1.1f)) {
+          SamePixels(panel, image->surface, control.GetRECT(), 1.1f)) {
         ++matches[i];
         shown[i] = frame;
       }
@@ -213,7 +214,7 @@ TEST_P(PanelFrames, ShowTheParametersValues) {
   GetParam().set(plug);
   ASSERT_NE(OpenOffscreen(plug), nullptr);
   const Image panel = RenderEditorImage(*plug.GetUI());
-  EXPECT_EQ(FramesShown(plug, panel.get()), GetParam().frames);
+  EXPECT_EQ(FramesShown(plug, panel->surface), GetParam().frames);
 }
 
 void SetUnits(Grindl& plug, int idx, double value) {

@@ -13,6 +13,7 @@
 
 #include "framework/graphics/IGraphics.h"
 #include "framework/graphics/OffscreenPlatform.h"
+#include "framework/graphics/linux/CairoPicture.h"
 #include "plugin/Grindl.h"
 
 #include <X11/Xlib.h>
@@ -35,10 +36,10 @@ class ReferencePanel {
     if (mPlug.OpenEditorOn(std::make_unique<OffscreenPlatform>(screenScale)))
       mImage = RenderEditorImage(*mPlug.GetUI());
   }
-  cairo_surface_t* Image() const { return mImage.get(); }
+  cairo_surface_t* Image() const { return mImage ? mImage->surface : nullptr; }
   PixelRect Whole() const {
-    return {0, 0, cairo_image_surface_get_width(mImage.get()),
-            cairo_image_surface_get_height(mImage.get())};
+    return {0, 0, cairo_image_surface_get_width(mImage->surface),
+            cairo_image_surface_get_height(mImage->surface)};
   }
   // The device pixels inside the control bound to `paramIdx` (all zero when there is none).
   PixelRect ControlRect(int paramIdx) const {
@@ -58,7 +59,7 @@ class ReferencePanel {
 
  private:
   mutable Grindl mPlug{InstanceInfo{}};
-  std::shared_ptr<cairo_surface_t> mImage;
+  std::shared_ptr<PaintPicture> mImage;
 };
 
 // What the X server shows of `window` (its own area), or nullptr while it is not on screen.

@@ -8,9 +8,14 @@
   configurations, every model) gives the same samples and state chunks (grindl_module_trace);
 - state chunks saved by one build load in the other and read back unchanged;
 - grindl.exe describe prints what Linux grindl describe prints (but for the module's path);
-- the editor's screenshot at scale 1 matches the Linux panel's within the difference of two
-  rasterisers: compared in 4 x 4 pixel blocks, so that edges drawn a little softer or sharper
-  cancel out while a knob showing another frame (a pointer 5 degrees off) does not.
+- the editor's screenshot at 96 and 144 DPI matches the Linux panel's within the difference of
+  two rasterisers: compared in 4 x 4 pixel blocks, so that edges drawn a little softer or sharper
+  cancel out while a knob showing another frame (a pointer 5 degrees off) does not;
+- grindl.exe plot draws each picture as Linux grindl plot does, within the same difference over
+  8 x 8 blocks: Wine's GDI+ draws lines without anti-aliasing, and a line of one pixel one pixel
+  right of or below cairo's, which 8 x 8 blocks absorb while a curve missing or out of place
+  (2.5 pixels wide) does not;
+- grindl.exe writes a screenshot or a plot over nothing but a PNG picture.
 
 Usage: compare_with_linux.py LINUX_BUILD WINDOWS_BUILD WINE_RUN WINE_PREFIX"""
 import os
@@ -225,19 +230,34 @@ class SameAsLinux(unittest.TestCase):
                     with open(back, "rb") as f:
                         self.assertEqual(f.read(), chunk)
 
+    def assertDrawnAlike(self, ours, theirs, size, block=4):
+        w, h, linux_rows = read_png(theirs)
+        self.assertEqual((w, h), size)
+        self.assertEqual(read_png(ours)[:2], size)
+        a = block_means(w, h, read_png(ours)[2], block)
+        b = block_means(w, h, linux_rows, block)
+        worst = max(abs(x - y) for x, y in zip(a, b))
+        self.assertLessEqual(worst, BLOCK_TOLERANCE)
+
     def test_editor_screenshot_matches_linux_panel(self):
         theirs, ours = self.path("linux.png"), self.path("win.png")
-        for options in ([], ["--model", "3", "--bypass", "0", "--treble", "1.5"]):
+        # 409 x 431 at draw scale 1.1, times the screen's scale.
+        for options, size in (([], (449, 474)),
+                              (["--model", "3", "--bypass", "0", "--treble", "1.5"], (449, 474)),
+                              (["--dpi", "144", "--model", "KREVO"], (673, 711))):
             with self.subTest(options=options):
                 linux(LINUX_GRINDL, "editor", "--screenshot", theirs, *options)
                 windows(WIN_GRINDL, "editor", "--screenshot", ours, *options)
-                w, h, linux_rows = read_png(theirs)
-                self.assertEqual((w, h), (449, 474))  # 409 x 431 at draw scale 1.1
-                self.assertEqual(read_png(ours)[:2], (w, h))
-                a = block_means(w, h, read_png(ours)[2], 4)
-                b = block_means(w, h, linux_rows, 4)
-                worst = max(abs(x - y) for x, y in zip(a, b))
-                self.assertLessEqual(worst, BLOCK_TOLERANCE)
+                self.assertDrawnAlike(ours, theirs, size)
+
+    def test_plot_matches_linux(self):
+        for what, options in (("curves", []), ("response", ["--width", "800", "--height", "500"]),
+                              ("spectrum", ["--model", "TAVIK", "--oversample", "8"])):
+            with self.subTest(what=what):
+                theirs, ours = self.path(f"linux-{what}.png"), self.path(f"win-{what}.png")
+                linux(LINUX_GRINDL, "plot", what, theirs, "-q", *options)
+                windows(WIN_GRINDL, "plot", what, ours, "-q", *options)
+                self.assertDrawnAlike(ours, theirs, read_png(theirs)[:2], block=8)
 
     def test_describe_same_text(self):
         for options in ([], ["--json"]):
@@ -274,6 +294,29 @@ class WindowsOutputFiles(unittest.TestCase):
             with open(out, "rb") as f:
                 self.assertEqual(f.read(), before)
             self.assertEqual(sorted(os.listdir(tmp)), ["in.wav", "out.wav"])
+
+    def test_pictures_never_replace_other_files(self):
+        # A text file, a folder, and a symbolic link to a text file, all named like a picture.
+        for command in (["editor", "--screenshot"], ["plot", "curves"]):
+            for kind in ("text", "folder", "link"):
+                with self.subTest(command=command[0], target=kind), \
+                        tempfile.TemporaryDirectory() as tmp:
+                    target = os.path.join(tmp, "notes.png")
+                    kept = {"text": target, "folder": os.path.join(target, "inside.txt"),
+                            "link": os.path.join(tmp, "notes.txt")}[kind]
+                    if kind == "folder":
+                        os.mkdir(target)
+                    with open(kept, "w") as f:
+                        f.write("my notes\n")
+                    if kind == "link":
+                        os.symlink("notes.txt", target)
+                    before = sorted(os.listdir(tmp))
+                    with self.assertRaises(AssertionError):
+                        windows(WIN_GRINDL, *command, target)
+                    with open(kept) as f:
+                        self.assertEqual(f.read(), "my notes\n")
+                    self.assertEqual(sorted(os.listdir(tmp)), before)
+                    self.assertEqual(os.path.islink(target), kind == "link")
 
 
 if __name__ == "__main__":

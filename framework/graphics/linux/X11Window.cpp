@@ -1,10 +1,10 @@
 #include "framework/graphics/X11Window.h"
 
 // Our headers before Xlib's, whose macros (Bool, None, Status) would clash with names in them.
-#include "framework/graphics/CairoDecoding.h"
 #include "framework/graphics/IGraphics.h"
 #include "framework/graphics/ResourceLookup.h"
 #include "framework/graphics/XftDpi.h"
+#include "framework/graphics/linux/CairoPicture.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -102,13 +102,14 @@ void SetIdentity(Display* display, Window window, const std::string& title,
   XSetClassHint(display, window, &hint);
 
   const EmbeddedResource* icon = LocateResource(resources, "ICON.PNG");
-  const std::shared_ptr<cairo_surface_t> image = icon ? DecodePng(icon->bytes) : nullptr;
-  if (!image || cairo_image_surface_get_format(image.get()) != CAIRO_FORMAT_ARGB32) return;
-  cairo_surface_flush(image.get());
-  const int width = cairo_image_surface_get_width(image.get());
-  const int height = cairo_image_surface_get_height(image.get());
-  const int stride = cairo_image_surface_get_stride(image.get());
-  const unsigned char* data = cairo_image_surface_get_data(image.get());
+  const std::shared_ptr<PaintPicture> picture = icon ? DecodePicture(icon->bytes) : nullptr;
+  cairo_surface_t* image = picture ? picture->surface : nullptr;
+  if (!image || cairo_image_surface_get_format(image) != CAIRO_FORMAT_ARGB32) return;
+  cairo_surface_flush(image);
+  const int width = cairo_image_surface_get_width(image);
+  const int height = cairo_image_surface_get_height(image);
+  const int stride = cairo_image_surface_get_stride(image);
+  const unsigned char* data = cairo_image_surface_get_data(image);
   // Width, height, then one ARGB pixel per item, not premultiplied (cairo's are).
   std::vector<long> items{width, height};
   for (int y = 0; y < height; ++y) {
@@ -338,16 +339,17 @@ struct X11Window::State {
   void Paint() {
     if (!window || width <= 0 || height <= 0) return;
     // Drawn whole into an image first, then shown in one go: no flicker.
-    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* cr = cairo_create(image);
-    graphics.Draw(cr);
-    cairo_destroy(cr);
-    cr = cairo_create(windowSurface);
+    const std::shared_ptr<PaintPicture> image = MakePicture(width, height);
+    if (!image) return;
+    {
+      Painter painter(*image);
+      graphics.Draw(painter);
+    }
+    cairo_t* cr = cairo_create(windowSurface);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_set_source_surface(cr, image->surface, 0, 0);
     cairo_paint(cr);
     cairo_destroy(cr);
-    cairo_surface_destroy(image);
     cairo_surface_flush(windowSurface);
     XFlush(display);
     needsPaint = false;

@@ -103,11 +103,10 @@ struct Win32Window::State {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
     // Drawn whole into a picture first, then shown in one go: no flicker.
-    if (std::shared_ptr<_cairo_surface> image = MakePicture(width, height)) {
+    if (std::shared_ptr<PaintPicture> image = MakePicture(width, height)) {
       {
-        Gdiplus::Graphics g(image->bitmap.get());
-        _cairo context{&g};
-        graphics.Draw(&context);
+        Painter painter(*image);
+        graphics.Draw(painter);
       }
       Gdiplus::Graphics screen(dc);
       screen.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);

@@ -1,6 +1,6 @@
-// What the drawing layer's handles are on Windows, where it draws with GDI+ (pictures decoded by
-// WIC): the graphics context, a picture and a font behind the names IGraphics and IBitmap use
-// (CairoForward.h), so that the platform-neutral code passes them around unchanged.
+// What the painter's pictures and fonts are on Windows, where it draws with GDI+ (pictures
+// decoded and written by WIC): a GDI+ bitmap in premultiplied 32-bit BGRA and a font loaded
+// privately from memory. For the Windows files that hand them to GDI+ themselves.
 //
 // Editor thread only, like the rest of the drawing layer.
 #pragma once
@@ -18,20 +18,16 @@
 
 #include <memory>
 
-// The context a frame is drawn through (cairo_t).
-struct _cairo {
-  Gdiplus::Graphics* graphics;
-};
+#include "framework/graphics/Painter.h"
 
-// A picture in premultiplied 32-bit BGRA (cairo_surface_t).
-struct _cairo_surface {
+struct PaintPicture {
   std::unique_ptr<Gdiplus::Bitmap> bitmap;
   int width = 0;
   int height = 0;
+  bool opaque = false;  // written without alpha
 };
 
-// A font loaded privately from memory (cairo_font_face_t).
-struct _cairo_font_face {
+struct PaintFont {
   std::unique_ptr<Gdiplus::PrivateFontCollection> collection;
   std::unique_ptr<Gdiplus::FontFamily> family;
 };
@@ -39,5 +35,3 @@ struct _cairo_font_face {
 // Starts GDI+ once for the process (never from DllMain: on the first editor's thread). False
 // when it cannot start.
 bool StartGdiplus();
-// A new picture of the given size, cleared to transparent; nullptr when GDI+ cannot make it.
-std::shared_ptr<_cairo_surface> MakePicture(int width, int height);

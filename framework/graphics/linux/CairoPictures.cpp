@@ -1,5 +1,6 @@
-#include "framework/graphics/CairoDecoding.h"
-
+// The painter's pictures and fonts on cairo: PNG through cairo's reader and writer, TrueType
+// fonts through FreeType. Pictures are released when the last shared_ptr goes; FreeType's library
+// object is shared and guarded, so any thread may decode.
 #include <cairo-ft.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -8,6 +9,7 @@
 #include <mutex>
 
 #include "framework/graphics/LibraryPinning.h"
+#include "framework/graphics/linux/CairoPicture.h"
 
 namespace {
 
@@ -50,17 +52,40 @@ void DoneFace(void* face) {
 
 }  // namespace
 
-std::shared_ptr<cairo_surface_t> DecodePng(std::span<const unsigned char> bytes) {
-  PngReader reader{bytes};
+std::shared_ptr<PaintPicture> MakePicture(int width, int height, bool opaque) {
+  cairo_surface_t* surface =
+      cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, width, height);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  return std::make_shared<PaintPicture>(surface);
+}
+
+std::shared_ptr<PaintPicture> DecodePicture(std::span<const unsigned char> png) {
+  PngReader reader{png};
   cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(ReadPngBytes, &reader);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
     return nullptr;
   }
-  return std::shared_ptr<cairo_surface_t>(surface, cairo_surface_destroy);
+  return std::make_shared<PaintPicture>(surface);
 }
 
-std::shared_ptr<cairo_font_face_t> MakeFontFace(std::span<const unsigned char> bytes) {
+int PictureWidth(const PaintPicture& picture) {
+  return cairo_image_surface_get_width(picture.surface);
+}
+
+int PictureHeight(const PaintPicture& picture) {
+  return cairo_image_surface_get_height(picture.surface);
+}
+
+bool WritePicturePng(PaintPicture& picture, const std::string& path) {
+  cairo_surface_flush(picture.surface);
+  return cairo_surface_write_to_png(picture.surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+std::shared_ptr<PaintFont> MakeFont(std::span<const unsigned char> bytes) {
   FT_Face face = nullptr;
   {
     const std::lock_guard<std::mutex> lock(FreeTypeMutex());
@@ -80,5 +105,5 @@ std::shared_ptr<cairo_font_face_t> MakeFontFace(std::span<const unsigned char> b
     DoneFace(face);
     return nullptr;
   }
-  return std::shared_ptr<cairo_font_face_t>(cairoFace, cairo_font_face_destroy);
+  return std::make_shared<PaintFont>(cairoFace);
 }
