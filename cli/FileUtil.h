@@ -3,7 +3,7 @@
 // old one. A destination that is a symbolic link is written through to the file it names (the
 // temporary file sits beside that file, so the rename stays atomic). The finished file keeps the
 // mode of the file it replaces; a new one gets the mode the umask allows (0666 less the umask).
-// Only a regular file (or nothing) is ever replaced: a destination that is, or links to, a
+// What differs by platform is behind cli/FileTarget.h. Only a regular file (or nothing) is ever replaced: a destination that is, or links to, a
 // folder, a device, a FIFO or a socket is refused before anything is written, and checked again
 // just before the rename. Temporary files are removed when the tool is interrupted
 // (cli/InterruptCleanup.h).
