@@ -26,6 +26,6 @@ std::string MoveOver(const std::string& temp, const std::string& target);
 void RemoveFile(const std::string& path);
 // Why files cannot be created in `folder`, or "" when they can (or the write will tell).
 std::string FolderNotWritable(const std::string& folder);
-// True when both names, made absolute and normal, name the same place as the system compares
-// names (Windows: without regard to case).
-bool SameName(const std::filesystem::path& a, const std::filesystem::path& b);
+// A name, made absolute and normal, in the form the system compares names in (Windows: without
+// regard to case), to tell whether two names are one place.
+std::string ComparableName(const std::filesystem::path& canonical);

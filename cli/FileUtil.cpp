@@ -60,13 +60,16 @@ bool SameFile(const std::string& a, const std::string& b) {
   return fs::equivalent(SystemPath(a), SystemPath(b), error) && !error;
 }
 
+std::string PlaceOf(const std::string& path) {
+  std::error_code error;
+  const fs::path canonical = fs::weakly_canonical(SystemPath(ResolveDestination(path)), error);
+  return error ? "" : ComparableName(canonical);
+}
+
 bool SamePath(const std::string& a, const std::string& b) {
   if (SameFile(a, b)) return true;
-  std::error_code error;
-  const fs::path ca = fs::weakly_canonical(SystemPath(ResolveDestination(a)), error);
-  if (error) return false;
-  const fs::path cb = fs::weakly_canonical(SystemPath(ResolveDestination(b)), error);
-  return !error && SameName(ca, cb);
+  const std::string placeA = PlaceOf(a);
+  return !placeA.empty() && placeA == PlaceOf(b);
 }
 
 std::string PngNameProblem(const std::string& path) {

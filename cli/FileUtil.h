@@ -31,6 +31,9 @@ bool SameFile(const std::string& a, const std::string& b);
 
 // True when both paths name the same file, existing or not (through links and `..`).
 bool SamePath(const std::string& a, const std::string& b);
+// The place a path names, existing or not (through links and `..`), as a text that is equal for
+// equal places; "" when it cannot be told.
+std::string PlaceOf(const std::string& path);
 
 // Why `path` cannot name a PNG picture to write ("needs a file name", "it is a folder", "only PNG
 // is written; name a .png file"), or "" when it can.

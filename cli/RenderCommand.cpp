@@ -103,18 +103,26 @@ struct Job {
 // an output may not be replaced. Inputs that cannot be read are left for their job to report.
 std::vector<Job> PlanBatch(const std::vector<std::string>& inputs, const std::string& outDir) {
   std::vector<Job> work;
-  for (const std::string& input : inputs)
+  std::vector<std::string> inputPlaces, outputPlaces;
+  for (const std::string& input : inputs) {
     work.push_back({input, ShownPath(SystemPath(outDir) / SystemPath(input).filename())});
+    inputPlaces.push_back(PlaceOf(input));
+  }
   for (size_t k = 0; k < work.size(); ++k) {
     const Job& job = work[k];
-    for (const std::string& other : inputs)
-      if (SamePath(job.output, other))
+    const std::string place = PlaceOf(job.output);
+    // An output that exists already may be an input under another name (a hard link).
+    std::error_code error;
+    const bool exists = std::filesystem::exists(SystemPath(job.output), error);
+    for (size_t i = 0; i < inputs.size(); ++i)
+      if ((!place.empty() && place == inputPlaces[i]) || (exists && SameFile(job.output, inputs[i])))
         throw CommandError("will not render '" + job.input + "' to '" + job.output +
-                           "': that is the input '" + other + "'; nothing was rendered");
+                           "': that is the input '" + inputs[i] + "'; nothing was rendered");
     for (size_t j = 0; j < k; ++j)
-      if (SamePath(job.output, work[j].output))
+      if (!place.empty() && place == outputPlaces[j])
         throw CommandError("'" + work[j].input + "' and '" + job.input + "' would both go to '" +
                            job.output + "'; nothing was rendered");
+    outputPlaces.push_back(place);
     CheckOutputTarget(job.output);
   }
   return work;

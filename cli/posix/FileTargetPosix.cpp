@@ -95,6 +95,6 @@ std::string FolderNotWritable(const std::string& folder) {
   return access(folder.c_str(), W_OK) != 0 ? std::strerror(errno) : "";
 }
 
-bool SameName(const fs::path& a, const fs::path& b) {
-  return a == b;
+std::string ComparableName(const fs::path& canonical) {
+  return canonical.string();
 }

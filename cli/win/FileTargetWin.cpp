@@ -124,7 +124,9 @@ std::string FolderNotWritable(const std::string& /*folder*/) {
   return "";  // access rights are the file system's to judge; the write reports them
 }
 
-bool SameName(const fs::path& a, const fs::path& b) {
+std::string ComparableName(const fs::path& canonical) {
   // Windows names compare without regard to case.
-  return CompareStringOrdinal(a.wstring().c_str(), -1, b.wstring().c_str(), -1, TRUE) == CSTR_EQUAL;
+  std::wstring wide = canonical.wstring();
+  if (!wide.empty()) CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+  return Utf8FromWide(wide);
 }
