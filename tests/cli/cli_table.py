@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The command-line behaviour of grindl, one table run against either platform's tool:
 
-  cli_table.py linux GRINDL
+  cli_table.py linux GRINDL              the Linux tool (libsndfile)
+  cli_table.py linux-wav GRINDL_WAV      the Linux tool over our WAV code (as on Windows)
   cli_table.py windows WINE_RUN WINE_PREFIX GRINDL.EXE
 
 Each row makes its files in a scratch folder, runs the tool there and checks the status, the
@@ -16,7 +17,10 @@ import tempfile
 import unittest
 
 PLATFORM = sys.argv[1]
-if PLATFORM == "linux":
+# What a row's `on` and `skip` may name: the system, and the audio files' code.
+TAGS = {"linux": ["linux", "sndfile"], "linux-wav": ["linux", "wav"],
+        "windows": ["windows", "wav"]}[PLATFORM]
+if PLATFORM != "windows":
     TOOL = [sys.argv[2]]
     del sys.argv[1:3]
 else:
@@ -122,7 +126,7 @@ ROWS = [
          err="--format 'mp3': expected one of", absent=["out.wav"]),
     dict(name="output type the platform does not write", files={"in.wav": wav()},
          args=["render", "-q", "in.wav", "out.flac"], status=0, exists=["out.flac"],
-         on={"windows": dict(status=2, err="on Windows grindl writes WAV files only (.wav, .rf64)",
+         on={"wav": dict(status=2, err="this grindl writes WAV files only (.wav, .rf64)",
                              exists=[], absent=["out.flac"])}),
     # Presets and panel words.
     dict(name="preset by name", files={"in.wav": wav()},
@@ -247,10 +251,11 @@ class Table(unittest.TestCase):
     def test_rows(self):
         for row in ROWS:
             with self.subTest(row=row["name"]):
-                if PLATFORM in row.get("skip", {}):
+                if any(tag in row.get("skip", {}) for tag in TAGS):
                     continue
                 expect = dict(row)
-                expect.update(row.get("on", {}).get(PLATFORM, {}))
+                for tag in TAGS:
+                    expect.update(row.get("on", {}).get(tag, {}))
                 scratch = Scratch()
                 scratch.make(row["files"])
                 before = scratch.listing()

@@ -1,4 +1,6 @@
-// Windows form of cli/AudioFile.h: WAV (and RF64) files through cli/WavFile.h, by wide names.
+// cli/AudioFile.h over our own WAV code (cli/WavFile.h): WAV and RF64 files, by the system's
+// names. The Windows tool's audio files; on Linux it builds grindl_wav, a test form of the tool
+// that runs the command-line tables over this code as well.
 #include "cli/AudioFile.h"
 
 #include <filesystem>
@@ -73,7 +75,7 @@ AudioOutputFormat ChooseOutput(const std::string& output,
   else if (ext == ".rf64")
     format.container = kRf64;
   else
-    throw CommandError("cannot write '" + output + "': on Windows grindl writes WAV files only (" +
+    throw CommandError("cannot write '" + output + "': this grindl writes WAV files only (" +
                            AudioFileTypes() + ")",
                        2);
   WavSampleType type = WavSampleType::Float;
