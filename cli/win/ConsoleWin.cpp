@@ -2,8 +2,6 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
-// After windows.h, which it needs.
-#include <shellapi.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +9,10 @@
 
 #include "cli/Console.h"
 #include "cli/win/WideText.h"
+
+// The C runtime's own split of the wide command line (msvcrt.dll), the same rules as argv's.
+extern "C" int __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** env, int expandWildcards,
+                              int* startInfo);
 
 void PrepareConsole() {
   _setmode(_fileno(stdout), _O_BINARY);
@@ -32,11 +34,13 @@ void PrepareConsole() {
 
 std::vector<std::string> CommandLineWords(int argc, char** argv) {
   int count = 0;
-  wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (!words) return std::vector<std::string>(argv, argv + argc);
+  wchar_t** words = nullptr;
+  wchar_t** environment = nullptr;
+  int newMode = 0;
+  if (__wgetmainargs(&count, &words, &environment, 0, &newMode) != 0 || !words)
+    return std::vector<std::string>(argv, argv + argc);
   std::vector<std::string> result;
   for (int i = 0; i < count; ++i) result.push_back(Utf8FromWide(words[i]));
-  LocalFree(words);
   return result;
 }
 
