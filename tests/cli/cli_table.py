@@ -9,11 +9,15 @@ Each row makes its files in a scratch folder, runs the tool there and checks the
 first line of what it said on stderr, and what is in the folder afterwards. A row that a platform
 decides differently says so in the row (`on`), and one it cannot run at all names why (`skip`).
 WAV inputs are made here, byte by byte, so both tools read the same headers."""
+import array
+import math
 import os
+import signal
 import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 PLATFORM = sys.argv[1]
@@ -282,6 +286,28 @@ class Table(unittest.TestCase):
                          if not any(n == m or m.startswith(n + os.sep) for m in made)}
                 self.assertEqual(extra, set())
                 scratch.dir.cleanup()
+
+    def test_interrupt_leaves_no_temporary_file(self):
+        # Linux: SIGINT ends the tool through its signal handler. Windows: Wine turns SIGINT into
+        # Ctrl-C for the console control handler, which stops the writer, removes its temporary
+        # file and ends the process with 130.
+        scratch = Scratch()
+        frames = 48000 * 120
+        audio = array.array("f", [0.3 * math.sin(0.05 * i) for i in range(frames)]).tobytes()
+        scratch.make({"in.wav": riff(fmt_chunk(), b"data" + struct.pack("<I", len(audio)) + audio)})
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            tool = subprocess.Popen(TOOL + ["render", "-q", "--oversample", "8", "in.wav", "out.wav"],
+                                    cwd=scratch.root, stdout=out, stderr=err)
+            deadline = time.monotonic() + 60
+            while not any(n.startswith(".out.wav") for n in os.listdir(scratch.root)):
+                self.assertIsNone(tool.poll(), "finished before it could be interrupted")
+                self.assertLess(time.monotonic(), deadline)
+                time.sleep(0.02)
+            tool.send_signal(signal.SIGINT)
+            status = tool.wait(timeout=60)
+        self.assertIn(status, (130, -signal.SIGINT))
+        self.assertEqual(sorted(os.listdir(scratch.root)), ["in.wav"])
+        scratch.dir.cleanup()
 
     def test_help_lists_the_platform_commands(self):
         with tempfile.TemporaryDirectory() as tmp:
