@@ -24,3 +24,6 @@ void AddDescribeCommand(CLI::App& app);
 void AddEditorCommand(CLI::App& app);
 void AddLiveCommand(CLI::App& app);
 void AddPlotCommand(CLI::App& app);
+// The commands this platform has of editor, live and plot, in that order
+// (cli/posix/PlatformCommands.cpp, cli/win/PlatformCommands.cpp).
+void AddPlatformCommands(CLI::App& app);

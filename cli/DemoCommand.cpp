@@ -1,8 +1,5 @@
 // grindl demo [DIR]: a synthesised riff through each of the five models.
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -11,14 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "cli/AudioFile.h"
 #include "cli/Commands.h"
+#include "cli/FileTarget.h"
 #include "cli/FileUtil.h"
 #include "cli/HelpFormat.h"
 #include "cli/ParamOptions.h"
 #include "cli/UsageErrors.h"
 #include "cli/Render.h"
 #include "cli/RiffSynth.h"
-#include "cli/SoundFile.h"
 #include "cli/TextCase.h"
 #include "plugin/Grindl.h"
 
@@ -37,18 +35,15 @@ double Dbfs(double level) {
 }
 
 void WriteInput(const std::string& path, const std::vector<float>& riff) {
+  const AudioInfo info{1, kDemoSampleRate, static_cast<int64_t>(riff.size())};
+  AudioOutputFormat format = ChooseOutput(path, "float", info);
+  PlanOutputLength(format, path, info.channels, info.frames);
   const std::string temp = TempPathBeside(path);
-  SF_INFO info{};
-  info.channels = 1;
-  info.samplerate = kDemoSampleRate;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
   try {
-    SoundFile file = SoundFile::OpenWrite(temp, info, path);
-    const auto frames = static_cast<sf_count_t>(riff.size());
-    errno = 0;
-    if (sf_writef_float(file.Get(), riff.data(), frames) != frames)
-      throw CommandError("cannot write '" + path + "': " + WriteFailure(file.Get(), temp));
-    file.Finish(path);
+    const std::unique_ptr<AudioWriter> file =
+        AudioWriter::Open(temp, format, info.channels, info.sampleRate, path);
+    file->Write(riff.data(), static_cast<int>(riff.size()));
+    file->Finish();
   } catch (...) {
     DiscardTempFile(temp);
     throw;
@@ -72,7 +67,8 @@ class DemoCleanup {
   // Before `file` is written: remembers it when it is new.
   void Adding(const std::string& file) {
     std::error_code error;
-    if (mCreated.empty() && !std::filesystem::exists(std::filesystem::symlink_status(file, error)))
+    if (mCreated.empty() &&
+        !std::filesystem::exists(std::filesystem::symlink_status(SystemPath(file), error)))
       mAdded.push_back(file);
   }
   void Done() { mDone = true; }
@@ -80,7 +76,7 @@ class DemoCleanup {
     if (mDone) return;
     std::error_code error;
     if (!mCreated.empty()) std::filesystem::remove_all(mCreated, error);
-    for (const std::string& file : mAdded) std::filesystem::remove(file, error);
+    for (const std::string& file : mAdded) std::filesystem::remove(SystemPath(file), error);
   }
   DemoCleanup(const DemoCleanup&) = delete;
   DemoCleanup& operator=(const DemoCleanup&) = delete;
@@ -93,22 +89,21 @@ class DemoCleanup {
 
 void Run(const DemoOptions& options) {
   std::error_code error;
-  if (std::filesystem::exists(options.folder, error) &&
-      !std::filesystem::is_directory(options.folder, error))
+  const std::filesystem::path folder = SystemPath(options.folder);
+  if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error))
     throw CommandError("cannot write the demo into '" + options.folder +
                        "': it is a file, not a folder");
-  DemoCleanup cleanup(options.folder);
-  std::filesystem::create_directories(options.folder, error);
+  DemoCleanup cleanup(folder);
+  std::filesystem::create_directories(folder, error);
   if (error) throw CommandError("cannot create '" + options.folder + "': " + error.message());
 
-  const std::string input = (std::filesystem::path(options.folder) / "input.wav").string();
+  const std::string input = ShownPath(folder / "input.wav");
   cleanup.Adding(input);
   std::vector<std::string> outputs;
   for (int model = 0; model < kNumModels; ++model)
-    outputs.push_back((std::filesystem::path(options.folder) /
-                       (std::to_string(model) + "-" +
-                        LowerCase(kModelNames[static_cast<size_t>(model)]) + ".wav"))
-                          .string());
+    outputs.push_back(ShownPath(
+        folder / (std::to_string(model) + "-" + LowerCase(kModelNames[static_cast<size_t>(model)]) +
+                  ".wav")));
   // The file column is as wide as the longest name, so the numbers stay in their columns.
   int fileWidth = 26;
   for (const std::string& output : outputs)

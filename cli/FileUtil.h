@@ -3,7 +3,7 @@
 // old one. A destination that is a symbolic link is written through to the file it names (the
 // temporary file sits beside that file, so the rename stays atomic). The finished file keeps the
 // mode of the file it replaces; a new one gets the mode the umask allows (0666 less the umask).
-// Only a regular file (or nothing) is ever replaced: a destination that is, or links to, a
+// What differs by platform is behind cli/FileTarget.h. Only a regular file (or nothing) is ever replaced: a destination that is, or links to, a
 // folder, a device, a FIFO or a socket is refused before anything is written, and checked again
 // just before the rename. Temporary files are removed when the tool is interrupted
 // (cli/InterruptCleanup.h).
@@ -31,6 +31,9 @@ bool SameFile(const std::string& a, const std::string& b);
 
 // True when both paths name the same file, existing or not (through links and `..`).
 bool SamePath(const std::string& a, const std::string& b);
+// The place a path names, existing or not (through links and `..`), as a text that is equal for
+// equal places; "" when it cannot be told.
+std::string PlaceOf(const std::string& path);
 
 // Why `path` cannot name a PNG picture to write ("needs a file name", "it is a folder", "only PNG
 // is written; name a .png file"), or "" when it can.

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "cli/Console.h"
+#include "cli/FileTarget.h"
 #include "framework/aaxhost/AAX_ModuleLocation.h"
 
 namespace fs = std::filesystem;
@@ -50,12 +52,10 @@ std::vector<std::string> ModuleCandidates() {
 }
 
 std::vector<std::string> Lv2BundleCandidates() {
-  std::error_code error;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", error);
-  if (error) return {};
-  const fs::path dir = exe.parent_path();
-  return {(dir / kBundleBuildTreeDir / kBundleName).lexically_normal().string(),
-          (dir / kBinToLv2 / kBundleName).lexically_normal().string()};
+  const fs::path dir = ExecutableFolder();
+  if (dir.empty()) return {};
+  return {ShownPath((dir / kBundleBuildTreeDir / kBundleName).lexically_normal()),
+          ShownPath((dir / kBinToLv2 / kBundleName).lexically_normal())};
 }
 
 std::vector<std::string> ClapCandidates() {

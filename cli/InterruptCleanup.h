@@ -1,6 +1,8 @@
-// Temporary files removed when the tool is interrupted (SIGINT, SIGTERM, SIGHUP).
+// Temporary files removed when the tool is interrupted: one interface, the signals on Linux
+// (cli/posix/InterruptCleanupPosix.cpp), the console control handler on Windows
+// (cli/win/InterruptCleanupWin.cpp).
 //
-// While at least one temporary file is registered, a handler is installed for those signals: it
+// Linux (SIGINT, SIGTERM, SIGHUP): while at least one temporary file is registered, a handler is installed for those signals: it
 // removes every registered file (unlink is async-signal-safe), puts back the handler that was
 // there before and raises the signal again, so the process ends as it would have (the shell
 // reports 128 + the signal's number) or the earlier handler runs. A signal that was ignored when
@@ -10,6 +12,13 @@
 // removes the file, instead of killing the process and leaving it. With no file registered the
 // earlier dispositions are in place. There is no limit on how many files can be registered at
 // once. Register and Unregister may be called from any thread.
+//
+// Windows (Ctrl-C, Ctrl-Break, the console closing): a file cannot be removed while a writer
+// holds it open, so the handler only asks the writers to stop; each sees it at its next block
+// (ThrowIfInterrupted), closes its file and removes it through the ordinary error path, and the
+// handler, once no file is registered any more, ends the process with status 130 as a shell
+// reports an interrupted program on Linux. A process that is killed outright (taskkill /F) runs
+// no handler at all; its temporary file stays behind, hidden.
 #pragma once
 
 #include <string>
@@ -17,3 +26,7 @@
 void RegisterTempFile(const std::string& path);
 // Forgets the path (after it was renamed into place or removed).
 void UnregisterTempFile(const std::string& path);
+// Between blocks of a long write: throws CommandError (status 130) when the user has asked the
+// tool to stop and the writer must give up its file. Never throws on Linux, where the signal
+// handler has already ended the process.
+void ThrowIfInterrupted();

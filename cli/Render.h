@@ -24,10 +24,10 @@ struct RenderReport {
   int64_t frames = 0;
   int64_t announcedFrames = 0;  // what the input's header promised (more when it was cut off)
   bool lengthUnknown = false;   // the header gave no length, so the input was read to its end
-  int container = 0;            // the output's major format (RF64 for a WAV too large for WAV)
+  bool bigWav = false;          // a WAV too large for WAV, written as RF64
   int channels = 0;
   int sampleRate = 0;
-  int subtype = 0;
+  std::string format;           // the output's sample format: "32-bit float", ...
   double seconds = 0.0;  // wall-clock time of the processing
   int64_t clippedSamples = 0;
   double peak = 0.0;  // largest output magnitude

@@ -1,8 +1,5 @@
 // grindl render [OPTIONS] INPUT OUTPUT: the pedal on an audio file.
 // grindl render [OPTIONS] --out-dir DIR INPUT...: the same on many files, several at once.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -13,13 +10,16 @@
 #include <thread>
 #include <vector>
 
+#include "cli/AudioFile.h"
 #include "cli/Commands.h"
+#include "cli/Console.h"
+#include "cli/FileTarget.h"
 #include "cli/FileUtil.h"
+#include "cli/InterruptCleanup.h"
 #include "cli/HelpFormat.h"
 #include "cli/OversampleOption.h"
 #include "cli/ParamOptions.h"
 #include "cli/Render.h"
-#include "cli/SoundFile.h"
 #include "cli/UsageErrors.h"
 #include "plugin/Grindl.h"
 
@@ -44,7 +44,7 @@ void PrintReport(const RenderSettings& settings, const RenderReport& report, boo
   if (!quiet) {
     std::printf("wrote %s: %lld frames, %s, %d Hz, %s (%.0fx real time)\n", settings.output.c_str(),
                 static_cast<long long>(report.frames), report.channels == 1 ? "mono" : "stereo",
-                report.sampleRate, SubtypeDescription(report.subtype).c_str(),
+                report.sampleRate, report.format.c_str(),
                 report.RealTimeFactor());
     std::fflush(stdout);
   }
@@ -58,7 +58,7 @@ void PrintReport(const RenderSettings& settings, const RenderReport& report, boo
                  "grindl: warning: '%s' ends early: read %lld of the %lld frames it announces\n",
                  settings.input.c_str(), static_cast<long long>(report.frames),
                  static_cast<long long>(report.announcedFrames));
-  if (report.container == SF_FORMAT_RF64 && MajorFormatForPath(settings.output) != SF_FORMAT_RF64)
+  if (report.bigWav)
     std::fprintf(stderr,
                  "grindl: note: '%s' is larger than a WAV file can hold (4 GiB), so it is "
                  "written as RF64 (a WAV with 64-bit sizes)\n",
@@ -90,7 +90,7 @@ void RunOne(const RenderOptions& options) {
   RenderSettings settings = BaseSettings(options);
   settings.input = options.files[0];
   settings.output = options.files[1];
-  settings.progress = !options.quiet && isatty(STDERR_FILENO);
+  settings.progress = !options.quiet && StandardErrorIsTerminal();
   PrintReport(settings, RenderFile(settings), options.quiet, false);
 }
 
@@ -98,51 +98,31 @@ struct Job {
   std::string input, output;
 };
 
-// The file a path names for comparing: device and inode when it exists (through links), else
-// its resolved, normalised path.
-struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
-  std::string path;
-  bool operator==(const FileIdentity& other) const {
-    return path.empty() ? device == other.device && inode == other.inode && other.path.empty()
-                        : path == other.path;
-  }
-};
-
-FileIdentity IdentityOf(const std::string& file) {
-  struct stat s {};
-  if (stat(file.c_str(), &s) == 0) return {s.st_dev, s.st_ino, ""};
-  std::error_code error;
-  const std::filesystem::path resolved =
-      std::filesystem::weakly_canonical(ResolveDestination(file), error);
-  return {0, 0, error ? ResolveDestination(file) : resolved.string()};
-}
-
 // Each input's output, DIR/<its file name>, checked before any work: the plan is refused (naming
 // both files) when an output is the same file as any input, or two inputs go to one output, or
 // an output may not be replaced. Inputs that cannot be read are left for their job to report.
 std::vector<Job> PlanBatch(const std::vector<std::string>& inputs, const std::string& outDir) {
   std::vector<Job> work;
-  std::vector<FileIdentity> inputIds;
+  std::vector<std::string> inputPlaces, outputPlaces;
   for (const std::string& input : inputs) {
-    work.push_back(
-        {input,
-         (std::filesystem::path(outDir) / std::filesystem::path(input).filename()).string()});
-    inputIds.push_back(IdentityOf(input));
+    work.push_back({input, ShownPath(SystemPath(outDir) / SystemPath(input).filename())});
+    inputPlaces.push_back(PlaceOf(input));
   }
-  std::vector<FileIdentity> outputIds;
-  for (const Job& job : work) {
-    const FileIdentity id = IdentityOf(job.output);
+  for (size_t k = 0; k < work.size(); ++k) {
+    const Job& job = work[k];
+    const std::string place = PlaceOf(job.output);
+    // An output that exists already may be an input under another name (a hard link).
+    std::error_code error;
+    const bool exists = std::filesystem::exists(SystemPath(job.output), error);
     for (size_t i = 0; i < inputs.size(); ++i)
-      if (id == inputIds[i])
+      if ((!place.empty() && place == inputPlaces[i]) || (exists && SameFile(job.output, inputs[i])))
         throw CommandError("will not render '" + job.input + "' to '" + job.output +
                            "': that is the input '" + inputs[i] + "'; nothing was rendered");
-    for (size_t j = 0; j < outputIds.size(); ++j)
-      if (id == outputIds[j])
+    for (size_t j = 0; j < k; ++j)
+      if (!place.empty() && place == outputPlaces[j])
         throw CommandError("'" + work[j].input + "' and '" + job.input + "' would both go to '" +
                            job.output + "'; nothing was rendered");
-    outputIds.push_back(id);
+    outputPlaces.push_back(place);
     CheckOutputTarget(job.output);
   }
   return work;
@@ -158,8 +138,8 @@ void RunBatch(const RenderOptions& options) {
   const std::string& outDir = *options.outDir;
   const std::vector<Job> work = PlanBatch(options.files, outDir);
   std::error_code error;
-  std::filesystem::create_directories(outDir, error);
-  if (!std::filesystem::is_directory(outDir))
+  std::filesystem::create_directories(SystemPath(outDir), error);
+  if (!std::filesystem::is_directory(SystemPath(outDir), error))
     throw CommandError("cannot write into '" + outDir +
                        "': " + (error ? error.message() : "it is a file, not a folder"));
 
@@ -187,6 +167,7 @@ void RunBatch(const RenderOptions& options) {
   for (size_t j = 1; j < jobs; ++j) threads.emplace_back(worker);
   worker();
   for (std::thread& t : threads) t.join();
+  ThrowIfInterrupted();
   if (failed > 0)
     throw CommandError(std::to_string(failed.load()) + " of " + std::to_string(work.size()) +
                        " files failed");
@@ -209,20 +190,22 @@ void Run(const RenderOptions& options) {
 void AddRenderCommand(CLI::App& app) {
   auto options = std::make_shared<RenderOptions>();
   CLI::App* cmd = app.add_subcommand(
-      "render", "Run an audio file (mono or stereo, any rate libsndfile reads) through the pedal");
+      "render", std::string("Run an audio file (mono or stereo, at its own rate; ") +
+                    AudioFileTypes() + ") through the pedal");
   SetUsage(*cmd, {"[OPTIONS] INPUT OUTPUT", "[OPTIONS] --out-dir DIR INPUT..."});
   SetExamples(*cmd, {
       {"Render a file with a factory preset, a little more drive on top:",
-       "grindl render --preset crunch --drive 6 riff.wav crunch.flac"},
+       "grindl render --preset crunch --drive 6 riff.wav crunch.wav"},
       {"KREVO with the clip stage oversampled four times, the footswitch on:",
        "grindl render --model KREVO --oversample 4 --footswitch on riff.wav fuzz.wav"},
       {"Render every take with the sound kept in a settings file, into one folder:",
        "grindl render --state my.settings --out-dir rendered takes/*.wav"}
   });
   cmd->add_option("INPUT OUTPUT", options->files,
-                  "Audio file to read, then audio file to write (.wav, .flac, .aiff, .ogg, .opus, "
-                  ".caf, .w64, .rf64, .au; written whole or not at all). With --out-dir, every "
-                  "file named is an INPUT");
+                  std::string("Audio file to read, then audio file to write (") +
+                      AudioFileTypes() +
+                      "; written whole or not at all). With --out-dir, every file named is an "
+                      "INPUT");
   options->params.Register(*cmd);
   options->oversample.Register(
       *cmd,

@@ -2,8 +2,10 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "cli/Commands.h"
+#include "cli/Console.h"
 #include "cli/HelpFormat.h"
 #include "cli/UsageErrors.h"
 #include "plugin/GrindlVersion.h"
@@ -44,19 +46,23 @@ constexpr char kExamples[] =
 }  // namespace
 
 int main(int argc, char** argv) {
+  PrepareConsole();
+  const std::vector<std::string> words = CommandLineWords(argc, argv);
+  std::vector<const char*> args;
+  for (const std::string& word : words) args.push_back(word.c_str());
   CLI::App app{kDescription};
   app.name("grindl");
   app.formatter(MakeHelpFormatter());
   SetUsage(app, {"[OPTIONS] SUBCOMMAND ..."});
   app.require_subcommand(1);
+  // CLI11 would read "/x" as an option on Windows; it is a path there as here.
+  app.allow_windows_style_options(false);
   app.set_version_flag("--version", std::string("grindl ") + kGrindlVersionText);
   AddInfoCommand(app);
   AddRenderCommand(app);
   AddDemoCommand(app);
   AddDescribeCommand(app);
-  AddEditorCommand(app);
-  AddLiveCommand(app);
-  AddPlotCommand(app);
+  AddPlatformCommands(app);
   app.footer(kExamples);  // after the subcommands, which would take it over
 
   const auto isSubcommand = [&app](const std::string& name) {
@@ -64,11 +70,11 @@ int main(int argc, char** argv) {
       if (sub->get_name() == name) return true;
     return false;
   };
-  if (argc > 1 && argv[1][0] != '-' && !isSubcommand(argv[1]))
-    return ReportUsageError(app, std::string("unknown subcommand '") + argv[1] + "'");
+  if (args.size() > 1 && args[1][0] != '-' && !isSubcommand(args[1]))
+    return ReportUsageError(app, std::string("unknown subcommand '") + args[1] + "'");
 
   try {
-    app.parse(argc, argv);
+    app.parse(static_cast<int>(args.size()), args.data());
   } catch (const CLI::CallForHelp&) {
     std::fputs(app.help().c_str(), stdout);
     return 0;

@@ -23,8 +23,8 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launc
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DGRINDL_BUILD_FUZZERS=ON -DGRINDL_BUILD_TESTS=OFF -DGRINDL_BUILD_BENCHMARKS=OFF \
   -DGRINDL_WERROR=OFF >/dev/null
-targets=(chunk_reader settings_file param_text)
-corpora=(chunk settings param_text)
+targets=(chunk_reader settings_file param_text wav_header)
+corpora=(chunk settings param_text wav_header)
 cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]/#/fuzz_}" >"$build/build.log" 2>&1 ||
   { tail -40 "$build/build.log" >&2; exit 1; }
 

@@ -51,6 +51,11 @@ if(GRINDL_LINUX_BUILD)
             ${root}/tests/windows/wine-run.sh ${wine_prefix})
 endif()
 
+# The command-line tables of the Linux tool (tests/cli/cli_table.py), the same rows against
+# grindl.exe.
+add_test(NAME win_cli_table
+  COMMAND python3 ${root}/tests/cli/cli_table.py windows ${wine_run} $<TARGET_FILE:grindl>)
+
 # The editor in a host's window under Wine with a display; run by editor_under_wine.py at each
 # screen DPI.
 add_executable(win_editor_tests ${root}/tests/windows/EditorWindowWinTest.cpp)

@@ -8,6 +8,8 @@
   configurations, every model) gives the same samples and state chunks (grindl_module_trace);
 - state chunks saved by one build load in the other and read back unchanged;
 - grindl.exe describe prints what Linux grindl describe prints (but for the module's path);
+- a batch render (--out-dir, several jobs) and the demo write the same files, byte for byte but
+  for the PEAK time stamp;
 - the editor's screenshot at 96 and 144 DPI matches the Linux panel's within the difference of
   two rasterisers: compared in 4 x 4 pixel blocks, so that edges drawn a little softer or sharper
   cancel out while a knob showing another frame (a pointer 5 degrees off) does not;
@@ -202,6 +204,32 @@ class SameAsLinux(unittest.TestCase):
                 with open(ours, "rb") as f:
                     got = f.read()
                 self.assertSameBytes(without_peak_time(got), without_peak_time(expected))
+
+    def assertSameFolders(self, ours, theirs):
+        names = sorted(os.listdir(theirs))
+        self.assertEqual(sorted(os.listdir(ours)), names)
+        for name in names:
+            with self.subTest(file=name):
+                with open(os.path.join(ours, name), "rb") as f:
+                    got = f.read()
+                with open(os.path.join(theirs, name), "rb") as f:
+                    expected = f.read()
+                self.assertSameBytes(without_peak_time(got), without_peak_time(expected))
+
+    def test_batch_same_bytes(self):
+        sources = []
+        for i, ((channels, rate, fmt), _) in enumerate(RENDER_CASES[:4]):
+            sources.append(self.path(f"take{i}.wav"))
+            write_wav(sources[-1], channels, rate, fmt, 5000 + 11 * i)
+        options = ["-q", "--model", "MOSSEL", "--oversample", "2", "--jobs", "3"]
+        linux(LINUX_GRINDL, "render", *options, "--out-dir", self.path("batch-linux"), *sources)
+        windows(WIN_GRINDL, "render", *options, "--out-dir", self.path("batch-win"), *sources)
+        self.assertSameFolders(self.path("batch-win"), self.path("batch-linux"))
+
+    def test_demo_same_bytes(self):
+        linux(LINUX_GRINDL, "demo", "-q", "--drive", "7", self.path("demo-linux"))
+        windows(WIN_GRINDL, "demo", "-q", "--drive", "7", self.path("demo-win"))
+        self.assertSameFolders(self.path("demo-win"), self.path("demo-linux"))
 
     def test_module_with_moving_knobs_same_samples_and_chunks(self):
         linux(LINUX_TRACE, LINUX_MODULE, "trace", self.path("linux.trace"))

@@ -1,4 +1,4 @@
-#include "cli/MessageWindow.h"
+#include "cli/posix/MessageWindow.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "cli/SoundFile.h"
+#include "cli/posix/SoundFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

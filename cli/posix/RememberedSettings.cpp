@@ -1,4 +1,4 @@
-#include "cli/RememberedSettings.h"
+#include "cli/posix/RememberedSettings.h"
 
 #include <sys/stat.h>
 

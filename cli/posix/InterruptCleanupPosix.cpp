@@ -105,3 +105,5 @@ void UnregisterTempFile(const std::string& path) {
     }
   }
 }
+
+void ThrowIfInterrupted() {}

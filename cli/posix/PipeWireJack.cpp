@@ -1,4 +1,4 @@
-#include "cli/PipeWireJack.h"
+#include "cli/posix/PipeWireJack.h"
 
 #include <dlfcn.h>
 #include <jack/jack.h>
