@@ -11,7 +11,7 @@ set -euo pipefail
 main=(
   build-essential cmake ninja-build pkg-config git ccache
   libcli11-dev libsndfile1-dev libcairo2-dev libfreetype-dev libx11-dev
-  libjack-jackd2-dev lv2-dev
+  libjack-jackd2-dev lv2-dev dpf-source
   python3 help2man gzip fonts-roboto-unhinted
 )
 package=(dpkg-dev file)
@@ -23,6 +23,7 @@ tests=(
   lintian desktop-file-utils man-db lilv-utils
   clang-14 libclang-rt-14-dev libfuzzer-14-dev
   liblilv-dev sordi lv2file jalv
+  ardour
   gstreamer1.0-tools gstreamer1.0-plugins-bad
   procps
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64
