@@ -124,9 +124,9 @@ bool ParamMap::Info(const IPlugAPIBase& plug, int index, v3_param_info& info) co
 
 bool ParamMap::PlugNormalized(v3_param_id id, double hostNormalized,
                               double& plugNormalized) const {
-  if (!std::isfinite(hostNormalized)) return false;
-  const double n = std::clamp(hostNormalized, 0.0, 1.0);
-  plugNormalized = IsBypass(id) ? 1.0 - n : n;
+  // Outside [0, 1] the value names no position: ignored rather than taken as the range's end.
+  if (!(hostNormalized >= 0.0 && hostNormalized <= 1.0)) return false;
+  plugNormalized = IsBypass(id) ? 1.0 - hostNormalized : hostNormalized;
   return true;
 }
 

@@ -33,7 +33,7 @@ class ParamMap {
   bool Info(const IPlugAPIBase& plug, int index, v3_param_info& info) const;
   bool Known(v3_param_id id) const;
 
-  // The plug-in's normalised value for the host's (NaN or out of [0, 1]: false, nothing to do).
+  // The plug-in's normalised value for the host's; false for NaN or a value outside [0, 1].
   bool PlugNormalized(v3_param_id id, double hostNormalized, double& plugNormalized) const;
   double HostNormalized(v3_param_id id, double plugNormalized) const;
 

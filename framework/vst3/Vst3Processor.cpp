@@ -171,6 +171,7 @@ v3_result Processor::SetActive(v3_bool state) {
   }
   if (mSetupRate <= 0.0) return V3_NOT_INITIALIZED;
   mInstance.processor->Prepare(mSetupRate);
+  mFreshStart = true;
   mPrepared.store(true, std::memory_order_release);
   return V3_OK;
 }
@@ -290,6 +291,17 @@ v3_result Processor::Process(v3_process_data* data) {
     return V3_NOT_INITIALIZED;
   }
   ChangeSplitter changes(data->input_params, data->nframes);
+  auto apply = [this](const ChangeSplitter::Point& point) {
+    mParams.Apply(Plug(), point.id, point.value, kHost);
+  };
+  if (mFreshStart) {
+    if (changes.NextOffset() == 0 && !changes.Finished()) changes.TakeAt(0, apply);
+    if (data->nframes > 0) {
+      // Start on these values without a glide (Prepare allocates nothing).
+      mInstance.processor->Prepare(mSetupRate);
+      mFreshStart = false;
+    }
+  }
   int32_t done = 0;
   for (;;) {
     const int32_t at = changes.NextOffset();
@@ -299,9 +311,7 @@ v3_result Processor::Process(v3_process_data* data) {
       ProcessPiece<float>(*data, done, at - done);
     done = at;
     if (changes.Finished()) break;
-    changes.TakeAt(at, [this](const ChangeSplitter::Point& point) {
-      mParams.Apply(Plug(), point.id, point.value, kHost);
-    });
+    changes.TakeAt(at, apply);
   }
   return V3_OK;
 }

@@ -7,6 +7,9 @@
 // main thread; process on the audio thread, which allocates, locks and blocks nothing. The
 // processor is prepared for the rate of setup_processing when the host activates it; process
 // before that, or after a rate the plug-in refuses, changes nothing and reports the error.
+// After activation the changes at the start of the first blocks (up to the first with audio) are
+// taken without a glide, as if they had been set before: a host that sends its settings with the
+// first block sounds as `grindl render` with those settings.
 #pragma once
 
 #include <array>
@@ -67,6 +70,7 @@ class Processor final : public Unknown {
   int32_t mSampleSize = V3_SAMPLE_32;
   // Set on the main thread while processing is off, read by process.
   std::atomic<bool> mPrepared{false};
+  bool mFreshStart = false;  // audio thread once prepared: no audio since activation
 };
 
 }  // namespace vst3
