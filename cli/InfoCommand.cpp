@@ -113,6 +113,7 @@ void PrintPlaces() {
   std::printf("\nLV2: %s (stereo), %s (mono), panel %s\n", grindl_lv2::kStereoUri,
               grindl_lv2::kMonoUri, grindl_lv2::kUiUri);
   std::printf("LV2 bundle: %s\n", Found(FindLv2Bundle(), Lv2BundleCandidates()).c_str());
+  std::printf("VST3 bundle: %s\n", Found(FindVst3Bundle(), Vst3BundleCandidates()).c_str());
   std::printf("plug-in module (grindl describe): %s\n",
               Found(FindModule(), ModuleCandidates()).c_str());
 }

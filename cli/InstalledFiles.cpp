@@ -20,6 +20,14 @@ constexpr char kBundleName[] = "grindl.lv2";
 constexpr char kBundleBuildTreeDir[] = "../lv2";  // build/lv2/grindl.lv2
 // From the installed tool's folder to the LV2 folder it was installed with (set by the build).
 constexpr char kBinToLv2[] = GRINDL_BIN_TO_LV2;
+constexpr char kVst3BundleName[] = "Grindl.vst3";
+constexpr char kVst3BuildTreeDir[] = "../vst3";  // build/vst3/Grindl.vst3
+constexpr char kVst3Binary[] = "Contents/x86_64-linux/Grindl.so";
+#ifdef GRINDL_BIN_TO_VST3
+constexpr char kBinToVst3[] = GRINDL_BIN_TO_VST3;
+#else
+constexpr char kBinToVst3[] = "vst3";  // a build that sets no install layout: beside the tool
+#endif
 
 // The first candidate that is a file, or a folder holding the file `inside`.
 std::string FirstExisting(const std::vector<std::string>& candidates, const char* inside) {
@@ -50,10 +58,23 @@ std::vector<std::string> Lv2BundleCandidates() {
           (dir / kBinToLv2 / kBundleName).lexically_normal().string()};
 }
 
+std::vector<std::string> Vst3BundleCandidates() {
+  std::error_code error;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", error);
+  if (error) return {};
+  const fs::path dir = exe.parent_path();
+  return {(dir / kVst3BuildTreeDir / kVst3BundleName).lexically_normal().string(),
+          (dir / kBinToVst3 / kVst3BundleName).lexically_normal().string()};
+}
+
 std::string FindModule() {
   return FirstExisting(ModuleCandidates(), "");
 }
 
 std::string FindLv2Bundle() {
   return FirstExisting(Lv2BundleCandidates(), "manifest.ttl");
+}
+
+std::string FindVst3Bundle() {
+  return FirstExisting(Vst3BundleCandidates(), kVst3Binary);
 }

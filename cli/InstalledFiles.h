@@ -1,5 +1,5 @@
 // Where the files installed with grindl are: the plug-in module that `grindl describe` loads and
-// the LV2 bundle. Each is looked for beside the running tool in the build tree first, then in the
+// the LV2 and VST3 bundles. Each is looked for beside the running tool in the build tree first, then in the
 // install layout it was configured for.
 #pragma once
 
@@ -11,6 +11,9 @@ const char* ModuleFileName();
 // The places looked at, in order.
 std::vector<std::string> ModuleCandidates();
 std::vector<std::string> Lv2BundleCandidates();
+std::vector<std::string> Vst3BundleCandidates();
 // The first place where the file (or the bundle's manifest.ttl) exists, or "" when none does.
 std::string FindModule();
 std::string FindLv2Bundle();
+// The VST3 bundle whose Linux binary exists.
+std::string FindVst3Bundle();
