@@ -383,6 +383,13 @@ const Mistake kMistakes[] = {
     {"ShortState", [](Instance& p) { ExpectRefused(p, Bytes(10, 0)); }},
     {"EmptyState", [](Instance& p) { ExpectRefused(p, {}); }},
     {"ForeignStateOfTheRightLength", [](Instance& p) { ExpectRefused(p, Bytes(68, 0xFF)); }},
+    {"StateWithValuesThatAreNoNumbers",
+     [](Instance& p) {
+       std::vector<uint8_t> state = Bytes(12, 0);  // no editor size remembered
+       const std::vector<uint8_t> nan = Bytes(56, 0xFF);
+       state.insert(state.end(), nan.begin(), nan.end());
+       ExpectRefused(p, state);
+     }},
     {"LongerState",
      [](Instance& p) {
        std::vector<uint8_t> state = p.State();
