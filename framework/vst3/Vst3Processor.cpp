@@ -170,10 +170,26 @@ v3_result Processor::SetActive(v3_bool state) {
     return V3_OK;
   }
   if (mSetupRate <= 0.0) return V3_NOT_INITIALIZED;
+  if (mHasProcessed.exchange(false, std::memory_order_acq_rel)) StartFresh();
   mInstance.processor->Prepare(mSetupRate);
   mFreshStart = true;
   mPrepared.store(true, std::memory_order_release);
   return V3_OK;
+}
+
+void Processor::StartFresh() {
+  try {
+    PlugInstance fresh = mDescription.factory();
+    if (!fresh.plug || !fresh.processor || fresh.plug->NParams() != Plug().NParams()) return;
+    IByteChunk state;
+    Plug().SerializeState(state);
+    if (fresh.plug->RestoreState(state) < 0) return;
+    for (const ListControl& list : mDescription.listControls)
+      list.apply(*fresh.plug, list.read(Plug()));
+    mInstance = std::move(fresh);
+  } catch (const std::exception&) {
+    // Keep the instance we have: its history stays, but it still plays.
+  }
 }
 
 v3_result Processor::SetState(v3_bstream** stream) {
@@ -302,6 +318,7 @@ v3_result Processor::Process(v3_process_data* data) {
       mFreshStart = false;
     }
   }
+  if (data->nframes > 0) mHasProcessed.store(true, std::memory_order_relaxed);
   int32_t done = 0;
   for (;;) {
     const int32_t at = changes.NextOffset();

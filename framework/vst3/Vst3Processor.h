@@ -7,7 +7,9 @@
 // main thread; process on the audio thread, which allocates, locks and blocks nothing. The
 // processor is prepared for the rate of setup_processing when the host activates it; process
 // before that, or after a rate the plug-in refuses, changes nothing and reports the error.
-// After activation the changes at the start of the first blocks (up to the first with audio) are
+// Activation after audio has been processed starts a fresh instance of the plug-in with the same
+// settings (hosts deactivate and activate to reset, e.g. before an export), so nothing of the
+// earlier audio stays in its filters. After activation the changes at the start of the first blocks (up to the first with audio) are
 // taken without a glide, as if they had been set before: a host that sends its settings with the
 // first block sounds as `grindl render` with those settings.
 #pragma once
@@ -59,6 +61,9 @@ class Processor final : public Unknown {
   template <class T>
   void ProcessPiece(const v3_process_data& data, int32_t start, int32_t frames);
   static void ClearOutputs(const v3_process_data& data);
+  // Main thread, inactive: replaces the instance by a new one holding the same settings; keeps
+  // the old one when a new one cannot be made.
+  void StartFresh();
 
   const PlugDescription& mDescription;
   PlugInstance mInstance;
@@ -71,6 +76,8 @@ class Processor final : public Unknown {
   // Set on the main thread while processing is off, read by process.
   std::atomic<bool> mPrepared{false};
   bool mFreshStart = false;  // audio thread once prepared: no audio since activation
+  // Set by process once it has processed audio, cleared by activation.
+  std::atomic<bool> mHasProcessed{false};
 };
 
 }  // namespace vst3

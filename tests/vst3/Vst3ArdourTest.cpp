@@ -4,6 +4,7 @@
 // VST3_PATH, puts it on a stereo track, sets Drive, Model and Pre-tone, saves the session and
 // reopens it with the values kept; the session holds the plug-in's own state chunk.
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <filesystem>
 #include <fstream>
@@ -58,6 +59,30 @@ TEST(Vst3InArdour, TheScannerFindsTheEffectWithItsNameVendorCategoryAndBuses) {
     EXPECT_NE(cache.find(field), std::string::npos) << field << "\n" << cache;
 }
 
+// Runs an Ardour Lua script with `dir` and `result` set, until it writes `done` (or "not found")
+// to the result file; the result file's lines.
+std::string RunArdourScript(const TempDir& home, const char* script, const std::string& dir,
+                            const char* done) {
+  const std::string result = home.File("result.txt");
+  {
+    std::ofstream file(home.File("script.lua"));
+    file << "dir = \"" << dir << "\"\nresult = \"" << result << "\"\n" << ReadFile(script);
+  }
+  // ardour7-lua may stay in its engine's shutdown after the script; the test ends it.
+  std::string lines;
+  ChildProcess ardour({"ardour7-lua", home.File("script.lua")}, ArdourEnv(home));
+  EXPECT_TRUE(ardour.Started());
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        lines = ReadFile(result);
+        return lines.find(done) != std::string::npos ||
+               lines.find("not found") != std::string::npos;
+      },
+      120.0, std::chrono::milliseconds(100)))
+      << lines;
+  return lines;
+}
+
 // Base64 as Ardour writes a plug-in's chunk.
 std::vector<uint8_t> FromBase64(const std::string& text) {
   static const std::string digits =
@@ -81,26 +106,7 @@ TEST(Vst3InArdour, ASessionKeepsDriveModelAndPreToneAcrossSaveAndReopen) {
   TempDir home("grindl-ardour");
   ASSERT_FALSE(Scan(home).empty());
   const std::string dir = home.File("session");
-  const std::string result = home.File("result.txt");
-  {
-    std::ofstream script(home.File("session.lua"));
-    script << "dir = \"" << dir << "\"\nresult = \"" << result << "\"\n"
-           << ReadFile(GRINDL_ARDOUR_SCRIPT);
-  }
-  // ardour7-lua may stay in its engine's shutdown after the script; the test ends it.
-  std::string lines;
-  {
-    ChildProcess ardour({"ardour7-lua", home.File("session.lua")}, ArdourEnv(home));
-    ASSERT_TRUE(ardour.Started());
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-          lines = ReadFile(result);
-          return lines.find("reopened") != std::string::npos ||
-                 lines.find("not found") != std::string::npos;
-        },
-        120.0, std::chrono::milliseconds(100)))
-        << lines;
-  }
+  const std::string lines = RunArdourScript(home, GRINDL_ARDOUR_SCRIPT, dir, "reopened");
   EXPECT_EQ(lines, "set 5.625 3.0 2.5\nreopened 5.625 3.0 2.5\n");
 
   // The saved session holds the plug-in's chunk for those settings.
@@ -118,6 +124,69 @@ TEST(Vst3InArdour, ASessionKeepsDriveModelAndPreToneAcrossSaveAndReopen) {
   const std::vector<uint8_t> ours(chunk.GetData(), chunk.GetData() + chunk.Size());
   EXPECT_NE(std::search(saved.begin(), saved.end(), ours.begin(), ours.end()), saved.end())
       << "the session does not hold the plug-in's chunk";
+}
+
+// Interleaved float samples of a sound file, and its channel count.
+std::vector<float> ReadSamples(const std::string& path, int& channels) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (!file) return {};
+  std::vector<float> samples(static_cast<size_t>(info.frames * info.channels));
+  sf_readf_float(file, samples.data(), info.frames);
+  sf_close(file);
+  channels = info.channels;
+  return samples;
+}
+
+// A take recorded in such a session and exported by ardour7-export should equal `grindl render`
+// of the take. Not yet: the export equals it bit for bit only from about 7300 frames on; before,
+// the plug-in's filters hold audio that Ardour ran through it ahead of the export, which this
+// session has not yet been set up to avoid. Run it with --gtest_also_run_disabled_tests.
+TEST(Vst3InArdour, DISABLED_AnExportEqualsGrindlRenderOfTheTake) {
+  TempDir home("grindl-ardour");
+  ASSERT_FALSE(Scan(home).empty());
+  const std::string dir = home.File("session");
+  ASSERT_EQ(RunArdourScript(home, GRINDL_ARDOUR_EXPORT_SCRIPT, dir, "saved"), "saved\n");
+  const std::string exported = home.File("export.wav");
+  ASSERT_EQ(RunProgram({"ardour7-export", "-b", "float", "-o", exported, dir, "grindl"},
+                       ArdourEnv(home), 120.0),
+            0);
+
+  // The take: one mono file per channel.
+  std::string left, right;
+  for (const auto& entry : fs::recursive_directory_iterator(dir + "/interchange")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find("%L.wav") != std::string::npos) left = entry.path().string();
+    if (name.find("%R.wav") != std::string::npos) right = entry.path().string();
+  }
+  ASSERT_FALSE(left.empty() || right.empty()) << "no recorded take";
+  int channels = 0;
+  const std::vector<float> l = ReadSamples(left, channels);
+  const std::vector<float> r = ReadSamples(right, channels);
+  ASSERT_EQ(l.size(), r.size());
+  ASSERT_GT(l.size(), 40000u);
+  SF_INFO info{};
+  info.samplerate = 48000;
+  info.channels = 2;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  const std::string take = home.File("take.wav");
+  SNDFILE* file = sf_open(take.c_str(), SFM_WRITE, &info);
+  ASSERT_NE(file, nullptr);
+  std::vector<float> stereo;
+  for (size_t i = 0; i < l.size(); ++i) stereo.insert(stereo.end(), {l[i], r[i]});
+  sf_writef_float(file, stereo.data(), static_cast<sf_count_t>(l.size()));
+  sf_close(file);
+  ASSERT_EQ(RunProgram({GRINDL_CLI, "render", "-q", take, home.File("render.wav"), "--format",
+                        "float", "--drive", "5.625", "--model", "3", "--tone", "2.5"},
+                       {}, 60.0),
+            0);
+  const std::vector<float> expected = ReadSamples(home.File("render.wav"), channels);
+  const std::vector<float> got = ReadSamples(exported, channels);
+  ASSERT_EQ(channels, 2);
+  ASSERT_EQ(got.size(), expected.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < got.size(); ++i) differing += got[i] != expected[i];
+  EXPECT_EQ(differing, 0u) << "of " << got.size() << " samples";
 }
 
 }  // namespace

@@ -200,6 +200,23 @@ TEST_F(Vst3Host, ParameterChangesActAtTheirOffsetsInsideTheBlock) {
   }
 }
 
+// Deactivating and activating again (how hosts reset a plug-in, e.g. before an export) forgets
+// the audio before: the next render equals a fresh instance's.
+TEST_F(Vst3Host, ActivatingAgainForgetsTheAudioBefore) {
+  const Channels in = Signal(2, 48000);
+  Instance fresh(TheModule());
+  ASSERT_EQ(fresh.Start(2, 48000, 512), V3_OK);
+  Send(fresh, kHostSettings);
+  const Channels expected = Render(fresh, in, 512);
+  Instance used(TheModule());
+  ASSERT_EQ(used.Start(2, 48000, 512), V3_OK);
+  Send(used, kHostSettings);
+  Render(used, in, 512);
+  used.Stop();
+  ASSERT_EQ(used.Start(2, 48000, 512), V3_OK);
+  EXPECT_TRUE(Render(used, in, 512) == expected);
+}
+
 // The host's bypass is the footswitch: bypassed, the input comes out unchanged.
 TEST_F(Vst3Host, TheHostsBypassIsTheFootswitch) {
   Instance plug(TheModule());
