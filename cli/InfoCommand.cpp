@@ -116,6 +116,7 @@ void PrintPlaces() {
   std::printf("LV2 bundle: %s\n", Found(FindLv2Bundle(), Lv2BundleCandidates()).c_str());
   std::printf("CLAP: %s\n", grindl_clap::kPluginId);
   std::printf("CLAP plug-in: %s\n", Found(FindClap(), ClapCandidates()).c_str());
+  std::printf("VST3 bundle: %s\n", Found(FindVst3Bundle(), Vst3BundleCandidates()).c_str());
   std::printf("plug-in module (grindl describe): %s\n",
               Found(FindModule(), ModuleCandidates()).c_str());
 }

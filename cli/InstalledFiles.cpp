@@ -30,6 +30,14 @@ constexpr char kClapBuildTreeDir[] = "../clap";  // build/clap/Grindl.clap
 #define GRINDL_BIN_TO_CLAP "."
 #endif
 constexpr char kBinToClap[] = GRINDL_BIN_TO_CLAP;
+constexpr char kVst3BundleName[] = "Grindl.vst3";
+constexpr char kVst3BuildTreeDir[] = "../vst3";  // build/vst3/Grindl.vst3
+constexpr char kVst3Binary[] = "Contents/x86_64-linux/Grindl.so";
+#ifdef GRINDL_BIN_TO_VST3
+constexpr char kBinToVst3[] = GRINDL_BIN_TO_VST3;
+#else
+constexpr char kBinToVst3[] = "vst3";  // a build that sets no install layout: beside the tool
+#endif
 
 // The first candidate that is a file, or a folder holding the file `inside`.
 std::string FirstExisting(const std::vector<std::string>& candidates, const char* inside) {
@@ -67,6 +75,15 @@ std::vector<std::string> ClapCandidates() {
           (dir / kBinToClap / kClapName).lexically_normal().string()};
 }
 
+std::vector<std::string> Vst3BundleCandidates() {
+  std::error_code error;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", error);
+  if (error) return {};
+  const fs::path dir = exe.parent_path();
+  return {(dir / kVst3BuildTreeDir / kVst3BundleName).lexically_normal().string(),
+          (dir / kBinToVst3 / kVst3BundleName).lexically_normal().string()};
+}
+
 std::string FindModule() {
   return FirstExisting(ModuleCandidates(), "");
 }
@@ -77,4 +94,6 @@ std::string FindLv2Bundle() {
 
 std::string FindClap() {
   return FirstExisting(ClapCandidates(), "");
+std::string FindVst3Bundle() {
+  return FirstExisting(Vst3BundleCandidates(), kVst3Binary);
 }

@@ -1,6 +1,6 @@
 // Where the files installed with grindl are: the plug-in module that `grindl describe` loads, the
-// LV2 bundle and the CLAP plug-in. Each is looked for beside the running tool in the build tree first, then in the
-// install layout it was configured for.
+// LV2 and VST3 bundles and the CLAP plug-in. Each is looked for beside the running tool in the
+// build tree first, then in the install layout it was configured for.
 #pragma once
 
 #include <string>
@@ -16,3 +16,6 @@ std::vector<std::string> ClapCandidates();
 std::string FindModule();
 std::string FindLv2Bundle();
 std::string FindClap();
+std::vector<std::string> Vst3BundleCandidates();
+// The VST3 bundle whose Linux binary exists.
+std::string FindVst3Bundle();

@@ -7,6 +7,9 @@
 # /usr/lib/lv2, so the package is configured with GRINDL_LV2_DIR=lib/lv2.
 set(GRINDL_LV2_DIR "${CMAKE_INSTALL_LIBDIR}/lv2"
     CACHE STRING "Folder the LV2 bundle is installed into, relative to the install prefix")
+# The same for the VST3 bundle: Linux VST3 hosts look in /usr/lib/vst3 (GRINDL_VST3_DIR=lib/vst3).
+set(GRINDL_VST3_DIR "${CMAKE_INSTALL_LIBDIR}/vst3"
+    CACHE STRING "Folder the VST3 bundle is installed into, relative to the install prefix")
 set(GRINDL_DEBIAN_MAINTAINER "Quarnel <grindl@quarnel.example>"
     CACHE STRING "Maintainer field of the Debian package (name <address>)")
 # The package's revision: raise it when the package changes but the program does not.
@@ -28,7 +31,7 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "on a passive tone network, and an output level."
   ""
   "This package holds the grindl command-line tool (render audio files through"
-  "the pedal, open its panel, play through it live with JACK), the LV2 and CLAP"
+  "the pedal, open its panel, play through it live with JACK), the LV2, VST3 and CLAP"
   "plug-ins for audio workstations, and the plug-in module for the project's own"
   "host layer.")
 

@@ -24,6 +24,7 @@ tests=(
   clang-14 libclang-rt-14-dev libfuzzer-14-dev
   liblilv-dev sordi lv2file jalv
   qtractor
+  ardour
   gstreamer1.0-tools gstreamer1.0-plugins-bad
   procps
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64

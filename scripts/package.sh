@@ -19,7 +19,7 @@ export CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFL
 export LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DGRINDL_LV2_DIR=lib/lv2 -DGRINDL_BUILD_TESTS=OFF -DGRINDL_BUILD_BENCHMARKS=OFF \
+  -DGRINDL_LV2_DIR=lib/lv2 -DGRINDL_VST3_DIR=lib/vst3 -DGRINDL_BUILD_TESTS=OFF -DGRINDL_BUILD_BENCHMARKS=OFF \
   -DGRINDL_WERROR=OFF "$@" >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
 (cd "$build" && cpack -G DEB)

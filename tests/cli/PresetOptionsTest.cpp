@@ -95,6 +95,10 @@ TEST(GrindlInfo, ListsPresetsUrisAndWhereThingsAre) {
                        std::filesystem::path(GRINDL_LV2_BUNDLE).lexically_normal().string() + "\n"),
             std::string::npos)
       << r.out;
+  EXPECT_NE(r.out.find("VST3 bundle: " +
+                       std::filesystem::path(GRINDL_VST3_BUNDLE).lexically_normal().string() + "\n"),
+            std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find("plug-in module (grindl describe): " +
                        std::filesystem::path(GRINDL_MODULE_PATH).lexically_normal().string() +
                        "\n"),

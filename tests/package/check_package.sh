@@ -54,6 +54,7 @@ has './usr/share/doc/grindl/changelog\.Debian\.gz'
 has './usr/share/doc/grindl/README\.md\.gz'
 has './usr/share/doc/grindl/settings-files\.md'
 has './usr/lib/clap/Grindl\.clap'
+has './usr/lib/vst3/Grindl\.vst3/Contents/x86_64-linux/Grindl\.so'
 lv2=0
 if [[ $expect_lv2 == 1 ]] || grep -q '^\./usr/lib/lv2/.' <<<"$list"; then
   lv2=1
@@ -75,6 +76,9 @@ grindl=$root/usr/bin/grindl
 module=$("$grindl" describe | sed -n 's/^module: \(.*\) (layer.*/\1/p') || true
 [[ $module == "$root"/usr/lib/*/Grindl.so && -f $module ]] ||
   fail "grindl describe does not load the packaged module (got '$module')"
+vst3=$("$grindl" info | sed -n 's/^VST3 bundle: //p') || true
+[[ $vst3 == "$root/usr/lib/vst3/Grindl.vst3" ]] ||
+  fail "grindl info does not find the packaged VST3 bundle (got '$vst3')"
 if [[ $lv2 == 1 ]]; then
   plugins=$(LV2_PATH=$root/usr/lib/lv2 lv2ls) || true
   echo "--- lv2ls: $plugins"
