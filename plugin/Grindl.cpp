@@ -2,6 +2,7 @@
 
 #include <xmmintrin.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "plugin/ClipModels.h"
@@ -95,6 +96,10 @@ class FlushDenormals {
 // True in each lane whose value lies within +-bound (false for NaN).
 inline LaneBits2 Within(Lanes2 v, double bound) noexcept {
   return (v <= Lanes2{bound, bound}) & (v >= Lanes2{-bound, -bound});
+}
+// The same by the magnitude: one comparison fewer.
+inline LaneBits2 AbsWithin(Lanes2 v, double bound) noexcept {
+  return clip_lanes::Abs(v) <= Lanes2{bound, bound};
 }
 
 }  // namespace
@@ -210,6 +215,9 @@ void Grindl::RunBlock(const BlockSettings& s, sample** inputs, sample** outputs,
     mPreTone.setup(0, s.sampleRateHz, tone.state);
     mPreTone.setup(1, s.sampleRateHz, tone.state);
     const double level = out.state;
+    if constexpr (!kOversampled)
+      i = RunSettledInStages<kModelIndex>(s, level, inputs, outputs, nFrames);
+    // The frame loop takes what the stages left (a frame out of range, and what follows it).
     // Working copies of the conditioning filters, which the loop can keep in registers (the
     // output buffers might alias the members).
     StereoPreToneFilter pre = mPreTone;
@@ -271,6 +279,60 @@ void Grindl::RunBlock(const BlockSettings& s, sample** inputs, sample** outputs,
       WriteFrame(s, in, y, out.state, out.state, outL, outR, i);
     }
   }
+}
+
+// Knobs at rest at the host's rate: the block in runs of up to kRunFrames frames, each stage a
+// loop over the run on both channels' lanes (the conditioning filters and the clip curve, then
+// the tone stack, then the output), with exactly the frame loop's arithmetic. A run in which a
+// conditioned sample or a tone-stack output leaves its range is not taken: the filters keep
+// their state from before it, and the frame loop, which recovers, goes on from there. Nothing
+// is written to the outputs (which may be the inputs) before a run is taken. Returns the frames
+// done.
+template <int kModelIndex>
+int Grindl::RunSettledInStages(const BlockSettings& s, double level, sample** inputs,
+                               sample** outputs, int nFrames) noexcept {
+  constexpr int kRunFrames = 128;
+  alignas(16) Lanes2 run[kRunFrames];
+  const sample* inL = inputs[0];
+  const sample* inR = inputs[1];
+  sample* outL = outputs[0];
+  sample* outR = outputs[1];
+  int done = 0;
+  while (done < nFrames) {
+    const int n = std::min(kRunFrames, nFrames - done);
+    StereoPreToneFilter pre = mPreTone;
+    StereoDcBlocker dc = mDcBlocker;
+    LaneBits2 sane{-1, -1};
+    for (int k = 0; k < n; ++k) {
+      const Lanes2 conditioned = pre.step(Lanes2{inL[done + k], inR[done + k]});
+      sane &= AbsWithin(conditioned, kConditionedBound);
+      run[k] = ClipLanes<kModelIndex>(s.gain, dc.step(conditioned));
+    }
+    const StereoToneStackModel::SectionStates before = mToneStack.sectionStates();
+    mToneStack.stepSettled(run, n);
+    for (int k = 0; k < n; ++k) sane &= AbsWithin(run[k], kToneStackBound);
+    if ((sane[0] & sane[1]) == 0) {
+      mToneStack.restoreSectionStates(before);
+      break;
+    }
+    mPreTone = pre;
+    mDcBlocker = dc;
+    if (s.inCircuit) {
+      const Lanes2 levels{level, level};
+      for (int k = 0; k < n; ++k) {
+        const Lanes2 y = levels * run[k];
+        outL[done + k] = y[0];
+        outR[done + k] = y[1];
+      }
+    } else {
+      for (int k = 0; k < n; ++k) {
+        outL[done + k] = inL[done + k];
+        outR[done + k] = inR[done + k];
+      }
+    }
+    done += n;
+  }
+  return done;
 }
 
 inline void Grindl::WriteFrame(const BlockSettings& s, Lanes2 in, Lanes2 y, double levelL,

@@ -86,6 +86,9 @@ class Grindl final : public IPlugAAX {
   void RunBlock(const BlockSettings& settings, sample** inputs, sample** outputs, int nFrames);
   template <bool kOversampled>
   void RunModel(const BlockSettings& settings, sample** inputs, sample** outputs, int nFrames);
+  template <int kModelIndex>
+  int RunSettledInStages(const BlockSettings& settings, double level, sample** inputs,
+                         sample** outputs, int nFrames) noexcept;
   template <int kModelIndex, bool kOversampled>
   Lanes2 ClipStage(double gain, Lanes2 x) noexcept;
   static void WriteFrame(const BlockSettings& settings, Lanes2 in, Lanes2 y, double levelL,

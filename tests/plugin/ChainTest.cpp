@@ -85,7 +85,8 @@ TEST(GrindlChain, MatchesThePlainChainBitForBit) {
 TEST(GrindlChain, OutputDoesNotDependOnTheBlockSize) {
   const Stereo in{Noise(9000, 7), Noise(9000, 8)};
   Stereo first;
-  for (int block : {1, 64, 512, 4096}) {
+  // Lengths on and off the vector width and the processing's runs of frames.
+  for (int block : {1, 3, 64, 129, 333, 512, 4096}) {
     auto plug = NewGrindl();
     SetParam(*plug, kModel, kKrevo);
     SetParam(*plug, kGain, 4.0);
