@@ -133,11 +133,9 @@ void Grindl::ProcessBlock(sample** inputs, sample** outputs, int nFrames) {
                                Load(mBypassFlag) != 0};
   // A new oversampling factor is taken here, between blocks, so a block runs at one factor.
   const int factor = Load(mOversampleRequest);
-  if (factor != mOversamplers[0].factor()) {
-    for (size_t c = 0; c < 2; ++c) {
-      mOversamplers[c].setFactor(factor);
-      mOversampledClips[c].clear();
-    }
+  if (factor != mOversampler.factor()) {
+    mOversampler.setFactor(factor);
+    for (AntialiasedClip& clip : mOversampledClips) clip.clear();
   }
   // In circuit the input is only remembered, before the outputs (which may be the same buffers)
   // are written; out of circuit the chain writes the input through and it is delayed here.
@@ -184,9 +182,7 @@ void Grindl::RunModel(const BlockSettings& settings, sample** inputs, sample** o
 template <int kModelIndex, bool kOversampled>
 inline Lanes2 Grindl::ClipStage(double gain, Lanes2 x) noexcept {
   if constexpr (kOversampled) {
-    return Lanes2{
-        OversampledClipSample(mOversamplers[0], mOversampledClips[0], kModelIndex, gain, x[0]),
-        OversampledClipSample(mOversamplers[1], mOversampledClips[1], kModelIndex, gain, x[1])};
+    return OversampledClipLanes(mOversampler, mOversampledClips, kModelIndex, gain, x);
   } else {
     return ClipLanes<kModelIndex>(gain, x);
   }
@@ -356,7 +352,7 @@ bool Grindl::Recover(Lanes2 conditioned, Lanes2& y) noexcept {
     if (!(std::fabs(conditioned[c]) <= kConditionedBound)) {
       mPreTone.clear(c);
       mDcBlocker.clear(c);
-      mOversamplers[static_cast<size_t>(c)].clear();
+      mOversampler.clear(c);
       mOversampledClips[static_cast<size_t>(c)].clear();
     }
     if (!(std::fabs(y[c]) <= kToneStackBound)) {

@@ -126,9 +126,9 @@ class Grindl final : public IPlugAAX {
   StereoPreToneFilter mPreTone;
   StereoToneStackModel mToneStack;
   StereoDcBlocker mDcBlocker;
-  // The clip stage's oversamplers and curves, one per channel, at the factor the audio thread
-  // last took.
-  std::array<Oversampler, 2> mOversamplers;
+  // The clip stage's oversampler (both channels in its lanes) and curves (one per channel), at
+  // the factor the audio thread last took.
+  StereoOversampler mOversampler;
   std::array<AntialiasedClip, 2> mOversampledClips;
   // The input of both channels, for passing it through out of circuit with the latency of the
   // factor the block runs at.
