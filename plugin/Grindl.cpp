@@ -288,6 +288,10 @@ template <int kModelIndex>
 int Grindl::RunSettledInStages(const BlockSettings& s, double level, sample** inputs,
                                sample** outputs, int nFrames) noexcept {
   constexpr int kRunFrames = 128;
+  constexpr int kHistory = StereoPreToneFilter::kRunHistory;
+  alignas(16) Lanes2 in[kHistory + kRunFrames];
+  alignas(16) Lanes2 conditioned[kHistory + kRunFrames];
+  alignas(16) Lanes2 tonePart[kHistory + kRunFrames];
   alignas(16) Lanes2 run[kRunFrames];
   const sample* inL = inputs[0];
   const sample* inR = inputs[1];
@@ -299,10 +303,12 @@ int Grindl::RunSettledInStages(const BlockSettings& s, double level, sample** in
     StereoPreToneFilter pre = mPreTone;
     StereoDcBlocker dc = mDcBlocker;
     LaneBits2 sane{-1, -1};
+    for (int k = 0; k < n; ++k) in[kHistory + k] = Lanes2{inL[done + k], inR[done + k]};
+    pre.stepRun(in, conditioned, tonePart, n);
     for (int k = 0; k < n; ++k) {
-      const Lanes2 conditioned = pre.step(Lanes2{inL[done + k], inR[done + k]});
-      sane &= AbsWithin(conditioned, kConditionedBound);
-      run[k] = ClipLanes<kModelIndex>(s.gain, dc.step(conditioned));
+      const Lanes2 c = conditioned[kHistory + k];
+      sane &= AbsWithin(c, kConditionedBound);
+      run[k] = ClipLanes<kModelIndex>(s.gain, dc.step(c));
     }
     const StereoToneStackModel::SectionStates before = mToneStack.sectionStates();
     mToneStack.stepSettled(run, n);
