@@ -6,9 +6,12 @@
 // per channel). Rounds take the subjects in turn, so machine load hits all of them alike; the
 // table gives each one's median real-time factor. Without URIs it times Debian's guitarix
 // ts9sim and Boss DS-1 models and Calf's Saturator. Plug-ins that require host features beyond
-// URID mapping are skipped. Set
+// URID mapping, options (block length and rate) and bounded blocks are skipped. Set
 // LV2_PATH to add bundles (Grindl's own, for example) and name their URIs.
 #include <lilv/lilv.h>
+#include <lv2/atom/atom.h>
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/options/options.h>
 #include <lv2/urid/urid.h>
 
 #include <algorithm>
@@ -63,18 +66,47 @@ class UridMap {
     };
     mapFeature_ = {LV2_URID__map, &map_};
     unmapFeature_ = {LV2_URID__unmap, &unmap_};
+    // The block length and the rate as options, which some plug-ins require (ZamTube among
+    // them), with the promise that blocks stay within those bounds.
+    const LV2_URID intType = Map(LV2_ATOM__Int);
+    const LV2_URID floatType = Map(LV2_ATOM__Float);
+    options_ = {{LV2_OPTIONS_INSTANCE, 0, Map(LV2_BUF_SIZE__minBlockLength), sizeof(int32_t),
+                 intType, &block_},
+                {LV2_OPTIONS_INSTANCE, 0, Map(LV2_BUF_SIZE__maxBlockLength), sizeof(int32_t),
+                 intType, &block_},
+                {LV2_OPTIONS_INSTANCE, 0, Map(LV2_BUF_SIZE__nominalBlockLength), sizeof(int32_t),
+                 intType, &block_},
+                {LV2_OPTIONS_INSTANCE, 0, Map(LV2_CORE_PREFIX "sampleRate"), sizeof(float),
+                 floatType, &rate_},
+                {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+    optionsFeature_ = {LV2_OPTIONS__options, options_.data()};
+    boundedFeature_ = {LV2_BUF_SIZE__boundedBlockLength, nullptr};
   }
   const LV2_Feature* const* Features() {
-    features_ = {&mapFeature_, &unmapFeature_, nullptr};
+    features_ = {&mapFeature_, &unmapFeature_, &optionsFeature_, &boundedFeature_, nullptr};
     return features_.data();
+  }
+  // Whether a required feature is one of those offered.
+  static bool Offers(const char* feature) {
+    for (const char* uri :
+         {LV2_URID__map, LV2_URID__unmap, LV2_OPTIONS__options, LV2_BUF_SIZE__boundedBlockLength})
+      if (std::strcmp(feature, uri) == 0) return true;
+    return false;
   }
 
  private:
   std::vector<std::string> uris_;
   LV2_URID_Map map_{};
   LV2_URID_Unmap unmap_{};
+  LV2_URID Map(const char* uri) { return map_.map(map_.handle, uri); }
+
   LV2_Feature mapFeature_{};
   LV2_Feature unmapFeature_{};
+  int32_t block_ = kBlock;
+  float rate_ = static_cast<float>(kRate);
+  std::vector<LV2_Options_Option> options_;
+  LV2_Feature optionsFeature_{};
+  LV2_Feature boundedFeature_{};
   std::vector<const LV2_Feature*> features_;
 };
 
@@ -89,11 +121,12 @@ class Lv2Subject {
  public:
   Lv2Subject(LilvWorld* world, const LilvPlugin* plugin, UridMap& urids, const Signal& in)
       : in_(in), ownIn_(in) {
-    // Only the URID features are offered; a plug-in that requires more is skipped.
+    // Only the URID features, the options and bounded blocks are offered; a plug-in that
+    // requires more is skipped.
     LilvNodes* required = lilv_plugin_get_required_features(plugin);
     LILV_FOREACH(nodes, it, required) {
       const char* feature = lilv_node_as_uri(lilv_nodes_get(required, it));
-      if (std::strcmp(feature, LV2_URID__map) != 0 && std::strcmp(feature, LV2_URID__unmap) != 0) {
+      if (!UridMap::Offers(feature)) {
         std::fprintf(stderr, "needs feature %s\n", feature);
         ok_ = false;
       }

@@ -16,6 +16,10 @@
 // path at low frequencies (the centroid of its impulse response), rounded to whole host frames:
 // factor 2: 3.39 -> 3, factor 4: 4.75 -> 5, factor 8: 5.30 -> 5.
 //
+// OversamplerT<Lanes2> (StereoOversampler) runs two channels in its two lanes with exactly the
+// per-lane arithmetic of the one-channel form; its curve takes and returns both lanes, and
+// clear(lane) and finite(lane) touch and test one lane.
+//
 // Plain value type, no allocation, no lock. step(), clear() and finite(): audio thread.
 // setFactor() is allocation-free too but clears the history, so the output restarts from
 // silent filters: call it outside processing, or on the audio thread at a block boundary with
@@ -27,17 +31,38 @@
 #include <array>
 #include <cmath>
 
+#include "dsp/Lanes2.h"
 #include "dsp/generated/HalfbandCoefficients.h"
+
+// Zeroes one lane of every value in a state array; true while one lane of all of them is finite.
+template <class T>
+inline void ClearLane(T* values, int count, int lane) noexcept {
+  for (int k = 0; k < count; ++k) LaneTraits<T>::set(values[k], lane, 0.0);
+}
+template <class T>
+inline bool FiniteLane(const T* values, int count, int lane) noexcept {
+  for (int k = 0; k < count; ++k) {
+    if (!std::isfinite(LaneTraits<T>::get(values[k], lane))) return false;
+  }
+  return true;
+}
+template <class T>
+inline bool FiniteLanes(const T* values, int count) noexcept {
+  for (int lane = 0; lane < LaneTraits<T>::kCount; ++lane) {
+    if (!FiniteLane(values, count, lane)) return false;
+  }
+  return true;
+}
 
 // One chain of first-order allpass sections (a + z^-1) / (1 + a z^-1) run at its own rate.
 // m[k] is the previous input of section k, m[N] the previous output of the last one.
-template <int N>
-struct AllpassChain {
-  double m[N + 1]{};
+template <class T, int N>
+struct AllpassChainT {
+  T m[N + 1]{};
 
-  double step(const double* a, double x) noexcept {
+  T step(const double* a, T x) noexcept {
     for (int k = 0; k < N; ++k) {
-      const double y = a[k] * (x - m[k + 1]) + m[k];
+      const T y = a[k] * (x - m[k + 1]) + m[k];
       m[k] = x;
       x = y;
     }
@@ -45,26 +70,25 @@ struct AllpassChain {
     return x;
   }
   void clear() noexcept {
-    for (double& v : m) v = 0.0;
+    for (T& v : m) v = T{};
   }
-  bool finite() const noexcept {
-    for (double v : m) {
-      if (!std::isfinite(v)) return false;
-    }
-    return true;
-  }
+  void clear(int lane) noexcept { ClearLane(m, N + 1, lane); }
+  bool finite() const noexcept { return FiniteLanes(m, N + 1); }
+  bool finite(int lane) const noexcept { return FiniteLane(m, N + 1, lane); }
 };
+template <int N>
+using AllpassChain = AllpassChainT<double, N>;
 
 // One chain of second-order allpass sections (c2 + c1 z^-1 + z^-2) / (1 + c1 z^-1 + c2 z^-2).
 // m1[k], m2[k] are the previous two inputs of section k; m1[N], m2[N] the last two outputs.
-template <int N>
-struct SecondOrderAllpassChain {
-  double m1[N + 1]{};
-  double m2[N + 1]{};
+template <class T, int N>
+struct SecondOrderAllpassChainT {
+  T m1[N + 1]{};
+  T m2[N + 1]{};
 
-  double step(const halfband::SecondOrder* c, double x) noexcept {
+  T step(const halfband::SecondOrder* c, T x) noexcept {
     for (int k = 0; k < N; ++k) {
-      const double y = c[k].c2 * (x - m2[k + 1]) + c[k].c1 * (m1[k] - m1[k + 1]) + m2[k];
+      const T y = c[k].c2 * (x - m2[k + 1]) + c[k].c1 * (m1[k] - m1[k + 1]) + m2[k];
       m2[k] = m1[k];
       m1[k] = x;
       x = y;
@@ -74,13 +98,15 @@ struct SecondOrderAllpassChain {
     return x;
   }
   void clear() noexcept {
-    for (int k = 0; k <= N; ++k) m1[k] = m2[k] = 0.0;
+    for (int k = 0; k <= N; ++k) m1[k] = m2[k] = T{};
   }
-  bool finite() const noexcept {
-    for (int k = 0; k <= N; ++k) {
-      if (!std::isfinite(m1[k]) || !std::isfinite(m2[k])) return false;
-    }
-    return true;
+  void clear(int lane) noexcept {
+    ClearLane(m1, N + 1, lane);
+    ClearLane(m2, N + 1, lane);
+  }
+  bool finite() const noexcept { return FiniteLanes(m1, N + 1) && FiniteLanes(m2, N + 1); }
+  bool finite(int lane) const noexcept {
+    return FiniteLane(m1, N + 1, lane) && FiniteLane(m2, N + 1, lane);
   }
 };
 
@@ -88,13 +114,14 @@ struct SecondOrderAllpassChain {
 // 1/2 (A0(z) + A1(z)), flat to 20 kHz and stopping from 24 kHz, run on both samples of each pair
 // and read after the second. Nothing above 24 kHz folds back unattenuated, unlike with a
 // half-band, whose transition is symmetric about 24 kHz.
-class FinalDecimator {
+template <class T>
+class FinalDecimatorT {
   static_assert(halfband::kDecimatorFirstOrder0 == 1 && halfband::kDecimatorFirstOrder1 == 0,
                 "an odd-order design: one first-order section, in branch 0");
 
  public:
   // Two samples in (in time order), one sample out.
-  double down(double first, double second) noexcept {
+  T down(T first, T second) noexcept {
     branch0(first);
     branch1_.step(halfband::kDecimatorSecond1, first);
     return 0.5 * (branch0(second) + branch1_.step(halfband::kDecimatorSecond1, second));
@@ -104,23 +131,32 @@ class FinalDecimator {
     branch0_.clear();
     branch1_.clear();
   }
+  void clear(int lane) noexcept {
+    first0_.clear(lane);
+    branch0_.clear(lane);
+    branch1_.clear(lane);
+  }
   bool finite() const noexcept {
     return first0_.finite() && branch0_.finite() && branch1_.finite();
   }
+  bool finite(int lane) const noexcept {
+    return first0_.finite(lane) && branch0_.finite(lane) && branch1_.finite(lane);
+  }
 
  private:
-  double branch0(double x) noexcept {
+  T branch0(T x) noexcept {
     return branch0_.step(halfband::kDecimatorSecond0, first0_.step(halfband::kDecimatorFirst0, x));
   }
 
-  AllpassChain<halfband::kDecimatorFirstOrder0> first0_;
-  SecondOrderAllpassChain<halfband::kDecimatorSecondOrder0> branch0_;
-  SecondOrderAllpassChain<halfband::kDecimatorSecondOrder1> branch1_;
+  AllpassChainT<T, halfband::kDecimatorFirstOrder0> first0_;
+  SecondOrderAllpassChainT<T, halfband::kDecimatorSecondOrder0> branch0_;
+  SecondOrderAllpassChainT<T, halfband::kDecimatorSecondOrder1> branch1_;
 };
+using FinalDecimator = FinalDecimatorT<double>;
 
 // One 2x half-band stage of the generated cascade: an interpolator and a decimator, each with
 // its own two branches. Stage 0 sits next to the host's rate.
-template <int Stage>
+template <class T, int Stage>
 class HalfbandStage {
   static constexpr const halfband::Stage& kDesign = halfband::kStages[Stage];
   static constexpr int kSections = kDesign.sections;
@@ -129,13 +165,13 @@ class HalfbandStage {
 
  public:
   // One sample in, two samples out (in time order).
-  void up(double x, double& first, double& second) noexcept {
+  void up(T x, T& first, T& second) noexcept {
     first = upper0_.step(kCoefficients0.v, x);
     second = upper1_.step(kCoefficients1.v, x);
   }
   // Two samples in (in time order), one sample out.
-  double down(double first, double second) noexcept {
-    const double y =
+  T down(T first, T second) noexcept {
+    const T y =
         0.5 * (lower0_.step(kCoefficients0.v, first) + lower1_.step(kCoefficients1.v, heldSecond_));
     heldSecond_ = second;
     return y;
@@ -145,11 +181,22 @@ class HalfbandStage {
     upper1_.clear();
     lower0_.clear();
     lower1_.clear();
-    heldSecond_ = 0.0;
+    heldSecond_ = T{};
+  }
+  void clear(int lane) noexcept {
+    upper0_.clear(lane);
+    upper1_.clear(lane);
+    lower0_.clear(lane);
+    lower1_.clear(lane);
+    ClearLane(&heldSecond_, 1, lane);
   }
   bool finite() const noexcept {
     return upper0_.finite() && upper1_.finite() && lower0_.finite() && lower1_.finite() &&
-           std::isfinite(heldSecond_);
+           FiniteLanes(&heldSecond_, 1);
+  }
+  bool finite(int lane) const noexcept {
+    return upper0_.finite(lane) && upper1_.finite(lane) && lower0_.finite(lane) &&
+           lower1_.finite(lane) && FiniteLane(&heldSecond_, 1, lane);
   }
 
  private:
@@ -166,12 +213,13 @@ class HalfbandStage {
   static constexpr Coefficients<kBranch0> kCoefficients0 = split<kBranch0>(0);
   static constexpr Coefficients<kBranch1> kCoefficients1 = split<kBranch1>(1);
 
-  AllpassChain<kBranch0> upper0_, lower0_;
-  AllpassChain<kBranch1> upper1_, lower1_;
-  double heldSecond_ = 0.0;  // the decimator's odd input, used one step later
+  AllpassChainT<T, kBranch0> upper0_, lower0_;
+  AllpassChainT<T, kBranch1> upper1_, lower1_;
+  T heldSecond_{};  // the decimator's odd input, used one step later
 };
 
-class Oversampler {
+template <class T>
+class OversamplerT {
   static_assert(halfband::kStageCount == 3, "one member per generated stage below");
 
  public:
@@ -208,7 +256,8 @@ class Oversampler {
   // The largest latencyFrames() of any factor (a higher factor need not lag more).
   static constexpr int kMaxLatencyFrames = [] {
     int largest = 0;
-    for (const int latency : halfband::kLatencyFrames) largest = latency > largest ? latency : largest;
+    for (const int latency : halfband::kLatencyFrames)
+      largest = latency > largest ? latency : largest;
     return largest;
   }();
   // The same delay before rounding.
@@ -218,7 +267,7 @@ class Oversampler {
 
   // Audio thread. One host-rate sample through curve (called factor() times) and back.
   template <class Curve>
-  double step(double x, Curve&& curve) noexcept {
+  T step(T x, Curve&& curve) noexcept {
     switch (factor_) {
       case 2:
         return run<1>(x, curve);
@@ -242,6 +291,17 @@ class Oversampler {
   bool finite() const noexcept {
     return stage0_.finite() && stage1_.finite() && stage2_.finite() && final_.finite();
   }
+  // The same for one lane.
+  void clear(int lane) noexcept {
+    stage0_.clear(lane);
+    stage1_.clear(lane);
+    stage2_.clear(lane);
+    final_.clear(lane);
+  }
+  bool finite(int lane) const noexcept {
+    return stage0_.finite(lane) && stage1_.finite(lane) && stage2_.finite(lane) &&
+           final_.finite(lane);
+  }
 
  private:
   static int indexOf(int factor) noexcept {
@@ -261,22 +321,22 @@ class Oversampler {
 
   // Up through stages 0..Stages-1, the curve on 2^Stages values, down through them in reverse.
   template <int Stages, class Curve>
-  double run(double x, Curve& curve) noexcept {
+  T run(T x, Curve& curve) noexcept {
     constexpr int kCount = 1 << Stages;
-    double v[kCount];
+    T v[kCount];
     v[0] = x;
     upFrom<0, Stages>(v);
-    for (double& s : v) s = curve(s);
+    for (T& s : v) s = curve(s);
     downFrom<Stages - 1>(v);
     return v[0];
   }
 
   // Stage S doubles the first 2^S values of v in place, keeping time order.
   template <int S, int Stages>
-  void upFrom(double* v) noexcept {
+  void upFrom(T* v) noexcept {
     if constexpr (S < Stages) {
       constexpr int kIn = 1 << S;
-      double in[kIn];
+      T in[kIn];
       for (int i = 0; i < kIn; ++i) in[i] = v[i];
       for (int i = 0; i < kIn; ++i) stage<S>().up(in[i], v[2 * i], v[2 * i + 1]);
       upFrom<S + 1, Stages>(v);
@@ -286,7 +346,7 @@ class Oversampler {
   // Stage S halves the first 2^(S+1) values of v in place, then the stages below it follow;
   // the last step, to the host's rate, is the final decimator's.
   template <int S>
-  void downFrom(double* v) noexcept {
+  void downFrom(T* v) noexcept {
     if constexpr (S == 0) {
       v[0] = final_.down(v[0], v[1]);
     } else if constexpr (S > 0) {
@@ -297,8 +357,11 @@ class Oversampler {
   }
 
   int factor_ = 1;
-  HalfbandStage<0> stage0_;  // its interpolator only: final_ decimates
-  HalfbandStage<1> stage1_;
-  HalfbandStage<2> stage2_;
-  FinalDecimator final_;
+  HalfbandStage<T, 0> stage0_;  // its interpolator only: final_ decimates
+  HalfbandStage<T, 1> stage1_;
+  HalfbandStage<T, 2> stage2_;
+  FinalDecimatorT<T> final_;
 };
+
+using Oversampler = OversamplerT<double>;
+using StereoOversampler = OversamplerT<Lanes2>;

@@ -87,12 +87,8 @@ struct PreToneFilterT {
 
   // Direct form I, summed left to right in the order written; the tone part alike.
   T step(T x) noexcept {
-    const T y = (b0 * x + b1 * x1 + b2 * x2 + b3 * x3 + b4 * x4 + b5 * x5 - a1 * y1 - a2 * y2 -
-                 a3 * y3 - a4 * y4 - a5 * y5) /
-                a0;
-    const T u = (bt0 * x + bt1 * x1 + bt2 * x2 + bt3 * x3 + bt4 * x4 + bt5 * x5 - a1 * u1 -
-                 a2 * u2 - a3 * u3 - a4 * u4 - a5 * u5) /
-                a0;
+    const T y = recursion(b0, b1, b2, b3, b4, b5, x, x1, x2, x3, x4, x5, y1, y2, y3, y4, y5);
+    const T u = recursion(bt0, bt1, bt2, bt3, bt4, bt5, x, x1, x2, x3, x4, x5, u1, u2, u3, u4, u5);
     x5 = x4;
     x4 = x3;
     x3 = x2;
@@ -109,6 +105,28 @@ struct PreToneFilterT {
     u2 = u1;
     u1 = u;
     return y;
+  }
+
+  // step() over a run of n frames with the histories in the arrays instead of shifted from
+  // frame to frame: the inputs in x[kRunHistory..kRunHistory + n), the outputs to y[...] at
+  // the same places; u[] takes the tone part's. The first kRunHistory entries of each array are
+  // the filter's (oldest first), written here; the newest are taken back at the end. The same
+  // arithmetic, the same bits.
+  static constexpr int kRunHistory = 5;
+  void stepRun(T* x, T* y, T* u, int n) noexcept {
+    x[0] = x5, x[1] = x4, x[2] = x3, x[3] = x2, x[4] = x1;
+    y[0] = y5, y[1] = y4, y[2] = y3, y[3] = y2, y[4] = y1;
+    u[0] = u5, u[1] = u4, u[2] = u3, u[3] = u2, u[4] = u1;
+    for (int i = kRunHistory; i < n + kRunHistory; ++i) {
+      y[i] = recursion(b0, b1, b2, b3, b4, b5, x[i], x[i - 1], x[i - 2], x[i - 3], x[i - 4],
+                       x[i - 5], y[i - 1], y[i - 2], y[i - 3], y[i - 4], y[i - 5]);
+      u[i] = recursion(bt0, bt1, bt2, bt3, bt4, bt5, x[i], x[i - 1], x[i - 2], x[i - 3], x[i - 4],
+                       x[i - 5], u[i - 1], u[i - 2], u[i - 3], u[i - 4], u[i - 5]);
+    }
+    const int last = n + kRunHistory - 1;
+    x1 = x[last], x2 = x[last - 1], x3 = x[last - 2], x4 = x[last - 3], x5 = x[last - 4];
+    y1 = y[last], y2 = y[last - 1], y3 = y[last - 2], y4 = y[last - 3], y5 = y[last - 4];
+    u1 = u[last], u2 = u[last - 1], u3 = u[last - 2], u4 = u[last - 3], u5 = u[last - 4];
   }
 
   // Zeroes the histories of one lane (recovery from a non-finite state); coefficients and
@@ -144,6 +162,15 @@ struct PreToneFilterT {
     double t = 0.0;  // the t whose bits are tBits
     bool cached = false;
   };
+
+  // One output: numerator n0..n5 over the input and its history, minus a1..a5 over the output
+  // history, divided by a0, summed left to right.
+  T recursion(T n0, T n1, T n2, T n3, T n4, T n5, T x, T xa, T xb, T xc, T xd, T xe, T ya, T yb,
+              T yc, T yd, T ye) const noexcept {
+    return (n0 * x + n1 * xa + n2 * xb + n3 * xc + n4 * xd + n5 * xe - a1 * ya - a2 * yb - a3 * yc -
+            a4 * yd - a5 * ye) /
+           a0;
+  }
 
   static std::uint64_t bitsOf(double v) noexcept { return std::bit_cast<std::uint64_t>(v); }
   void updateForSampleRate(int lane, double fs) noexcept;

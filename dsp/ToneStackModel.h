@@ -58,6 +58,36 @@ class ToneStackModelT {
   // what step(x, pg, pv, pb, pm, pt) gives, without the smoothing and the coefficient check.
   bool settled(T pg, T pv, T pb, T pm, T pt) const noexcept;
   T stepSettled(T x) noexcept { return runSections(x); }
+  // stepSettled over samples[0..n), in place, with the states and factors held in locals for
+  // the whole run (the same arithmetic, the same bits).
+  void stepSettled(T* samples, int n) noexcept;
+
+  // The sixteen filter states, to go back to when a run's output is not taken.
+  struct SectionStates {
+    T xPrev, aPrev, p1, p2, y1Prev, bPrev, w1, w2, w3, w4, w5, w6, yTPrev, ePrev, f1, f2;
+  };
+  SectionStates sectionStates() const noexcept {
+    return {xPrev_, aPrev_, p1_, p2_, y1Prev_, bPrev_, w1_, w2_,
+            w3_,    w4_,    w5_, w6_, yTPrev_, ePrev_, f1_, f2_};
+  }
+  void restoreSectionStates(const SectionStates& v) noexcept {
+    xPrev_ = v.xPrev;
+    aPrev_ = v.aPrev;
+    p1_ = v.p1;
+    p2_ = v.p2;
+    y1Prev_ = v.y1Prev;
+    bPrev_ = v.bPrev;
+    w1_ = v.w1;
+    w2_ = v.w2;
+    w3_ = v.w3;
+    w4_ = v.w4;
+    w5_ = v.w5;
+    w6_ = v.w6;
+    yTPrev_ = v.yTPrev;
+    ePrev_ = v.ePrev;
+    f1_ = v.f1;
+    f2_ = v.f2;
+  }
 
   // True while all 21 state values (of one lane, or of every lane) are finite.
   bool finite() const noexcept;
@@ -220,6 +250,24 @@ inline T GainStage(T in, T k, T& s1, T& s2, T a1OverA0, T a2OverA0, T fs2OverA0)
   return out;
 }
 
+// Tone network in direct form II with A_k / A0 and sv * B_k / A0 (A[0] unused), the newest state
+// entering last; w1 is the newest state.
+template <class T>
+inline T ToneNetwork(T in, const T* A, const T* B, T& w1, T& w2, T& w3, T& w4, T& w5,
+                     T& w6) noexcept {
+  const T older = ((A[6] * w6 + A[5] * w5) + (A[4] * w4 + A[3] * w3)) + A[2] * w2;
+  const T w = (in - older) - A[1] * w1;
+  const T past = ((B[1] * w1 + B[2] * w2) + (B[3] * w3 + B[4] * w4)) + (B[5] * w5 + B[6] * w6);
+  const T out = B[0] * w + past;
+  w6 = w5;
+  w5 = w4;
+  w4 = w3;
+  w3 = w2;
+  w2 = w1;
+  w1 = w;
+  return out;
+}
+
 }  // namespace tone_stack_sections
 
 // Inline so that the per-sample loop that calls it can keep its values in registers.
@@ -239,20 +287,7 @@ inline T ToneStackModelT<T>::runSections(T x) noexcept {
   const T b = CouplingHighPass(y1, y1Prev_, bPrev_, invOnePlusG_, poleHighPass_);
 
   // 5. Tone network.
-  // The recursion with A_k / A0 and sv * B_k / A0, the newest state entering last.
-  const T* A = toneA_;
-  const T* B = toneB_;
-  const T older = ((A[6] * w6_ + A[5] * w5_) + (A[4] * w4_ + A[3] * w3_)) + A[2] * w2_;
-  const T w = (b - older) - A[1] * w1_;
-  const T past =
-      ((B[1] * w1_ + B[2] * w2_) + (B[3] * w3_ + B[4] * w4_)) + (B[5] * w5_ + B[6] * w6_);
-  const T yT = B[0] * w + past;
-  w6_ = w5_;
-  w5_ = w4_;
-  w4_ = w3_;
-  w3_ = w2_;
-  w2_ = w1_;
-  w1_ = w;
+  const T yT = ToneNetwork(b, toneA_, toneB_, w1_, w2_, w3_, w4_, w5_, w6_);
 
   // 6. Third coupling high-pass.
   const T e = CouplingHighPass(yT, yTPrev_, ePrev_, invOnePlusG_, poleHighPass_);
@@ -260,6 +295,35 @@ inline T ToneStackModelT<T>::runSections(T x) noexcept {
   // 7. Second gain stage.
   const T k2 = gainBase + Lanes::splat(kGain2Slope) * sg_;
   return GainStage(e, k2, f1_, f2_, a1OverA0_, a2OverA0_, fs2OverA0_);
+}
+
+template <class T>
+inline void ToneStackModelT<T>::stepSettled(T* samples, int n) noexcept {
+  using namespace tone_stack_sections;
+  SectionStates v = sectionStates();
+  const T invOnePlusG = invOnePlusG_;
+  const T pole = poleHighPass_;
+  const T a1OverA0 = a1OverA0_;
+  const T a2OverA0 = a2OverA0_;
+  const T fs2OverA0 = fs2OverA0_;
+  const T gainBase = Lanes::splat(kGainBase);
+  const T k1 = gainBase + Lanes::splat(kGain1Slope) * sg_;
+  const T k2 = gainBase + Lanes::splat(kGain2Slope) * sg_;
+  T A[kToneCoefficients];
+  T B[kToneCoefficients];
+  for (int k = 0; k < kToneCoefficients; ++k) {
+    A[k] = toneA_[k];
+    B[k] = toneB_[k];
+  }
+  for (int i = 0; i < n; ++i) {
+    const T a = CouplingHighPass(samples[i], v.xPrev, v.aPrev, invOnePlusG, pole);
+    const T y1 = GainStage(a, k1, v.p1, v.p2, a1OverA0, a2OverA0, fs2OverA0);
+    const T b = CouplingHighPass(y1, v.y1Prev, v.bPrev, invOnePlusG, pole);
+    const T yT = ToneNetwork(b, A, B, v.w1, v.w2, v.w3, v.w4, v.w5, v.w6);
+    const T e = CouplingHighPass(yT, v.yTPrev, v.ePrev, invOnePlusG, pole);
+    samples[i] = GainStage(e, k2, v.f1, v.f2, a1OverA0, a2OverA0, fs2OverA0);
+  }
+  restoreSectionStates(v);
 }
 
 template <class T>

@@ -1,5 +1,7 @@
 #include "framework/IPlugProcessor.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -15,6 +17,46 @@ T HostSample(double s) {
   constexpr double kSmallestNormal = static_cast<double>(std::numeric_limits<T>::min());
   if (std::fabs(s) < kSmallestNormal) return std::signbit(s) ? T(-0.0) : T(0.0);
   return static_cast<T>(s);
+}
+
+// The host's samples into the processing's doubles (exact); floats two at a time.
+void ToProcessing(const float* in, double* out, size_t n) {
+  size_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    const __m128i pair = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + i));
+    _mm_storeu_pd(out + i, _mm_cvtps_pd(_mm_castsi128_ps(pair)));
+  }
+  for (; i < n; ++i) out[i] = static_cast<double>(in[i]);
+}
+void ToProcessing(const double* in, double* out, size_t n) {
+  std::copy(in, in + n, out);
+}
+
+// Where |s| is below the host type's smallest normal number (not for NaN), s with every bit but
+// the sign cleared: HostSample's signed zero, before the conversion.
+template <class T>
+__m128d ZeroWhereTooSmall(__m128d s) {
+  const __m128d signBit = _mm_set1_pd(-0.0);
+  const __m128d smallest = _mm_set1_pd(static_cast<double>(std::numeric_limits<T>::min()));
+  const __m128d tooSmall = _mm_cmplt_pd(_mm_andnot_pd(signBit, s), smallest);
+  return _mm_andnot_pd(_mm_andnot_pd(signBit, tooSmall), s);
+}
+
+// HostSample over a buffer, two samples at a time: the same comparison and the same conversion
+// (under the same rounding), so the same bits.
+void ToHost(const double* in, float* out, size_t n) {
+  size_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    const __m128 pair = _mm_cvtpd_ps(ZeroWhereTooSmall<float>(_mm_loadu_pd(in + i)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_castps_si128(pair));
+  }
+  for (; i < n; ++i) out[i] = HostSample<float>(in[i]);
+}
+void ToHost(const double* in, double* out, size_t n) {
+  size_t i = 0;
+  for (; i + 2 <= n; i += 2)
+    _mm_storeu_pd(out + i, ZeroWhereTooSmall<double>(_mm_loadu_pd(in + i)));
+  for (; i < n; ++i) out[i] = HostSample<double>(in[i]);
 }
 
 }  // namespace
@@ -82,7 +124,7 @@ void IPlugProcessor::ProcessPiece(const T* const* inputs, int nInputs, T* const*
   for (int c = 0; c < mMaxInputs; ++c) {
     sample* buffer = mInputPointers[static_cast<size_t>(c)];
     if (c < nInputs)
-      std::copy(inputs[c] + first, inputs[c] + first + frames, buffer);
+      ToProcessing(inputs[c] + first, buffer, frames);
     else
       std::fill(buffer, buffer + frames, 0.0);
   }
@@ -90,7 +132,7 @@ void IPlugProcessor::ProcessPiece(const T* const* inputs, int nInputs, T* const*
   for (int c = 0; c < nOutputs; ++c) {
     if (c < mMaxOutputs) {
       const sample* buffer = mOutputPointers[static_cast<size_t>(c)];
-      std::transform(buffer, buffer + frames, outputs[c] + first, HostSample<T>);
+      ToHost(buffer, outputs[c] + first, frames);
     } else {
       std::fill(outputs[c] + first, outputs[c] + first + frames, T{0});
     }

@@ -161,8 +161,13 @@ template <int N>
 inline Lanes2 Interpolate(const float* left, const float* right, const Segment& s) noexcept {
   const int kl = _mm_cvtsi128_si32(s.index);
   const int kr = _mm_cvtsi128_si32(_mm_shuffle_epi32(s.index, 0x55));
-  const Lanes2 e0{static_cast<double>(left[kl]), static_cast<double>(right[kr])};
-  const Lanes2 e1{static_cast<double>(left[kl + 1]), static_cast<double>(right[kr + 1])};
+  // Each lane's two neighbouring entries in one load, widened exactly.
+  const __m128d l =
+      _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(left + kl))));
+  const __m128d r =
+      _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(right + kr))));
+  const Lanes2 e0 = std::bit_cast<Lanes2>(_mm_unpacklo_pd(l, r));
+  const Lanes2 e1 = std::bit_cast<Lanes2>(_mm_unpackhi_pd(l, r));
   const Lanes2 one{1.0, 1.0};
   return e0 * (one - s.fraction) + e1 * s.fraction;
 }

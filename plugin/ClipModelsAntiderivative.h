@@ -15,6 +15,7 @@
 // the 997 Hz sine at Drive 5, it gains MOSSEL 21 and 23 dB at 4x and 8x, KREVO 22 and 28 dB.
 #pragma once
 
+#include <array>
 #include <cmath>
 
 #include "dsp/AntiderivativeCurve.h"
@@ -113,6 +114,22 @@ inline double OversampledClipSample(Oversampler& oversampler, AntialiasedClip& c
     return oversampler.step(x, [&](double v) { return ClipSample(model, drive, v); });
   clip.set(model, drive);
   return oversampler.step(x, clip);
+}
+
+// OversampledClipSample for both channels at once, left in lane 0 and right in lane 1: their
+// filters run in the oversampler's two lanes, each channel's curve (and its own `clips` entry)
+// on its own lane's values, so each lane gives exactly what OversampledClipSample gives.
+inline Lanes2 OversampledClipLanes(StereoOversampler& oversampler,
+                                   std::array<AntialiasedClip, 2>& clips, int model, double drive,
+                                   Lanes2 x) noexcept {
+  if (oversampler.factor() < kAntiderivativeFromFactor) {
+    return oversampler.step(x, [&](Lanes2 v) {
+      return Lanes2{ClipSample(model, drive, v[0]), ClipSample(model, drive, v[1])};
+    });
+  }
+  clips[0].set(model, drive);
+  clips[1].set(model, drive);
+  return oversampler.step(x, [&](Lanes2 v) { return Lanes2{clips[0](v[0]), clips[1](v[1])}; });
 }
 
 // The delay of OversampledClipSample's clip stage at low frequencies in host frames: the

@@ -2,6 +2,7 @@
 
 #include <xmmintrin.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "plugin/ClipModels.h"
@@ -96,6 +97,10 @@ class FlushDenormals {
 inline LaneBits2 Within(Lanes2 v, double bound) noexcept {
   return (v <= Lanes2{bound, bound}) & (v >= Lanes2{-bound, -bound});
 }
+// The same by the magnitude: one comparison fewer.
+inline LaneBits2 AbsWithin(Lanes2 v, double bound) noexcept {
+  return clip_lanes::Abs(v) <= Lanes2{bound, bound};
+}
 
 }  // namespace
 
@@ -128,11 +133,9 @@ void Grindl::ProcessBlock(sample** inputs, sample** outputs, int nFrames) {
                                Load(mBypassFlag) != 0};
   // A new oversampling factor is taken here, between blocks, so a block runs at one factor.
   const int factor = Load(mOversampleRequest);
-  if (factor != mOversamplers[0].factor()) {
-    for (size_t c = 0; c < 2; ++c) {
-      mOversamplers[c].setFactor(factor);
-      mOversampledClips[c].clear();
-    }
+  if (factor != mOversampler.factor()) {
+    mOversampler.setFactor(factor);
+    for (AntialiasedClip& clip : mOversampledClips) clip.clear();
   }
   // In circuit the input is only remembered, before the outputs (which may be the same buffers)
   // are written; out of circuit the chain writes the input through and it is delayed here.
@@ -179,9 +182,7 @@ void Grindl::RunModel(const BlockSettings& settings, sample** inputs, sample** o
 template <int kModelIndex, bool kOversampled>
 inline Lanes2 Grindl::ClipStage(double gain, Lanes2 x) noexcept {
   if constexpr (kOversampled) {
-    return Lanes2{
-        OversampledClipSample(mOversamplers[0], mOversampledClips[0], kModelIndex, gain, x[0]),
-        OversampledClipSample(mOversamplers[1], mOversampledClips[1], kModelIndex, gain, x[1])};
+    return OversampledClipLanes(mOversampler, mOversampledClips, kModelIndex, gain, x);
   } else {
     return ClipLanes<kModelIndex>(gain, x);
   }
@@ -210,6 +211,9 @@ void Grindl::RunBlock(const BlockSettings& s, sample** inputs, sample** outputs,
     mPreTone.setup(0, s.sampleRateHz, tone.state);
     mPreTone.setup(1, s.sampleRateHz, tone.state);
     const double level = out.state;
+    if constexpr (!kOversampled)
+      i = RunSettledInStages<kModelIndex>(s, level, inputs, outputs, nFrames);
+    // The frame loop takes what the stages left (a frame out of range, and what follows it).
     // Working copies of the conditioning filters, which the loop can keep in registers (the
     // output buffers might alias the members).
     StereoPreToneFilter pre = mPreTone;
@@ -273,6 +277,66 @@ void Grindl::RunBlock(const BlockSettings& s, sample** inputs, sample** outputs,
   }
 }
 
+// Knobs at rest at the host's rate: the block in runs of up to kRunFrames frames, each stage a
+// loop over the run on both channels' lanes (the conditioning filters and the clip curve, then
+// the tone stack, then the output), with exactly the frame loop's arithmetic. A run in which a
+// conditioned sample or a tone-stack output leaves its range is not taken: the filters keep
+// their state from before it, and the frame loop, which recovers, goes on from there. Nothing
+// is written to the outputs (which may be the inputs) before a run is taken. Returns the frames
+// done.
+template <int kModelIndex>
+int Grindl::RunSettledInStages(const BlockSettings& s, double level, sample** inputs,
+                               sample** outputs, int nFrames) noexcept {
+  constexpr int kRunFrames = 128;
+  constexpr int kHistory = StereoPreToneFilter::kRunHistory;
+  alignas(16) Lanes2 in[kHistory + kRunFrames];
+  alignas(16) Lanes2 conditioned[kHistory + kRunFrames];
+  alignas(16) Lanes2 tonePart[kHistory + kRunFrames];
+  alignas(16) Lanes2 run[kRunFrames];
+  const sample* inL = inputs[0];
+  const sample* inR = inputs[1];
+  sample* outL = outputs[0];
+  sample* outR = outputs[1];
+  int done = 0;
+  while (done < nFrames) {
+    const int n = std::min(kRunFrames, nFrames - done);
+    StereoPreToneFilter pre = mPreTone;
+    StereoDcBlocker dc = mDcBlocker;
+    LaneBits2 sane{-1, -1};
+    for (int k = 0; k < n; ++k) in[kHistory + k] = Lanes2{inL[done + k], inR[done + k]};
+    pre.stepRun(in, conditioned, tonePart, n);
+    for (int k = 0; k < n; ++k) {
+      const Lanes2 c = conditioned[kHistory + k];
+      sane &= AbsWithin(c, kConditionedBound);
+      run[k] = ClipLanes<kModelIndex>(s.gain, dc.step(c));
+    }
+    const StereoToneStackModel::SectionStates before = mToneStack.sectionStates();
+    mToneStack.stepSettled(run, n);
+    for (int k = 0; k < n; ++k) sane &= AbsWithin(run[k], kToneStackBound);
+    if ((sane[0] & sane[1]) == 0) {
+      mToneStack.restoreSectionStates(before);
+      break;
+    }
+    mPreTone = pre;
+    mDcBlocker = dc;
+    if (s.inCircuit) {
+      const Lanes2 levels{level, level};
+      for (int k = 0; k < n; ++k) {
+        const Lanes2 y = levels * run[k];
+        outL[done + k] = y[0];
+        outR[done + k] = y[1];
+      }
+    } else {
+      for (int k = 0; k < n; ++k) {
+        outL[done + k] = inL[done + k];
+        outR[done + k] = inR[done + k];
+      }
+    }
+    done += n;
+  }
+  return done;
+}
+
 inline void Grindl::WriteFrame(const BlockSettings& s, Lanes2 in, Lanes2 y, double levelL,
                                double levelR, sample* outL, sample* outR, int i) noexcept {
   if (s.inCircuit) {
@@ -294,7 +358,7 @@ bool Grindl::Recover(Lanes2 conditioned, Lanes2& y) noexcept {
     if (!(std::fabs(conditioned[c]) <= kConditionedBound)) {
       mPreTone.clear(c);
       mDcBlocker.clear(c);
-      mOversamplers[static_cast<size_t>(c)].clear();
+      mOversampler.clear(c);
       mOversampledClips[static_cast<size_t>(c)].clear();
     }
     if (!(std::fabs(y[c]) <= kToneStackBound)) {

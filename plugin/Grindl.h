@@ -86,6 +86,9 @@ class Grindl final : public IPlugAAX {
   void RunBlock(const BlockSettings& settings, sample** inputs, sample** outputs, int nFrames);
   template <bool kOversampled>
   void RunModel(const BlockSettings& settings, sample** inputs, sample** outputs, int nFrames);
+  template <int kModelIndex>
+  int RunSettledInStages(const BlockSettings& settings, double level, sample** inputs,
+                         sample** outputs, int nFrames) noexcept;
   template <int kModelIndex, bool kOversampled>
   Lanes2 ClipStage(double gain, Lanes2 x) noexcept;
   static void WriteFrame(const BlockSettings& settings, Lanes2 in, Lanes2 y, double levelL,
@@ -123,9 +126,9 @@ class Grindl final : public IPlugAAX {
   StereoPreToneFilter mPreTone;
   StereoToneStackModel mToneStack;
   StereoDcBlocker mDcBlocker;
-  // The clip stage's oversamplers and curves, one per channel, at the factor the audio thread
-  // last took.
-  std::array<Oversampler, 2> mOversamplers;
+  // The clip stage's oversampler (both channels in its lanes) and curves (one per channel), at
+  // the factor the audio thread last took.
+  StereoOversampler mOversampler;
   std::array<AntialiasedClip, 2> mOversampledClips;
   // The input of both channels, for passing it through out of circuit with the latency of the
   // factor the block runs at.

@@ -28,6 +28,8 @@ tests=(
   gstreamer1.0-tools gstreamer1.0-plugins-bad
   procps
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64
+  # Other drive pedals for the side-by-side benchmark (benchmarks/lv2_side_by_side.cpp).
+  guitarix-lv2 calf-plugins zam-plugins
 )
 
 case "${1:-all}" in

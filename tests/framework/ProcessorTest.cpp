@@ -150,30 +150,45 @@ TEST(IPlugProcessor, NoSubnormalReachesTheHost) {
            std::bit_cast<std::uint64_t>(static_cast<double>(b));
   };
   for (const Case& c : cases) {
-    // Outputs the value it is told, whatever comes in.
+    // Outputs the value it is told on odd frames and 0.25 on even ones, whatever comes in.
     struct Writing : AddingProcessor {
       double value = 0.0;
       void ProcessBlock(sample**, sample** out, int n) override {
-        for (int ch = 0; ch < 2; ++ch) std::fill(out[ch], out[ch] + n, value);
+        for (int ch = 0; ch < 2; ++ch)
+          for (int i = 0; i < n; ++i) out[ch][i] = i % 2 ? value : 0.25;
       }
     } p;
     p.value = c.made;
-    const float silence = 0.0f;
-    const float* floatIns[] = {&silence, &silence};
-    float floatOut[2] = {9.0f, 9.0f};
-    float* floatOuts[] = {&floatOut[0], &floatOut[1]};
-    p.ProcessBuffers(floatIns, 2, floatOuts, 2, 1);
-    EXPECT_TRUE(same(floatOut[0], c.asFloat)) << c.made << " as float gave " << floatOut[0];
-    EXPECT_TRUE(same(floatOut[1], c.asFloat)) << c.made;
-    const double zero = 0.0;
-    const double* doubleIns[] = {&zero, &zero};
-    double doubleOut[2] = {9.0, 9.0};
-    double* doubleOuts[] = {&doubleOut[0], &doubleOut[1]};
-    p.ProcessBuffers(doubleIns, 2, doubleOuts, 2, 1);
-    EXPECT_TRUE(same(doubleOut[0], c.asDouble)) << c.made << " as double gave " << doubleOut[0];
+    // Blocks of every length up to twice the conversion's width and one over.
+    for (int frames : {1, 2, 3, 4, 5}) {
+      const auto n = static_cast<size_t>(frames);
+      const std::vector<float> silence(n, 0.0f);
+      const float* floatIns[] = {silence.data(), silence.data()};
+      std::vector<float> floatL(n, 9.0f), floatR(n, 9.0f);
+      float* floatOuts[] = {floatL.data(), floatR.data()};
+      p.ProcessBuffers(floatIns, 2, floatOuts, 2, frames);
+      const std::vector<double> zeros(n, 0.0);
+      const double* doubleIns[] = {zeros.data(), zeros.data()};
+      std::vector<double> doubleL(n, 9.0), doubleR(n, 9.0);
+      double* doubleOuts[] = {doubleL.data(), doubleR.data()};
+      p.ProcessBuffers(doubleIns, 2, doubleOuts, 2, frames);
+      for (size_t i = 0; i < n; ++i) {
+        const float wantFloat = i % 2 ? c.asFloat : 0.25f;
+        const double wantDouble = i % 2 ? c.asDouble : 0.25;
+        EXPECT_TRUE(same(floatL[i], wantFloat) && same(floatR[i], wantFloat))
+            << c.made << " as float gave " << floatL[i] << ", " << floatR[i] << " at frame " << i
+            << " of " << frames;
+        EXPECT_TRUE(same(doubleL[i], wantDouble) && same(doubleR[i], wantDouble))
+            << c.made << " as double gave " << doubleL[i] << " at frame " << i << " of " << frames;
+      }
+    }
 
     // The master bypass passes the host's own samples on under the same rule.
     p.SetBypassed(true);
+    double doubleOut[1] = {9.0};
+    double* doubleOuts[] = {&doubleOut[0]};
+    float floatOut[1] = {9.0f};
+    float* floatOuts[] = {&floatOut[0]};
     const double* passedIn[] = {&c.made};
     p.ProcessBuffers(passedIn, 1, doubleOuts, 1, 1);
     EXPECT_TRUE(same(doubleOut[0], c.asDouble)) << c.made << " passed through";

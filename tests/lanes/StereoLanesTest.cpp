@@ -1,7 +1,7 @@
 // The two-lane forms of the pre-tone filter, the DC blocker and the tone stack against two
 // scalar instances each, frame by frame and bit for bit: random input, positions and tone moving
 // in one lane while held in the other, a rate change, forgotten caches, and a non-finite sample
-// in one lane followed by clearing that lane alone.
+// in one lane followed by clearing that lane alone; the two-lane oversampler likewise.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,6 +11,7 @@
 #include <random>
 
 #include "dsp/DcBlocker.h"
+#include "dsp/Oversampler.h"
 #include "dsp/PreToneFilter.h"
 #include "dsp/ToneStackModel.h"
 
@@ -184,3 +185,36 @@ TEST(StereoLanes, NonFiniteSampleAndClearStayInTheirLane) {
 }
 
 }  // namespace
+
+// The two-lane oversampler against two one-channel ones at each factor, with a curve of plain
+// arithmetic: random input, a NaN into the left lane at frame 500 and that lane cleared alone
+// after it, as the plug-in recovers a channel.
+class StereoOversamplerLanes : public ::testing::TestWithParam<int> {};
+
+TEST_P(StereoOversamplerLanes, MatchTwoScalarInstancesBitForBit) {
+  const auto curve = [](double v) { return v / (1.0 + v * v); };
+  StereoOversampler stereo;
+  Oversampler scalar[2];
+  stereo.setFactor(GetParam());
+  for (Oversampler& o : scalar) o.setFactor(GetParam());
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> dist(-2.0, 2.0);
+  for (int i = 0; i < 3000; ++i) {
+    double in[2] = {dist(rng), dist(rng)};
+    if (i == 500) in[0] = std::numeric_limits<double>::quiet_NaN();
+    const Lanes2 out = stereo.step(Lanes2{in[0], in[1]}, [&](Lanes2 v) {
+      return Lanes2{curve(v[0]), curve(v[1])};
+    });
+    for (int lane = 0; lane < 2; ++lane) {
+      const double want = scalar[lane].step(in[lane], curve);
+      ASSERT_TRUE(SameBits(out[lane], want)) << "lane " << lane << " frame " << i;
+      ASSERT_EQ(stereo.finite(lane), scalar[lane].finite()) << "lane " << lane << " frame " << i;
+      if (!scalar[lane].finite()) {
+        stereo.clear(lane);
+        scalar[lane].clear();
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Factors, StereoOversamplerLanes, ::testing::Values(2, 4, 8));

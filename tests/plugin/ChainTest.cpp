@@ -82,14 +82,27 @@ TEST(GrindlChain, MatchesThePlainChainBitForBit) {
   }
 }
 
+// The knobs rest until every smoother has settled, then Tone and Bass move: what the filters
+// kept while at rest carries on.
 TEST(GrindlChain, OutputDoesNotDependOnTheBlockSize) {
-  const Stereo in{Noise(9000, 7), Noise(9000, 8)};
+  constexpr size_t kRestFrames = 12000;
+  const Stereo in{Noise(16000, 7), Noise(16000, 8)};
+  const auto part = [&in](size_t from, size_t to) {
+    return Stereo{std::vector<double>(in.left.begin() + from, in.left.begin() + to),
+                  std::vector<double>(in.right.begin() + from, in.right.begin() + to)};
+  };
   Stereo first;
-  for (int block : {1, 64, 512, 4096}) {
+  // Lengths on and off the vector width and the processing's runs of frames.
+  for (int block : {1, 3, 64, 129, 333, 512, 4096}) {
     auto plug = NewGrindl();
     SetParam(*plug, kModel, kKrevo);
     SetParam(*plug, kGain, 4.0);
-    const Stereo out = RunBlocks(*plug, in, block);
+    Stereo out = RunBlocks(*plug, part(0, kRestFrames), block);
+    SetParam(*plug, kTone, 2.0);
+    SetParam(*plug, kBass, 8.0);
+    const Stereo moved = RunBlocks(*plug, part(kRestFrames, in.left.size()), block);
+    out.left.insert(out.left.end(), moved.left.begin(), moved.left.end());
+    out.right.insert(out.right.end(), moved.right.begin(), moved.right.end());
     if (block == 1) {
       first = out;
       continue;

@@ -64,21 +64,29 @@ TEST(HostileInput, OneBrokenSampleIsForgottenWithinTenMilliseconds) {
   }
 }
 
-// The repair happens at a fixed point of the stream, not at the end of the host's block.
+// The repair happens at a fixed point of the stream, not at the end of the host's block: while
+// the tone stack's positions still settle after the start, and with every knob at rest.
 TEST(HostileInput, RecoveryDoesNotDependOnTheBlockSize) {
-  const std::vector<double> signal = Noise(70000, 5, 0.5);
-  Stereo in{signal, Noise(70000, 6, 0.5)};
-  in.left[1000] = std::numeric_limits<double>::quiet_NaN();
-  in.right[3000] = 1e30;
-  Stereo first;
-  for (size_t block : {size_t{65536}, size_t{1}, size_t{17}, size_t{512}, size_t{4096}}) {
-    auto plug = NewGrindl(kRate);
-    const Stereo out = RunBlocks(*plug, in, block);
-    if (block == 65536) {
-      first = out;
-      continue;
+  struct Broken {
+    size_t nanAt;   // left
+    size_t hugeAt;  // right
+  };
+  for (const Broken broken : {Broken{1000, 3000}, Broken{40000, 50001}}) {
+    const std::vector<double> signal = Noise(70000, 5, 0.5);
+    Stereo in{signal, Noise(70000, 6, 0.5)};
+    in.left[broken.nanAt] = std::numeric_limits<double>::quiet_NaN();
+    in.right[broken.hugeAt] = 1e30;
+    Stereo first;
+    for (size_t block : {size_t{65536}, size_t{1}, size_t{17}, size_t{512}, size_t{4096}}) {
+      auto plug = NewGrindl(kRate);
+      const Stereo out = RunBlocks(*plug, in, block);
+      if (block == 65536) {
+        first = out;
+        continue;
+      }
+      EXPECT_TRUE(SameBits(out.left, first.left) && SameBits(out.right, first.right))
+          << block << " " << broken.nanAt;
     }
-    EXPECT_TRUE(SameBits(out.left, first.left) && SameBits(out.right, first.right)) << block;
   }
 }
 
