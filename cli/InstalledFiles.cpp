@@ -24,20 +24,19 @@ constexpr char kBundleBuildTreeDir[] = "../lv2";  // build/lv2/grindl.lv2
 constexpr char kBinToLv2[] = GRINDL_BIN_TO_LV2;
 constexpr char kClapName[] = "Grindl.clap";
 constexpr char kClapBuildTreeDir[] = "../clap";  // build/clap/Grindl.clap
-// From the installed tool's folder to the CLAP folder it was installed with (set by the build; a
-// build that makes no CLAP plug-in looks beside the tool).
-#ifndef GRINDL_BIN_TO_CLAP
-#define GRINDL_BIN_TO_CLAP "."
-#endif
-constexpr char kBinToClap[] = GRINDL_BIN_TO_CLAP;
 constexpr char kVst3BundleName[] = "Grindl.vst3";
 constexpr char kVst3BuildTreeDir[] = "../vst3";  // build/vst3/Grindl.vst3
 constexpr char kVst3Binary[] = "Contents/x86_64-linux/Grindl.so";
-#ifdef GRINDL_BIN_TO_VST3
-constexpr char kBinToVst3[] = GRINDL_BIN_TO_VST3;
-#else
-constexpr char kBinToVst3[] = "vst3";  // a build that sets no install layout: beside the tool
+// From the installed tool's folder to the CLAP and VST3 folders it was installed with (set by the
+// build; a build that makes neither, as Windows' today, looks beside the tool).
+#ifndef GRINDL_BIN_TO_CLAP
+#define GRINDL_BIN_TO_CLAP "."
 #endif
+#ifndef GRINDL_BIN_TO_VST3
+#define GRINDL_BIN_TO_VST3 "."
+#endif
+constexpr char kBinToClap[] = GRINDL_BIN_TO_CLAP;
+constexpr char kBinToVst3[] = GRINDL_BIN_TO_VST3;
 
 // The first candidate that is a file, or a folder holding the file `inside`.
 std::string FirstExisting(const std::vector<std::string>& candidates, const char* inside) {
@@ -67,21 +66,17 @@ std::vector<std::string> Lv2BundleCandidates() {
 }
 
 std::vector<std::string> ClapCandidates() {
-  std::error_code error;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", error);
-  if (error) return {};
-  const fs::path dir = exe.parent_path();
-  return {(dir / kClapBuildTreeDir / kClapName).lexically_normal().string(),
-          (dir / kBinToClap / kClapName).lexically_normal().string()};
+  const fs::path dir = ExecutableFolder();
+  if (dir.empty()) return {};
+  return {ShownPath((dir / kClapBuildTreeDir / kClapName).lexically_normal()),
+          ShownPath((dir / kBinToClap / kClapName).lexically_normal())};
 }
 
 std::vector<std::string> Vst3BundleCandidates() {
-  std::error_code error;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", error);
-  if (error) return {};
-  const fs::path dir = exe.parent_path();
-  return {(dir / kVst3BuildTreeDir / kVst3BundleName).lexically_normal().string(),
-          (dir / kBinToVst3 / kVst3BundleName).lexically_normal().string()};
+  const fs::path dir = ExecutableFolder();
+  if (dir.empty()) return {};
+  return {ShownPath((dir / kVst3BuildTreeDir / kVst3BundleName).lexically_normal()),
+          ShownPath((dir / kBinToVst3 / kVst3BundleName).lexically_normal())};
 }
 
 std::string FindModule() {
@@ -94,6 +89,8 @@ std::string FindLv2Bundle() {
 
 std::string FindClap() {
   return FirstExisting(ClapCandidates(), "");
+}
+
 std::string FindVst3Bundle() {
   return FirstExisting(Vst3BundleCandidates(), kVst3Binary);
 }
