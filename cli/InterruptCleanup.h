@@ -21,9 +21,14 @@
 // no handler at all; its temporary file stays behind, hidden.
 #pragma once
 
+#include <functional>
 #include <string>
 
 void RegisterTempFile(const std::string& path);
+// Makes a temporary file with `create` (which returns its path or throws) and registers it as one
+// step: on Linux the signals above are held off the calling thread from before the file exists
+// until it is registered, so that an interrupt in between cannot leave it behind.
+std::string CreateRegisteredTempFile(const std::function<std::string()>& create);
 // Forgets the path (after it was renamed into place or removed).
 void UnregisterTempFile(const std::string& path);
 // Between blocks of a long write: throws CommandError (status 130) when the user has asked the

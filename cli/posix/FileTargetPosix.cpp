@@ -66,15 +66,16 @@ std::string CreateTempBeside(const std::string& resolved) {
   const fs::path dest(resolved);
   const fs::path folder = dest.has_parent_path() ? dest.parent_path() : fs::path(".");
   std::string pattern = (folder / TempName(dest.filename().string())).string();
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  const int fd = mkstemp(buffer.data());
-  if (fd < 0)
-    throw CommandError("cannot create a file in '" + folder.string() +
-                       "': " + std::strerror(errno));
-  RegisterTempFile(buffer.data());
-  close(fd);
-  return buffer.data();
+  return CreateRegisteredTempFile([&] {
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    const int fd = mkstemp(buffer.data());
+    if (fd < 0)
+      throw CommandError("cannot create a file in '" + folder.string() +
+                         "': " + std::strerror(errno));
+    close(fd);
+    return std::string(buffer.data());
+  });
 }
 
 std::string MoveOver(const std::string& temp, const std::string& target) {

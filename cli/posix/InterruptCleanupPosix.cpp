@@ -1,6 +1,7 @@
 #include "cli/InterruptCleanup.h"
 
 #include <limits.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -104,6 +105,20 @@ void UnregisterTempFile(const std::string& path) {
       }
     }
   }
+}
+
+std::string CreateRegisteredTempFile(const std::function<std::string()>& create) {
+  sigset_t held, before;
+  sigemptyset(&held);
+  for (int s : kSignals) sigaddset(&held, s);
+  pthread_sigmask(SIG_BLOCK, &held, &before);
+  struct Restore {
+    const sigset_t& mask;
+    ~Restore() { pthread_sigmask(SIG_SETMASK, &mask, nullptr); }  // a held signal arrives here
+  } restore{before};
+  std::string path = create();
+  RegisterTempFile(path);
+  return path;
 }
 
 void ThrowIfInterrupted() {}

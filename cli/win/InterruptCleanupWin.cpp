@@ -48,6 +48,13 @@ void RegisterTempFile(const std::string& path) {
   gFiles.insert(path);
 }
 
+std::string CreateRegisteredTempFile(const std::function<std::string()>& create) {
+  // The console handler only asks writers to stop, so there is nothing to hold off here.
+  std::string path = create();
+  RegisterTempFile(path);
+  return path;
+}
+
 void UnregisterTempFile(const std::string& path) {
   const std::lock_guard<std::mutex> lock(gMutex);
   gFiles.erase(path);
