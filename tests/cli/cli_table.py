@@ -317,9 +317,10 @@ class Table(unittest.TestCase):
                 text = out.read().decode()
         commands = [l.split()[0] for l in text.split("Subcommands:")[1].split("Examples:")[0]
                     .splitlines() if l.startswith("  ") and l.strip()]
+        # The same commands on both platforms but live, which Windows does not have yet.
         expected = ["info", "render", "demo", "describe", "editor", "live", "plot"]
         if PLATFORM == "windows":
-            expected = ["info", "render", "demo", "describe", "editor"]
+            expected.remove("live")
         self.assertEqual(commands, expected)
         self.assertIn("Examples:", text)
 
