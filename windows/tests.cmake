@@ -5,7 +5,7 @@ set(mingw_objdump x86_64-w64-mingw32-objdump)
 # The library exports the seven entry points and nothing else.
 add_test(NAME win_dll_exports
   COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${mingw_objdump} -DMODULE=$<TARGET_FILE:Grindl>
-          -P ${root}/tests/windows/CheckWinExports.cmake)
+          -P ${root}/tests/support/CheckModuleExports.cmake)
 
 # GoogleTest built for Windows from the sources Debian ships (libgtest-dev).
 set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
