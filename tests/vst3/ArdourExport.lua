@@ -2,7 +2,8 @@
 -- a stereo track, its inputs then cut and the region's fades off (so that the export is the
 -- plug-in's output of the take alone),
 -- Grindl's VST3 added with Drive 5.625, Model 3 and Pre-tone 2.5, the session saved for
--- ardour7-export. Writes "saved" to the result file at the end.
+-- ardour7-export. Writes Ardour's export pre-roll in seconds ("preroll 2.0"), then "saved" at
+-- the end.
 -- Arguments (globals set by the test before this file): dir, result.
 local out = assert(io.open(result, "w"))
 local function say(text)
@@ -52,4 +53,7 @@ ARDOUR.LuaAPI.set_processor_param(proc, 1, 3)
 ARDOUR.LuaAPI.set_processor_param(proc, 2, 2.5)
 wait_samples(8192)
 Session:save_state("", false, false, false, false, false)
+-- ardour7-export runs the session this long on silence before the export's first frame,
+-- without deactivating the plug-in.
+say("preroll " .. ARDOUR.config():get_export_preroll())
 say("saved")

@@ -2,10 +2,13 @@
 // the effect with its name, vendor, category and buses, and its headless session host
 // (ardour7-lua, Dummy backend), which reads the scanner's cache and finds the bundle through
 // VST3_PATH, puts it on a stereo track, sets Drive, Model and Pre-tone, saves the session and
-// reopens it with the values kept; the session holds the plug-in's own state chunk.
+// reopens it with the values kept; the session holds the plug-in's own state chunk; and
+// ardour7-export exports a take through it as `grindl render` plays it.
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <cstddef>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -55,7 +58,7 @@ TEST(Vst3InArdour, TheScannerFindsTheEffectWithItsNameVendorCategoryAndBuses) {
   ASSERT_FALSE(cache.empty()) << "no cache file";
   for (const char* field :
        {"name=\"Grindl\"", "vendor=\"Quarnel\"", "category=\"Fx|Distortion\"", "n_inputs=\"2\"",
-        "n_outputs=\"2\"", "n_aux_inputs=\"0\"", "n_midi_inputs=\"0\"", "version=\"" })
+        "n_outputs=\"2\"", "n_aux_inputs=\"0\"", "n_midi_inputs=\"0\"", "version=\""})
     EXPECT_NE(cache.find(field), std::string::npos) << field << "\n" << cache;
 }
 
@@ -138,49 +141,74 @@ std::vector<float> ReadSamples(const std::string& path, int& channels) {
   return samples;
 }
 
-// A take recorded in such a session and exported by ardour7-export should equal `grindl render`
-// of the take. Not yet: the export equals it bit for bit only from about 7300 frames on; before,
-// the plug-in's filters hold audio that Ardour ran through it ahead of the export, which this
-// session has not yet been set up to avoid. Run it with --gtest_also_run_disabled_tests.
-TEST(Vst3InArdour, DISABLED_AnExportEqualsGrindlRenderOfTheTake) {
+// `grindl render` of a stereo take (left, right) that follows `silence` frames of silence, at
+// the session's settings; the rendered frames of the take alone, interleaved.
+std::vector<float> RenderAfterSilence(const TempDir& home, const std::vector<float>& left,
+                                      const std::vector<float>& right, size_t silence) {
+  SF_INFO info{};
+  info.samplerate = 48000;
+  info.channels = 2;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  const std::string input = home.File("take.wav");
+  const std::string output = home.File("render.wav");
+  SNDFILE* file = sf_open(input.c_str(), SFM_WRITE, &info);
+  if (!file) return {};
+  std::vector<float> stereo(2 * silence, 0.0f);
+  for (size_t i = 0; i < left.size(); ++i) stereo.insert(stereo.end(), {left[i], right[i]});
+  sf_writef_float(file, stereo.data(), static_cast<sf_count_t>(stereo.size() / 2));
+  sf_close(file);
+  fs::remove(output);
+  if (RunProgram({GRINDL_CLI, "render", "-q", input, output, "--format", "float", "--drive",
+                  "5.625", "--model", "3", "--tone", "2.5"},
+                 {}, 60.0) != 0)
+    return {};
+  int channels = 0;
+  std::vector<float> rendered = ReadSamples(output, channels);
+  if (channels != 2 || rendered.size() < 2 * silence) return {};
+  rendered.erase(rendered.begin(), rendered.begin() + static_cast<std::ptrdiff_t>(2 * silence));
+  return rendered;
+}
+
+// A take recorded in such a session and exported by ardour7-export equals `grindl render` of
+// what Ardour plays into the plug-in, from the export's first frame on: ardour7-export activates
+// the plug-in when it loads the session and, without deactivating it, runs it on silence (the
+// engine's first cycles, then the export pre-roll of Ardour's configuration) up to the export's
+// first frame, where the take starts. The pedal keeps state through silence (the tone stack's
+// position settles from where it starts to the knob's), so the render is of the pre-roll's
+// silence followed by the take; more silence ahead (Ardour's first cycles) changes nothing, as
+// the second render shows.
+TEST(Vst3InArdour, AnExportEqualsGrindlRenderOfThePreRollAndTheTake) {
   TempDir home("grindl-ardour");
   ASSERT_FALSE(Scan(home).empty());
   const std::string dir = home.File("session");
-  ASSERT_EQ(RunArdourScript(home, GRINDL_ARDOUR_EXPORT_SCRIPT, dir, "saved"), "saved\n");
+  const std::string lines = RunArdourScript(home, GRINDL_ARDOUR_EXPORT_SCRIPT, dir, "saved");
+  double prerollSeconds = 0.0;
+  ASSERT_EQ(std::sscanf(lines.c_str(), "preroll %lf\nsaved\n", &prerollSeconds), 1) << lines;
+  ASSERT_GT(prerollSeconds, 0.0) << lines;
+  const auto prerollFrames = static_cast<size_t>(prerollSeconds * 48000.0);
   const std::string exported = home.File("export.wav");
   ASSERT_EQ(RunProgram({"ardour7-export", "-b", "float", "-o", exported, dir, "grindl"},
                        ArdourEnv(home), 120.0),
             0);
 
   // The take: one mono file per channel.
-  std::string left, right;
+  std::string leftPath, rightPath;
   for (const auto& entry : fs::recursive_directory_iterator(dir + "/interchange")) {
     const std::string name = entry.path().filename().string();
-    if (name.find("%L.wav") != std::string::npos) left = entry.path().string();
-    if (name.find("%R.wav") != std::string::npos) right = entry.path().string();
+    if (name.find("%L.wav") != std::string::npos) leftPath = entry.path().string();
+    if (name.find("%R.wav") != std::string::npos) rightPath = entry.path().string();
   }
-  ASSERT_FALSE(left.empty() || right.empty()) << "no recorded take";
+  ASSERT_FALSE(leftPath.empty() || rightPath.empty()) << "no recorded take";
   int channels = 0;
-  const std::vector<float> l = ReadSamples(left, channels);
-  const std::vector<float> r = ReadSamples(right, channels);
-  ASSERT_EQ(l.size(), r.size());
-  ASSERT_GT(l.size(), 40000u);
-  SF_INFO info{};
-  info.samplerate = 48000;
-  info.channels = 2;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-  const std::string take = home.File("take.wav");
-  SNDFILE* file = sf_open(take.c_str(), SFM_WRITE, &info);
-  ASSERT_NE(file, nullptr);
-  std::vector<float> stereo;
-  for (size_t i = 0; i < l.size(); ++i) stereo.insert(stereo.end(), {l[i], r[i]});
-  sf_writef_float(file, stereo.data(), static_cast<sf_count_t>(l.size()));
-  sf_close(file);
-  ASSERT_EQ(RunProgram({GRINDL_CLI, "render", "-q", take, home.File("render.wav"), "--format",
-                        "float", "--drive", "5.625", "--model", "3", "--tone", "2.5"},
-                       {}, 60.0),
-            0);
-  const std::vector<float> expected = ReadSamples(home.File("render.wav"), channels);
+  const std::vector<float> left = ReadSamples(leftPath, channels);
+  const std::vector<float> right = ReadSamples(rightPath, channels);
+  ASSERT_EQ(left.size(), right.size());
+  ASSERT_GT(left.size(), 40000u);
+
+  const std::vector<float> expected = RenderAfterSilence(home, left, right, prerollFrames);
+  ASSERT_FALSE(expected.empty()) << "no render";
+  EXPECT_TRUE(RenderAfterSilence(home, left, right, 2 * prerollFrames) == expected)
+      << "the render depends on the silence ahead";
   const std::vector<float> got = ReadSamples(exported, channels);
   ASSERT_EQ(channels, 2);
   ASSERT_EQ(got.size(), expected.size());
