@@ -2,6 +2,7 @@
 // and both switch to RF64 at the same length.
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -32,8 +33,11 @@ std::vector<float> Signal(int channels, int frames) {
   return x;
 }
 
+// One name per process: CTest runs each case in a process of its own, several at once.
 std::string Scratch(const std::string& name) {
-  return (std::filesystem::temp_directory_path() / ("grindl-wav-" + name)).string();
+  return (std::filesystem::temp_directory_path() /
+          ("grindl-wav-" + std::to_string(getpid()) + "-" + name))
+      .string();
 }
 
 class WavAgainstSndfile : public ::testing::TestWithParam<TypeCase> {};
