@@ -328,7 +328,8 @@ inline void ToneStackModelT<T>::stepSettled(T* samples, int n) noexcept {
 }
 
 template <class T>
-inline void ToneStackModelT<T>::finishToneLanes(T q, T t, T sv, T* a, T* b) const noexcept {
+[[gnu::always_inline]] inline void ToneStackModelT<T>::finishToneLanes(T q, T t, T sv, T* a,
+                                                                      T* b) const noexcept {
   using namespace tone_stack_sections;
   // A0 first, so that its division runs while the other coefficients are evaluated; each of
   // those is scaled as soon as it is known (unrolled: no loop counters, no array of
