@@ -21,6 +21,7 @@
 // scalar form. Its clear(lane) and finite(lane) touch and test one lane only.
 
 #include <cstdint>
+#include <utility>
 
 #include "dsp/Lanes2.h"
 
@@ -327,15 +328,20 @@ inline void ToneStackModelT<T>::stepSettled(T* samples, int n) noexcept {
 }
 
 template <class T>
-inline void ToneStackModelT<T>::finishToneLanes(T q, T t, T sv, T* a, T* b) const noexcept {
+[[gnu::always_inline]] inline void ToneStackModelT<T>::finishToneLanes(T q, T t, T sv, T* a,
+                                                                      T* b) const noexcept {
   using namespace tone_stack_sections;
-  T den[kToneCoefficients];
-  for (int k = 0; k < kToneCoefficients; ++k) den[k] = DenominatorAt(denominatorRows_[k], q, t);
-  const T invA0 = Lanes::splat(1.0) / den[0];
+  // A0 first, so that its division runs while the other coefficients are evaluated; each of
+  // those is scaled as soon as it is known (unrolled: no loop counters, no array of
+  // intermediate values). The same products and sums on the same values as one loop per side.
+  const T invA0 = Lanes::splat(1.0) / DenominatorAt(denominatorRows_[0], q, t);
   const T volumeOverA0 = sv * invA0;
-  for (int k = 1; k < kToneCoefficients; ++k) a[k] = den[k] * invA0;
-  for (int k = 0; k < kToneCoefficients; ++k)
-    b[k] = NumeratorAt(numeratorRows_[k], q, t) * volumeOverA0;
+  [&]<int... k>(std::integer_sequence<int, k...>) __attribute__((always_inline)) {
+    ((a[k + 1] = DenominatorAt(denominatorRows_[k + 1], q, t) * invA0), ...);
+    ((b[k] = NumeratorAt(numeratorRows_[k], q, t) * volumeOverA0), ...);
+  }(std::make_integer_sequence<int, kToneCoefficients - 1>{});
+  b[kToneCoefficients - 1] =
+      NumeratorAt(numeratorRows_[kToneCoefficients - 1], q, t) * volumeOverA0;
 }
 
 // Out of line: inlined into the plug-in's processing function it also lengthened the

@@ -3,7 +3,10 @@
 // still.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "dsp/ToneStackModel.h"
@@ -118,5 +121,50 @@ TEST(ToneStackStep, ReusedCoefficientsMatchFreshEvaluation) {
     }
   }
 }
+
+// The output bits while the positions move, pinned by a hash of a run of the earlier
+// evaluation (one loop per side, each coefficient scaled after all were known), so that a
+// change to the coefficient arithmetic meant to keep the sound shows if it does not: the
+// comparison with a fresh evaluation above cannot see it, both go through the same code.
+// Positions move as triangles (plain arithmetic, the same on every platform).
+struct MovingBitsCase {
+  const char* name;
+  double rateHz;
+  bool gainMidVolumeMove;  // besides bass and treble
+  bool bassMoves;
+  std::uint64_t hash;
+};
+
+class ToneStackMovingBits : public ::testing::TestWithParam<MovingBitsCase> {};
+
+double triangle(int n, int period) {
+  const int p = n % period;
+  return 2.0 * (p < period / 2 ? p : period - p) / period;  // 0..1
+}
+
+TEST_P(ToneStackMovingBits, MatchTheEarlierEvaluation) {
+  const MovingBitsCase& c = GetParam();
+  ToneStackModel model = freshModel(c.rateHz);
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a over the output's bits
+  for (int n = 0; n < 20000; ++n) {
+    const double others = c.gainMidVolumeMove ? triangle(n, 3001) : 0.0;
+    const double y = model.step(noise(n), 0.25 + 0.5 * others, 0.25 + 0.3 * others,
+                                c.bassMoves ? triangle(n, 4999) : 0.3, 0.5 - 0.4 * others,
+                                triangle(n, 7001));
+    const auto bits = std::bit_cast<std::uint64_t>(y);
+    for (int b = 0; b < 64; b += 8) hash = (hash ^ ((bits >> b) & 0xffu)) * 1099511628211ull;
+  }
+  EXPECT_EQ(hash, c.hash) << std::hex << hash;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ToneStackMovingBits,
+    ::testing::Values(MovingBitsCase{"BassAndTreble48k", 48000.0, false, true,
+                                     0xbbcde57e8ebc957bull},
+                      MovingBitsCase{"TrebleAlone44k", 44100.0, false, false,
+                                     0x0f0b5426cb3f9a93ull},
+                      MovingBitsCase{"EveryPosition96k", 96000.0, true, true,
+                                     0xb54a2bce1285e7a9ull}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
