@@ -263,15 +263,18 @@ bool ClapPlug::ParamValue(clap_id id, double* value) const {
 
 bool ClapPlug::ParamValueToText(clap_id id, double value, char* text, uint32_t size) const {
   const IParam* param = ParamOf(id);
-  return param && ::ParamValueToText(*param, mDescription.paramWords(static_cast<int>(id)), value,
-                                     text, size);
+  if (!param || !text || size == 0 || !std::isfinite(value)) return false;
+  const std::string shown =
+      ParamDisplayText(*param, mDescription.paramWords(static_cast<int>(id)), value);
+  std::snprintf(text, size, "%s", shown.c_str());
+  return true;
 }
 
 bool ClapPlug::ParamTextToValue(clap_id id, const char* text, double* value) const {
   const IParam* param = ParamOf(id);
-  if (!param || !value) return false;
+  if (!param || !text || !value) return false;
   const std::optional<double> read =
-      ::ParamTextToValue(*param, mDescription.paramWords(static_cast<int>(id)), text);
+      ParamValueOfText(*param, mDescription.paramWords(static_cast<int>(id)), text);
   if (!read) return false;
   *value = *read;
   return true;

@@ -31,7 +31,7 @@
 #include "clap/plugin-factory.h"
 #include "clap/plugin.h"
 #include "framework/clap/ClapGestureQueue.h"
-#include "framework/clap/ClapParamText.h"
+#include "framework/ParamDisplayText.h"
 
 class IPlugAPIBase;
 class IPlugProcessor;

@@ -4,8 +4,10 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "framework/IPlugAPIBase.h"
+#include "framework/ParamDisplayText.h"
 
 namespace vst3 {
 
@@ -48,25 +50,6 @@ bool ReadNumber(const std::string& text, const char* suffix, double& value) {
 }
 
 }  // namespace
-
-std::string ParamTextOf(const IParam& param, double value) {
-  return param.GetDisplay(param.Constrain(value));
-}
-
-bool ParamValueOfText(const IParam& param, const std::string& text, double& value) {
-  const std::string word = Trimmed(text);
-  for (int i = 0; i < param.NDisplayTexts(); ++i) {
-    double named = 0.0;
-    if (SameWord(word, param.GetDisplayTextAtIdx(i, &named))) {
-      value = named;
-      return true;
-    }
-  }
-  double number = 0.0;
-  if (!ReadNumber(word, nullptr, number)) return false;
-  value = param.Constrain(number);
-  return true;
-}
 
 int ParamMap::Count() const {
   return mNParams + static_cast<int>(mDescription.listControls.size());
@@ -166,7 +149,7 @@ bool ParamMap::Text(const IPlugAPIBase& plug, v3_param_id id, double hostNormali
   if (!PlugNormalized(id, hostNormalized, n)) return false;
   if (id < static_cast<v3_param_id>(mNParams)) {
     const IParam& param = *plug.GetParam(static_cast<int>(id));
-    text = ParamTextOf(param, param.FromNormalized(n));
+    text = ParamDisplayText(param, {}, param.FromNormalized(n));
     return true;
   }
   const ListControl* list = List(id);
@@ -180,9 +163,9 @@ bool ParamMap::FromText(const IPlugAPIBase& plug, v3_param_id id, const std::str
                         double& hostNormalized) const {
   if (id < static_cast<v3_param_id>(mNParams)) {
     const IParam& param = *plug.GetParam(static_cast<int>(id));
-    double value = 0.0;
-    if (!ParamValueOfText(param, text, value)) return false;
-    hostNormalized = HostNormalized(id, param.ToNormalized(value));
+    const std::optional<double> value = ParamValueOfText(param, {}, text);
+    if (!value) return false;
+    hostNormalized = HostNormalized(id, param.ToNormalized(*value));
     return true;
   }
   const ListControl* list = List(id);
