@@ -12,6 +12,7 @@
 #include "framework/IByteChunk.h"
 #include "framework/IPlugAPIBase.h"
 #include "framework/IPlugProcessor.h"
+#include "framework/StateChunkCheck.h"
 #include "framework/StateChunkLayout.h"
 #include "framework/clap/ClapEditor.h"
 #include "framework/clap/ClapEventSplit.h"
@@ -22,10 +23,6 @@ namespace {
 constexpr uint32_t kMaxHostChannels = 8;
 // A state stream longer than this is no state of ours and is not read further.
 constexpr int kMaxStateBytes = 4096;
-// The editor block of a state: sizes and scale a panel can have.
-constexpr int32_t kMaxEditorPixels = 16384;
-constexpr float kMaxEditorScale = 8.0f;
-
 bool IsApi(const char* api, const char* expected) {
   return api && std::strcmp(api, expected) == 0;
 }
@@ -36,27 +33,6 @@ uint32_t UsableChannels(const clap_audio_buffer_t* buffer) {
   for (uint32_t c = 0; c < buffer->channel_count; ++c)
     if (!buffer->data32[c]) return 0;
   return buffer->channel_count;
-}
-
-// Whether the chunk's bytes are a state of ours: its length, an editor block a panel can take and
-// parameter values that are numbers.
-bool IsOwnState(const IByteChunk& chunk, int nParams) {
-  if (chunk.Size() != state_chunk::ChunkBytes(nParams)) return false;
-  int32_t width = 0;
-  int32_t height = 0;
-  float scale = 0.0f;
-  int pos = chunk.Get(&width, 0);
-  pos = chunk.Get(&height, pos);
-  chunk.Get(&scale, pos);
-  if (width < 0 || width > kMaxEditorPixels || height < 0 || height > kMaxEditorPixels ||
-      !std::isfinite(scale) || scale < 0.0f || scale > kMaxEditorScale)
-    return false;
-  for (int i = 0; i < nParams; ++i) {
-    double value = 0.0;
-    chunk.Get(&value, state_chunk::ParamOffset(i));
-    if (!std::isfinite(value)) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -321,7 +297,7 @@ bool ClapPlug::Load(const clap_istream_t* stream) {
     if (chunk.Size() > kMaxStateBytes) return false;
   }
   // Anything but a whole state of ours changes nothing.
-  if (!IsOwnState(chunk, mInstance.plug->NParams())) return false;
+  if (!state_chunk::IsLoadable(chunk, mInstance.plug->NParams())) return false;
   mInstance.plug->RestoreState(chunk);
   if (mEditor) {
     mEditor->UnserializeEditorState(chunk, 0);
