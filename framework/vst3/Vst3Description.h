@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "framework/HostListSetting.h"
 #include "framework/vst3/Vst3Api.h"
 
 class IGEditorDelegate;
@@ -21,19 +22,8 @@ struct PlugInstance {
   IPlugProcessor* processor = nullptr;
 };
 
-// A host parameter of the plug-in's own beyond its parameters (a setting that is no parameter and
-// has no place in the saved state), offered as a list of whole values.
-struct ListControl {
-  v3_param_id id;              // beyond the parameters' ids (which are their indices)
-  const char* title;
-  std::span<const int> values;  // the list, in the order the host's normalised value runs
-  const char* valueSuffix;      // appended to a value's number in its display text
-  int defaultIndex;
-  // Any thread: takes the value (one of `values`).
-  void (*apply)(IPlugAPIBase& plug, int value);
-  // Any thread: the value in force.
-  int (*read)(const IPlugAPIBase& plug);
-};
+// A host setting beyond the parameters, shown as a list control (not automatable).
+using ListControl = HostListSetting;
 
 struct PlugDescription {
   PlugInstance (*factory)();
