@@ -116,10 +116,10 @@ bool ClapPlug::Activate(double sampleRate) {
 void ClapPlug::Deactivate() {
   if (!mActive) return;
   mActive = false;
-  if (mPendingSetting == kNoPendingSetting) return;
+  const int pending = mPendingSetting.exchange(kNoPendingSetting);
+  if (pending == kNoPendingSetting) return;
   const uint32_t before = Latency();
-  mDescription.latency.set(*mInstance.plug, mPendingSetting);
-  mPendingSetting = kNoPendingSetting;
+  mDescription.latency.setting->apply(*mInstance.plug, pending);
   if (Latency() != before && mHostLatency && mHostLatency->changed) mHostLatency->changed(mHost);
 }
 
@@ -138,11 +138,25 @@ const IParam* ClapPlug::ParamOf(clap_id id) const {
   return static_cast<const IPlugAPIBase&>(*mInstance.plug).GetParam(static_cast<int>(id));
 }
 
+const HostListSetting* ClapPlug::SettingOf(clap_id id) const {
+  const HostListSetting* setting = mDescription.latency.setting;
+  return mInstance.plug && setting && id == setting->id ? setting : nullptr;
+}
+
+int ClapPlug::SettingIndex(const HostListSetting& setting, double value) {
+  return static_cast<int>(std::lround(std::clamp(value, 0.0, setting.Count() - 1.0)));
+}
+
 void ClapPlug::Apply(const clap_event_header_t& event) {
   if (event.space_id != CLAP_CORE_EVENT_SPACE_ID || event.type != CLAP_EVENT_PARAM_VALUE ||
       event.size < sizeof(clap_event_param_value_t))
     return;
   const auto& change = reinterpret_cast<const clap_event_param_value_t&>(event);
+  if (const HostListSetting* setting = SettingOf(change.param_id)) {
+    if (std::isfinite(change.value))
+      SetSetting(setting->values[static_cast<size_t>(SettingIndex(*setting, change.value))]);
+    return;
+  }
   const IParam* param = ParamOf(change.param_id);
   if (!param || !std::isfinite(change.value)) return;
   const int index = static_cast<int>(change.param_id);
@@ -211,10 +225,22 @@ bool ClapPlug::AudioPortInfo(uint32_t index, bool isInput, clap_audio_port_info_
 }
 
 uint32_t ClapPlug::ParamCount() const {
-  return mInstance.plug ? static_cast<uint32_t>(mInstance.plug->NParams()) : 0;
+  if (!mInstance.plug) return 0;
+  return static_cast<uint32_t>(mInstance.plug->NParams()) + (mDescription.latency.setting ? 1u : 0u);
 }
 
 bool ClapPlug::ParamInfo(uint32_t index, clap_param_info_t* info) const {
+  const HostListSetting* setting = mDescription.latency.setting;
+  if (info && setting && mInstance.plug && index == static_cast<uint32_t>(mInstance.plug->NParams())) {
+    *info = {};
+    info->id = setting->id;
+    info->flags = CLAP_PARAM_IS_STEPPED;  // a setting: not automatable
+    std::snprintf(info->name, sizeof info->name, "%s", setting->title);
+    info->min_value = 0.0;
+    info->max_value = setting->Count() - 1.0;
+    info->default_value = setting->defaultIndex;
+    return true;
+  }
   const IParam* param = ParamOf(index);
   if (!param || !info) return false;
   *info = {};
@@ -231,6 +257,11 @@ bool ClapPlug::ParamInfo(uint32_t index, clap_param_info_t* info) const {
 }
 
 bool ClapPlug::ParamValue(clap_id id, double* value) const {
+  if (const HostListSetting* setting = SettingOf(id)) {
+    if (!value) return false;
+    *value = setting->IndexOf(GetSetting()).value_or(setting->defaultIndex);
+    return true;
+  }
   const IParam* param = ParamOf(id);
   if (!param || !value) return false;
   *value = param->Value();
@@ -239,14 +270,22 @@ bool ClapPlug::ParamValue(clap_id id, double* value) const {
 
 bool ClapPlug::ParamValueToText(clap_id id, double value, char* text, uint32_t size) const {
   const IParam* param = ParamOf(id);
-  if (!param || !text || size == 0 || !std::isfinite(value)) return false;
+  const HostListSetting* setting = SettingOf(id);
+  if ((!param && !setting) || !text || size == 0 || !std::isfinite(value)) return false;
   const std::string shown =
-      ParamDisplayText(*param, mDescription.paramWords(static_cast<int>(id)), value);
+      setting ? setting->Text(SettingIndex(*setting, value))
+              : ParamDisplayText(*param, mDescription.paramWords(static_cast<int>(id)), value);
   std::snprintf(text, size, "%s", shown.c_str());
   return true;
 }
 
 bool ClapPlug::ParamTextToValue(clap_id id, const char* text, double* value) const {
+  if (const HostListSetting* setting = SettingOf(id)) {
+    const std::optional<int> index = text ? setting->IndexOfText(text) : std::nullopt;
+    if (!index || !value) return false;
+    *value = *index;
+    return true;
+  }
   const IParam* param = ParamOf(id);
   if (!param || !text || !value) return false;
   const std::optional<double> read =
@@ -313,24 +352,24 @@ uint32_t ClapPlug::Latency() const {
 }
 
 bool ClapPlug::SetSetting(int32_t value) {
-  const ClapLatencySetting& setting = mDescription.latency;
-  if (!mInstance.plug || !setting.set || value < setting.minValue || value > setting.maxValue)
-    return false;
+  const HostListSetting* setting = mDescription.latency.setting;
+  if (!mInstance.plug || !setting || !setting->IndexOf(value)) return false;
   if (mActive) {
     mPendingSetting = value;
     if (mHost->request_restart) mHost->request_restart(mHost);
     return true;
   }
   const uint32_t before = Latency();
-  setting.set(*mInstance.plug, value);
+  setting->apply(*mInstance.plug, value);
   if (Latency() != before && mHostLatency && mHostLatency->changed) mHostLatency->changed(mHost);
   return true;
 }
 
 int32_t ClapPlug::GetSetting() const {
-  if (mPendingSetting != kNoPendingSetting) return mPendingSetting;
-  return mInstance.plug && mDescription.latency.get ? mDescription.latency.get(*mInstance.plug)
-                                                     : 0;
+  const int pending = mPendingSetting.load();
+  if (pending != kNoPendingSetting) return pending;
+  const HostListSetting* setting = mDescription.latency.setting;
+  return mInstance.plug && setting ? setting->read(*mInstance.plug) : 0;
 }
 
 bool ClapPlug::GuiApiSupported(const char* api, bool isFloating) const {

@@ -31,6 +31,7 @@
 #include "clap/plugin-factory.h"
 #include "clap/plugin.h"
 #include "framework/clap/ClapGestureQueue.h"
+#include "framework/HostListSetting.h"
 #include "framework/ParamDisplayText.h"
 
 class IPlugAPIBase;
@@ -45,18 +46,16 @@ struct ClapPlugInstance {
 };
 using ClapPlugFactory = ClapPlugInstance (*)();
 
-// A setting of the plug-in's own, beyond its parameters, on which its latency depends. Main
-// thread, except latencyFrames, which is also read inside activate.
+// A setting of the plug-in's own, beyond its parameters, on which its latency depends. Hosts
+// see it as one more parameter (id setting->id, values 0..Count()-1 naming the list's entries,
+// stepped, not automatable, not in the state); a change while active waits for the host's
+// restart. Main thread, except latencyFrames, which is also read inside activate.
 struct ClapLatencySetting {
-  // The extension through which hosts reach it (ClapSettingExtension), or nullptr for none.
+  const HostListSetting* setting = nullptr;
+  // The extension through which our test hosts also reach it (ClapSettingExtension), or nullptr.
   const char* extensionId = nullptr;
-  int (*get)(const IPlugAPIBase& plug) = nullptr;
-  void (*set)(IPlugAPIBase& plug, int value) = nullptr;
   // The frames by which the output lags the input at the setting's present value.
   int (*latencyFrames)(const IPlugAPIBase& plug) = nullptr;
-  // The values hosts may set; others are refused.
-  int minValue = 0;
-  int maxValue = 0;
 };
 
 // The plug-in-specific extension that carries a ClapLatencySetting: set answers false for a
@@ -140,6 +139,10 @@ class ClapPlug {
   template <class T>
   const T* HostExtension(const char* id) const;
   const IParam* ParamOf(clap_id id) const;
+  // The setting shown as a parameter when `id` is its id, else nullptr.
+  const HostListSetting* SettingOf(clap_id id) const;
+  // The list position a host's parameter value names (rounded, kept in the list).
+  static int SettingIndex(const HostListSetting& setting, double value);
   // Applies one host event (parameter values; everything else is ignored).
   void Apply(const clap_event_header_t& event);
   // Sends the editor's queued edits to the host.
@@ -159,7 +162,8 @@ class ClapPlug {
   double mSampleRate = 0.0;
   // A setting value waiting for the host's restart, or kNoPendingSetting.
   static constexpr int kNoPendingSetting = -1;
-  int mPendingSetting = kNoPendingSetting;
+  // Written by a parameter event inside process, read on the main thread.
+  std::atomic<int> mPendingSetting{kNoPendingSetting};
   ClapGestureQueue mEdits;
   std::unique_ptr<ClapEditor> mEditor;  // made at init for a plug-in with an editor
   bool mGuiCreated = false;

@@ -1,7 +1,7 @@
 // Grindl's CLAP identifiers: the plug-in's id, which hosts' saved projects name it by (it never
-// changes), and the extension through which a host sets the oversampling factor of the clip
-// stage (a setting that is no parameter, as the LV2 bundle's oversample port). The entry point
-// and the tests read them from here.
+// changes), and a plug-in-specific extension that sets the oversampling factor directly (our test
+// host checks a refused factor's answer through it; hosts set the factor through its parameter,
+// host/GrindlHostSettings.h). The entry point and the tests read them from here.
 #pragma once
 
 namespace grindl_clap {
