@@ -153,7 +153,8 @@ void ClapPlug::Apply(const clap_event_header_t& event) {
     return;
   const auto& change = reinterpret_cast<const clap_event_param_value_t&>(event);
   if (const HostListSetting* setting = SettingOf(change.param_id)) {
-    if (std::isfinite(change.value))
+    // A position outside the list names no value: ignored rather than taken as its end.
+    if (change.value >= 0.0 && change.value <= setting->Count() - 1.0)
       SetSetting(setting->values[static_cast<size_t>(SettingIndex(*setting, change.value))]);
     return;
   }

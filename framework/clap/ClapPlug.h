@@ -52,17 +52,8 @@ using ClapPlugFactory = ClapPlugInstance (*)();
 // restart. Main thread, except latencyFrames, which is also read inside activate.
 struct ClapLatencySetting {
   const HostListSetting* setting = nullptr;
-  // The extension through which our test hosts also reach it (ClapSettingExtension), or nullptr.
-  const char* extensionId = nullptr;
   // The frames by which the output lags the input at the setting's present value.
   int (*latencyFrames)(const IPlugAPIBase& plug) = nullptr;
-};
-
-// The plug-in-specific extension that carries a ClapLatencySetting: set answers false for a
-// value the plug-in refuses; while the plug-in is active the value waits for a restart.
-struct ClapSettingExtension {
-  bool (*set)(const clap_plugin_t* plugin, int32_t value);
-  int32_t (*get)(const clap_plugin_t* plugin);
 };
 
 struct ClapPlugDescription {
@@ -119,9 +110,6 @@ class ClapPlug {
   bool Load(const clap_istream_t* stream);
   // latency
   uint32_t Latency() const;
-  // the latency setting
-  bool SetSetting(int32_t value);
-  int32_t GetSetting() const;
   // gui
   bool GuiApiSupported(const char* api, bool isFloating) const;
   bool GuiCreate(const char* api, bool isFloating);
@@ -143,6 +131,10 @@ class ClapPlug {
   const HostListSetting* SettingOf(clap_id id) const;
   // The list position a host's parameter value names (rounded, kept in the list).
   static int SettingIndex(const HostListSetting& setting, double value);
+  // Takes one of the setting's values (now while inactive, telling the host when the latency
+  // moved; at the host's restart while active); false for any other value.
+  bool SetSetting(int32_t value);
+  int32_t GetSetting() const;
   // Applies one host event (parameter values; everything else is ignored).
   void Apply(const clap_event_header_t& event);
   // Sends the editor's queued edits to the host.

@@ -48,7 +48,7 @@ const ClapPlugDescription kGrindl{
     2,
     ParamName,
     ParamWordsOf,
-    {&grindl_host::kOversampling, grindl_clap::kOversamplingExtension, LatencyFrames},
+    {&grindl_host::kOversampling, LatencyFrames},
     AttachGrindlEditor,
     kEditorDrawScale};
 const IPlugClapFactory kFactory = MakeClapFactory(kGrindl);

@@ -29,8 +29,7 @@ using clap_test::Module;
 using clap_test::Sent;
 
 constexpr double kTimeLimit = 60.0;  // seconds for any one render
-// The oversampling setting's id: hosts' saved projects name it by this number, so it never moves.
-constexpr clap_id kOversamplingId = 100;
+constexpr clap_id kOversamplingId = Host::kOversamplingId;
 
 // Half a second of a decaying, wobbling tone, a different pitch per channel.
 Channels Signal(int channels, double rate) {
@@ -378,8 +377,8 @@ TEST_F(ClapTest, TheLatencyIsTheOversamplersAndAChangeAsksForARestart) {
   int changes = 0;
   for (int factor : Oversampler::kFactors) {
     const uint32_t before = host.latency->get(host.plugin);
-    ASSERT_TRUE(host.oversampling->set(host.plugin, factor));
-    EXPECT_EQ(host.oversampling->get(host.plugin), factor);
+    host.SetOversampling(factor);
+    EXPECT_EQ(host.Oversampling(), factor);
     const auto latency = static_cast<uint32_t>(Oversampler::latencyFrames(factor));
     EXPECT_EQ(host.latency->get(host.plugin), latency) << "factor " << factor;
     if (latency != before) ++changes;
@@ -389,27 +388,14 @@ TEST_F(ClapTest, TheLatencyIsTheOversamplersAndAChangeAsksForARestart) {
 
   ASSERT_TRUE(host.plugin->activate(host.plugin, 48000, 1, 4096));
   const uint32_t eight = host.latency->get(host.plugin);
-  ASSERT_TRUE(host.oversampling->set(host.plugin, 2));
+  host.SetOversampling(2);
   EXPECT_EQ(host.restarts, 1);
   EXPECT_EQ(host.latency->get(host.plugin), eight) << "the latency changed while active";
   host.plugin->deactivate(host.plugin);
   EXPECT_EQ(host.latency->get(host.plugin), static_cast<uint32_t>(Oversampler::latencyFrames(2)));
   EXPECT_EQ(host.latencyChanges, changes + 1);
   ASSERT_TRUE(host.plugin->activate(host.plugin, 48000, 1, 4096));
-  EXPECT_EQ(host.oversampling->get(host.plugin), 2);
-
-  // The same through the parameter, as a host's settings panel sets it: 8x (position 3).
-  host.Flush({{0, kOversamplingId, 3.0}});
-  EXPECT_EQ(host.restarts, 2);
-  double position = -1.0;
-  ASSERT_TRUE(host.params->get_value(host.plugin, kOversamplingId, &position));
-  EXPECT_EQ(position, 3.0);
-  host.plugin->deactivate(host.plugin);
-  EXPECT_EQ(host.latency->get(host.plugin), static_cast<uint32_t>(Oversampler::latencyFrames(8)));
-  EXPECT_EQ(host.latencyChanges, changes + 2);
-  host.Flush({{0, kOversamplingId, 0.0}});
-  EXPECT_EQ(host.latency->get(host.plugin), 0u);
-  EXPECT_EQ(host.latencyChanges, changes + 3);
+  EXPECT_EQ(host.Oversampling(), 2);
 }
 
 // At 4x the output is `grindl render --oversample 4`, later by the latency reported.
@@ -422,7 +408,7 @@ TEST_F(ClapTest, TheOutputLagsByTheLatencyReported) {
   Host host(mModule);
   ASSERT_TRUE(host.Load());
   host.Flush(settings);
-  ASSERT_TRUE(host.oversampling->set(host.plugin, 4));
+  host.SetOversampling(4);
   const uint32_t latency = host.latency->get(host.plugin);
   ASSERT_GT(latency, 0u);
   ASSERT_TRUE(host.plugin->activate(host.plugin, rate, 1, 4096));
@@ -582,13 +568,16 @@ const std::vector<Mistake> kMistakes = {
        host.gui->destroy(host.plugin);
        return Expect(!win32Parent, "took a win32 parent for its x11 gui");
      }},
-    {"OversamplingFactorsOutOfRange",
+    {"OversamplingPositionsOutOfRange",
      [](Host& host) {
-       return Expect(!host.oversampling->set(host.plugin, 0) &&
-                         !host.oversampling->set(host.plugin, -4) &&
-                         !host.oversampling->set(host.plugin, 16) &&
-                         host.oversampling->get(host.plugin) == 1,
-                     "a factor out of range was taken");
+       const double inf = std::numeric_limits<double>::infinity();
+       host.Flush({{0, kOversamplingId, -1.0},
+                   {0, kOversamplingId, 4.0},
+                   {0, kOversamplingId, 99.0},
+                   {0, kOversamplingId, std::nan("")},
+                   {0, kOversamplingId, inf}});
+       return Expect(host.Oversampling() == 1 && host.restarts == 0 && host.latencyChanges == 0,
+                     "a position outside the list was taken");
      }},
 };
 
