@@ -82,7 +82,7 @@ const T* ClapPlug::HostExtension(const char* id) const {
 bool ClapPlug::Init() {
   if (mInstance.plug) return false;
   try {
-    ClapPlugInstance instance = mDescription.factory();
+    PlugInstance instance = mDescription.factory();
     if (!instance.plug || !instance.processor) return false;
     mHostParams = HostExtension<clap_host_params_t>(CLAP_EXT_PARAMS);
     mHostLatency = HostExtension<clap_host_latency_t>(CLAP_EXT_LATENCY);

@@ -33,18 +33,14 @@
 #include "framework/clap/ClapGestureQueue.h"
 #include "framework/HostListSetting.h"
 #include "framework/ParamDisplayText.h"
+#include "framework/PlugInstance.h"
 
 class IPlugAPIBase;
 class IPlugProcessor;
 class IGEditorDelegate;
 class ClapEditor;
 
-// A new plug-in instance: the owner and its processor side (the same object, seen twice).
-struct ClapPlugInstance {
-  std::unique_ptr<IPlugAPIBase> plug;
-  IPlugProcessor* processor = nullptr;
-};
-using ClapPlugFactory = ClapPlugInstance (*)();
+using ClapPlugFactory = PlugInstance (*)();
 
 // A setting of the plug-in's own, beyond its parameters, on which its latency depends. Hosts
 // see it as one more parameter (id setting->id, values 0..Count()-1 naming the list's entries,
@@ -144,7 +140,7 @@ class ClapPlug {
   const ClapPlugDescription& mDescription;
   const clap_host_t* mHost;
   clap_plugin_t mPlugin;
-  ClapPlugInstance mInstance;
+  PlugInstance mInstance;
   const clap_host_params_t* mHostParams = nullptr;
   const clap_host_latency_t* mHostLatency = nullptr;
   const clap_host_gui_t* mHostGui = nullptr;

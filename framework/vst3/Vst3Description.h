@@ -8,6 +8,7 @@
 #include <string>
 
 #include "framework/HostListSetting.h"
+#include "framework/PlugInstance.h"
 #include "framework/vst3/Vst3Api.h"
 
 class IGEditorDelegate;
@@ -16,17 +17,11 @@ class IPlugProcessor;
 
 namespace vst3 {
 
-// A new plug-in instance: the owner and its processor side (the same object, seen twice).
-struct PlugInstance {
-  std::unique_ptr<IPlugAPIBase> plug;
-  IPlugProcessor* processor = nullptr;
-};
-
 // A host setting beyond the parameters, shown as a list control (not automatable).
 using ListControl = HostListSetting;
 
 struct PlugDescription {
-  PlugInstance (*factory)();
+  PlugInstance (*factory)();  // a new instance, or an empty one when it cannot be made
   // Construction thread: gives a delegate the plug-in's editor (the controller shows it).
   void (*attachEditor)(IGEditorDelegate& delegate);
   v3_tuid processorId;

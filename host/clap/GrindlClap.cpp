@@ -17,7 +17,7 @@
 
 namespace {
 
-ClapPlugInstance MakeGrindl() {
+PlugInstance MakeGrindl() {
   Grindl* plug = MakePlug(InstanceInfo{});
   return {std::unique_ptr<IPlugAPIBase>(plug), plug};
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-vst3::PlugInstance MakeGrindl() {
+PlugInstance MakeGrindl() {
   Grindl* plug = MakePlug(InstanceInfo{});
   if (!plug) return {};
   // The footswitch reads as the panel's words.
