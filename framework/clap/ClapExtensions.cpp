@@ -41,10 +41,6 @@ const clap_plugin_state_t kState{
 
 const clap_plugin_latency_t kLatency{[](const clap_plugin_t* p) { return Plug(p)->Latency(); }};
 
-const ClapSettingExtension kSetting{
-    [](const clap_plugin_t* p, int32_t value) { return Plug(p)->SetSetting(value); },
-    [](const clap_plugin_t* p) { return Plug(p)->GetSetting(); }};
-
 const clap_plugin_gui_t kGui{
     [](const clap_plugin_t* p, const char* api, bool isFloating) {
       return Plug(p)->GuiApiSupported(api, isFloating);
@@ -89,8 +85,6 @@ const void* ClapPlug::Extension(const char* id) const {
   if (std::strcmp(id, CLAP_EXT_LATENCY) == 0) return &kLatency;
   if (mEditor && std::strcmp(id, CLAP_EXT_GUI) == 0) return &kGui;
   if (mEditor && std::strcmp(id, CLAP_EXT_TIMER_SUPPORT) == 0) return &kTimers;
-  const char* setting = mDescription.latency.extensionId;
-  if (setting && std::strcmp(id, setting) == 0) return &kSetting;
   return nullptr;
 }
 

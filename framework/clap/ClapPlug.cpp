@@ -12,6 +12,7 @@
 #include "framework/IByteChunk.h"
 #include "framework/IPlugAPIBase.h"
 #include "framework/IPlugProcessor.h"
+#include "framework/StateChunkCheck.h"
 #include "framework/StateChunkLayout.h"
 #include "framework/clap/ClapEditor.h"
 #include "framework/clap/ClapEventSplit.h"
@@ -22,10 +23,6 @@ namespace {
 constexpr uint32_t kMaxHostChannels = 8;
 // A state stream longer than this is no state of ours and is not read further.
 constexpr int kMaxStateBytes = 4096;
-// The editor block of a state: sizes and scale a panel can have.
-constexpr int32_t kMaxEditorPixels = 16384;
-constexpr float kMaxEditorScale = 8.0f;
-
 bool IsApi(const char* api, const char* expected) {
   return api && std::strcmp(api, expected) == 0;
 }
@@ -36,27 +33,6 @@ uint32_t UsableChannels(const clap_audio_buffer_t* buffer) {
   for (uint32_t c = 0; c < buffer->channel_count; ++c)
     if (!buffer->data32[c]) return 0;
   return buffer->channel_count;
-}
-
-// Whether the chunk's bytes are a state of ours: its length, an editor block a panel can take and
-// parameter values that are numbers.
-bool IsOwnState(const IByteChunk& chunk, int nParams) {
-  if (chunk.Size() != state_chunk::ChunkBytes(nParams)) return false;
-  int32_t width = 0;
-  int32_t height = 0;
-  float scale = 0.0f;
-  int pos = chunk.Get(&width, 0);
-  pos = chunk.Get(&height, pos);
-  chunk.Get(&scale, pos);
-  if (width < 0 || width > kMaxEditorPixels || height < 0 || height > kMaxEditorPixels ||
-      !std::isfinite(scale) || scale < 0.0f || scale > kMaxEditorScale)
-    return false;
-  for (int i = 0; i < nParams; ++i) {
-    double value = 0.0;
-    chunk.Get(&value, state_chunk::ParamOffset(i));
-    if (!std::isfinite(value)) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -106,7 +82,7 @@ const T* ClapPlug::HostExtension(const char* id) const {
 bool ClapPlug::Init() {
   if (mInstance.plug) return false;
   try {
-    ClapPlugInstance instance = mDescription.factory();
+    PlugInstance instance = mDescription.factory();
     if (!instance.plug || !instance.processor) return false;
     mHostParams = HostExtension<clap_host_params_t>(CLAP_EXT_PARAMS);
     mHostLatency = HostExtension<clap_host_latency_t>(CLAP_EXT_LATENCY);
@@ -140,10 +116,10 @@ bool ClapPlug::Activate(double sampleRate) {
 void ClapPlug::Deactivate() {
   if (!mActive) return;
   mActive = false;
-  if (mPendingSetting == kNoPendingSetting) return;
+  const int pending = mPendingSetting.exchange(kNoPendingSetting);
+  if (pending == kNoPendingSetting) return;
   const uint32_t before = Latency();
-  mDescription.latency.set(*mInstance.plug, mPendingSetting);
-  mPendingSetting = kNoPendingSetting;
+  mDescription.latency.setting->apply(*mInstance.plug, pending);
   if (Latency() != before && mHostLatency && mHostLatency->changed) mHostLatency->changed(mHost);
 }
 
@@ -162,11 +138,26 @@ const IParam* ClapPlug::ParamOf(clap_id id) const {
   return static_cast<const IPlugAPIBase&>(*mInstance.plug).GetParam(static_cast<int>(id));
 }
 
+const HostListSetting* ClapPlug::SettingOf(clap_id id) const {
+  const HostListSetting* setting = mDescription.latency.setting;
+  return mInstance.plug && setting && id == setting->id ? setting : nullptr;
+}
+
+int ClapPlug::SettingIndex(const HostListSetting& setting, double value) {
+  return static_cast<int>(std::lround(std::clamp(value, 0.0, setting.Count() - 1.0)));
+}
+
 void ClapPlug::Apply(const clap_event_header_t& event) {
   if (event.space_id != CLAP_CORE_EVENT_SPACE_ID || event.type != CLAP_EVENT_PARAM_VALUE ||
       event.size < sizeof(clap_event_param_value_t))
     return;
   const auto& change = reinterpret_cast<const clap_event_param_value_t&>(event);
+  if (const HostListSetting* setting = SettingOf(change.param_id)) {
+    // A position outside the list names no value: ignored rather than taken as its end.
+    if (change.value >= 0.0 && change.value <= setting->Count() - 1.0)
+      SetSetting(setting->values[static_cast<size_t>(SettingIndex(*setting, change.value))]);
+    return;
+  }
   const IParam* param = ParamOf(change.param_id);
   if (!param || !std::isfinite(change.value)) return;
   const int index = static_cast<int>(change.param_id);
@@ -235,10 +226,22 @@ bool ClapPlug::AudioPortInfo(uint32_t index, bool isInput, clap_audio_port_info_
 }
 
 uint32_t ClapPlug::ParamCount() const {
-  return mInstance.plug ? static_cast<uint32_t>(mInstance.plug->NParams()) : 0;
+  if (!mInstance.plug) return 0;
+  return static_cast<uint32_t>(mInstance.plug->NParams()) + (mDescription.latency.setting ? 1u : 0u);
 }
 
 bool ClapPlug::ParamInfo(uint32_t index, clap_param_info_t* info) const {
+  const HostListSetting* setting = mDescription.latency.setting;
+  if (info && setting && mInstance.plug && index == static_cast<uint32_t>(mInstance.plug->NParams())) {
+    *info = {};
+    info->id = setting->id;
+    info->flags = CLAP_PARAM_IS_STEPPED;  // a setting: not automatable
+    std::snprintf(info->name, sizeof info->name, "%s", setting->title);
+    info->min_value = 0.0;
+    info->max_value = setting->Count() - 1.0;
+    info->default_value = setting->defaultIndex;
+    return true;
+  }
   const IParam* param = ParamOf(index);
   if (!param || !info) return false;
   *info = {};
@@ -255,6 +258,11 @@ bool ClapPlug::ParamInfo(uint32_t index, clap_param_info_t* info) const {
 }
 
 bool ClapPlug::ParamValue(clap_id id, double* value) const {
+  if (const HostListSetting* setting = SettingOf(id)) {
+    if (!value) return false;
+    *value = setting->IndexOf(GetSetting()).value_or(setting->defaultIndex);
+    return true;
+  }
   const IParam* param = ParamOf(id);
   if (!param || !value) return false;
   *value = param->Value();
@@ -263,15 +271,26 @@ bool ClapPlug::ParamValue(clap_id id, double* value) const {
 
 bool ClapPlug::ParamValueToText(clap_id id, double value, char* text, uint32_t size) const {
   const IParam* param = ParamOf(id);
-  return param && ::ParamValueToText(*param, mDescription.paramWords(static_cast<int>(id)), value,
-                                     text, size);
+  const HostListSetting* setting = SettingOf(id);
+  if ((!param && !setting) || !text || size == 0 || !std::isfinite(value)) return false;
+  const std::string shown =
+      setting ? setting->Text(SettingIndex(*setting, value))
+              : ParamDisplayText(*param, mDescription.paramWords(static_cast<int>(id)), value);
+  std::snprintf(text, size, "%s", shown.c_str());
+  return true;
 }
 
 bool ClapPlug::ParamTextToValue(clap_id id, const char* text, double* value) const {
+  if (const HostListSetting* setting = SettingOf(id)) {
+    const std::optional<int> index = text ? setting->IndexOfText(text) : std::nullopt;
+    if (!index || !value) return false;
+    *value = *index;
+    return true;
+  }
   const IParam* param = ParamOf(id);
-  if (!param || !value) return false;
+  if (!param || !text || !value) return false;
   const std::optional<double> read =
-      ::ParamTextToValue(*param, mDescription.paramWords(static_cast<int>(id)), text);
+      ParamValueOfText(*param, mDescription.paramWords(static_cast<int>(id)), text);
   if (!read) return false;
   *value = *read;
   return true;
@@ -318,7 +337,7 @@ bool ClapPlug::Load(const clap_istream_t* stream) {
     if (chunk.Size() > kMaxStateBytes) return false;
   }
   // Anything but a whole state of ours changes nothing.
-  if (!IsOwnState(chunk, mInstance.plug->NParams())) return false;
+  if (!state_chunk::IsLoadable(chunk, mInstance.plug->NParams())) return false;
   mInstance.plug->RestoreState(chunk);
   if (mEditor) {
     mEditor->UnserializeEditorState(chunk, 0);
@@ -334,24 +353,24 @@ uint32_t ClapPlug::Latency() const {
 }
 
 bool ClapPlug::SetSetting(int32_t value) {
-  const ClapLatencySetting& setting = mDescription.latency;
-  if (!mInstance.plug || !setting.set || value < setting.minValue || value > setting.maxValue)
-    return false;
+  const HostListSetting* setting = mDescription.latency.setting;
+  if (!mInstance.plug || !setting || !setting->IndexOf(value)) return false;
   if (mActive) {
     mPendingSetting = value;
     if (mHost->request_restart) mHost->request_restart(mHost);
     return true;
   }
   const uint32_t before = Latency();
-  setting.set(*mInstance.plug, value);
+  setting->apply(*mInstance.plug, value);
   if (Latency() != before && mHostLatency && mHostLatency->changed) mHostLatency->changed(mHost);
   return true;
 }
 
 int32_t ClapPlug::GetSetting() const {
-  if (mPendingSetting != kNoPendingSetting) return mPendingSetting;
-  return mInstance.plug && mDescription.latency.get ? mDescription.latency.get(*mInstance.plug)
-                                                     : 0;
+  const int pending = mPendingSetting.load();
+  if (pending != kNoPendingSetting) return pending;
+  const HostListSetting* setting = mDescription.latency.setting;
+  return mInstance.plug && setting ? setting->read(*mInstance.plug) : 0;
 }
 
 bool ClapPlug::GuiApiSupported(const char* api, bool isFloating) const {

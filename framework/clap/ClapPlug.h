@@ -31,39 +31,25 @@
 #include "clap/plugin-factory.h"
 #include "clap/plugin.h"
 #include "framework/clap/ClapGestureQueue.h"
-#include "framework/clap/ClapParamText.h"
+#include "framework/HostListSetting.h"
+#include "framework/ParamDisplayText.h"
+#include "framework/PlugInstance.h"
 
 class IPlugAPIBase;
 class IPlugProcessor;
 class IGEditorDelegate;
 class ClapEditor;
 
-// A new plug-in instance: the owner and its processor side (the same object, seen twice).
-struct ClapPlugInstance {
-  std::unique_ptr<IPlugAPIBase> plug;
-  IPlugProcessor* processor = nullptr;
-};
-using ClapPlugFactory = ClapPlugInstance (*)();
+using ClapPlugFactory = PlugInstance (*)();
 
-// A setting of the plug-in's own, beyond its parameters, on which its latency depends. Main
-// thread, except latencyFrames, which is also read inside activate.
+// A setting of the plug-in's own, beyond its parameters, on which its latency depends. Hosts
+// see it as one more parameter (id setting->id, values 0..Count()-1 naming the list's entries,
+// stepped, not automatable, not in the state); a change while active waits for the host's
+// restart. Main thread, except latencyFrames, which is also read inside activate.
 struct ClapLatencySetting {
-  // The extension through which hosts reach it (ClapSettingExtension), or nullptr for none.
-  const char* extensionId = nullptr;
-  int (*get)(const IPlugAPIBase& plug) = nullptr;
-  void (*set)(IPlugAPIBase& plug, int value) = nullptr;
+  const HostListSetting* setting = nullptr;
   // The frames by which the output lags the input at the setting's present value.
   int (*latencyFrames)(const IPlugAPIBase& plug) = nullptr;
-  // The values hosts may set; others are refused.
-  int minValue = 0;
-  int maxValue = 0;
-};
-
-// The plug-in-specific extension that carries a ClapLatencySetting: set answers false for a
-// value the plug-in refuses; while the plug-in is active the value waits for a restart.
-struct ClapSettingExtension {
-  bool (*set)(const clap_plugin_t* plugin, int32_t value);
-  int32_t (*get)(const clap_plugin_t* plugin);
 };
 
 struct ClapPlugDescription {
@@ -120,9 +106,6 @@ class ClapPlug {
   bool Load(const clap_istream_t* stream);
   // latency
   uint32_t Latency() const;
-  // the latency setting
-  bool SetSetting(int32_t value);
-  int32_t GetSetting() const;
   // gui
   bool GuiApiSupported(const char* api, bool isFloating) const;
   bool GuiCreate(const char* api, bool isFloating);
@@ -140,6 +123,14 @@ class ClapPlug {
   template <class T>
   const T* HostExtension(const char* id) const;
   const IParam* ParamOf(clap_id id) const;
+  // The setting shown as a parameter when `id` is its id, else nullptr.
+  const HostListSetting* SettingOf(clap_id id) const;
+  // The list position a host's parameter value names (rounded, kept in the list).
+  static int SettingIndex(const HostListSetting& setting, double value);
+  // Takes one of the setting's values (now while inactive, telling the host when the latency
+  // moved; at the host's restart while active); false for any other value.
+  bool SetSetting(int32_t value);
+  int32_t GetSetting() const;
   // Applies one host event (parameter values; everything else is ignored).
   void Apply(const clap_event_header_t& event);
   // Sends the editor's queued edits to the host.
@@ -149,7 +140,7 @@ class ClapPlug {
   const ClapPlugDescription& mDescription;
   const clap_host_t* mHost;
   clap_plugin_t mPlugin;
-  ClapPlugInstance mInstance;
+  PlugInstance mInstance;
   const clap_host_params_t* mHostParams = nullptr;
   const clap_host_latency_t* mHostLatency = nullptr;
   const clap_host_gui_t* mHostGui = nullptr;
@@ -159,7 +150,8 @@ class ClapPlug {
   double mSampleRate = 0.0;
   // A setting value waiting for the host's restart, or kNoPendingSetting.
   static constexpr int kNoPendingSetting = -1;
-  int mPendingSetting = kNoPendingSetting;
+  // Written by a parameter event inside process, read on the main thread.
+  std::atomic<int> mPendingSetting{kNoPendingSetting};
   ClapGestureQueue mEdits;
   std::unique_ptr<ClapEditor> mEditor;  // made at init for a plug-in with an editor
   bool mGuiCreated = false;

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "framework/IPlugAPIBase.h"
+#include "framework/StateChunkCheck.h"
 #include "framework/vst3/Vst3State.h"
 #include "framework/vst3/Vst3View.h"
 
@@ -121,7 +122,7 @@ v3_result Controller::SetComponentState(v3_bstream** stream) {
   IByteChunk chunk;
   const int nParams = mModel.plug->NParams();
   if (!ReadState(stream, nParams, chunk)) return V3_INVALID_ARG;
-  if (!IsStateChunk(chunk, nParams)) return V3_FALSE;
+  if (!state_chunk::IsLoadable(chunk, nParams)) return V3_FALSE;
   if (mModel.plug->RestoreState(chunk) < 0) return V3_FALSE;
   UnserializeEditorState(chunk, 0);
   OnRestoreState();  // the panel shows the values

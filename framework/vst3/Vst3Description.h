@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+#include "framework/HostListSetting.h"
+#include "framework/PlugInstance.h"
 #include "framework/vst3/Vst3Api.h"
 
 class IGEditorDelegate;
@@ -15,28 +17,11 @@ class IPlugProcessor;
 
 namespace vst3 {
 
-// A new plug-in instance: the owner and its processor side (the same object, seen twice).
-struct PlugInstance {
-  std::unique_ptr<IPlugAPIBase> plug;
-  IPlugProcessor* processor = nullptr;
-};
-
-// A host parameter of the plug-in's own beyond its parameters (a setting that is no parameter and
-// has no place in the saved state), offered as a list of whole values.
-struct ListControl {
-  v3_param_id id;              // beyond the parameters' ids (which are their indices)
-  const char* title;
-  std::span<const int> values;  // the list, in the order the host's normalised value runs
-  const char* valueSuffix;      // appended to a value's number in its display text
-  int defaultIndex;
-  // Any thread: takes the value (one of `values`).
-  void (*apply)(IPlugAPIBase& plug, int value);
-  // Any thread: the value in force.
-  int (*read)(const IPlugAPIBase& plug);
-};
+// A host setting beyond the parameters, shown as a list control (not automatable).
+using ListControl = HostListSetting;
 
 struct PlugDescription {
-  PlugInstance (*factory)();
+  PlugInstance (*factory)();  // a new instance, or an empty one when it cannot be made
   // Construction thread: gives a delegate the plug-in's editor (the controller shows it).
   void (*attachEditor)(IGEditorDelegate& delegate);
   v3_tuid processorId;

@@ -1,11 +1,11 @@
 #include "framework/vst3/Vst3Params.h"
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "framework/IPlugAPIBase.h"
+#include "framework/ParamDisplayText.h"
 
 namespace vst3 {
 
@@ -16,56 +16,6 @@ std::string FromUtf16(const int16_t* text, size_t limit) {
     out += unit < 128 ? static_cast<char>(unit) : '?';
   }
   return out;
-}
-
-namespace {
-
-std::string Trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-bool SameWord(const std::string& a, const char* b) {
-  size_t i = 0;
-  for (; i < a.size() && b[i]; ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return i == a.size() && b[i] == 0;
-}
-
-// A decimal number filling the whole text (a trailing suffix such as "x" allowed).
-bool ReadNumber(const std::string& text, const char* suffix, double& value) {
-  std::string digits = text;
-  const std::string tail = suffix ? suffix : "";
-  if (!tail.empty() && digits.size() > tail.size() &&
-      SameWord(digits.substr(digits.size() - tail.size()), tail.c_str()))
-    digits.resize(digits.size() - tail.size());
-  const char* end = digits.data() + digits.size();
-  const auto read = std::from_chars(digits.data(), end, value);
-  return read.ec == std::errc{} && read.ptr == end && std::isfinite(value);
-}
-
-}  // namespace
-
-std::string ParamTextOf(const IParam& param, double value) {
-  return param.GetDisplay(param.Constrain(value));
-}
-
-bool ParamValueOfText(const IParam& param, const std::string& text, double& value) {
-  const std::string word = Trimmed(text);
-  for (int i = 0; i < param.NDisplayTexts(); ++i) {
-    double named = 0.0;
-    if (SameWord(word, param.GetDisplayTextAtIdx(i, &named))) {
-      value = named;
-      return true;
-    }
-  }
-  double number = 0.0;
-  if (!ReadNumber(word, nullptr, number)) return false;
-  value = param.Constrain(number);
-  return true;
 }
 
 int ParamMap::Count() const {
@@ -166,13 +116,12 @@ bool ParamMap::Text(const IPlugAPIBase& plug, v3_param_id id, double hostNormali
   if (!PlugNormalized(id, hostNormalized, n)) return false;
   if (id < static_cast<v3_param_id>(mNParams)) {
     const IParam& param = *plug.GetParam(static_cast<int>(id));
-    text = ParamTextOf(param, param.FromNormalized(n));
+    text = ParamDisplayText(param, {}, param.FromNormalized(n));
     return true;
   }
   const ListControl* list = List(id);
   if (!list) return false;
-  text = std::to_string(list->values[static_cast<size_t>(ListIndex(*list, n))]) +
-         list->valueSuffix;
+  text = list->Text(ListIndex(*list, n));
   return true;
 }
 
@@ -180,20 +129,16 @@ bool ParamMap::FromText(const IPlugAPIBase& plug, v3_param_id id, const std::str
                         double& hostNormalized) const {
   if (id < static_cast<v3_param_id>(mNParams)) {
     const IParam& param = *plug.GetParam(static_cast<int>(id));
-    double value = 0.0;
-    if (!ParamValueOfText(param, text, value)) return false;
-    hostNormalized = HostNormalized(id, param.ToNormalized(value));
+    const std::optional<double> value = ParamValueOfText(param, {}, text);
+    if (!value) return false;
+    hostNormalized = HostNormalized(id, param.ToNormalized(*value));
     return true;
   }
   const ListControl* list = List(id);
-  double number = 0.0;
-  if (!list || !ReadNumber(Trimmed(text), list->valueSuffix, number)) return false;
-  for (size_t i = 0; i < list->values.size(); ++i)
-    if (list->values[i] == number) {
-      hostNormalized = ListNormalized(*list, static_cast<int>(i));
-      return true;
-    }
-  return false;
+  const std::optional<int> index = list ? list->IndexOfText(text) : std::nullopt;
+  if (!index) return false;
+  hostNormalized = ListNormalized(*list, *index);
+  return true;
 }
 
 double ParamMap::ToPlain(const IPlugAPIBase& plug, v3_param_id id, double hostNormalized) const {

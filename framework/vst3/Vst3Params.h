@@ -2,9 +2,7 @@
 // texts both ways. Ids 0..N-1 are the parameters by index; the description's list controls follow
 // with their own ids. The bypass parameter's host value is the inverse of the plug-in's normalised
 // value (the host's 1 is "bypassed").
-//
-// Format-neutral parts (texts from display texts or numbers, parsing them back) sit in
-// ParamText*, which the CLAP wrapper can share.
+// Texts of the parameters come from framework/ParamDisplayText.h, shared with the other formats.
 #pragma once
 
 #include <string>
@@ -15,13 +13,6 @@ class IParam;
 class IPlugAPIBase;
 
 namespace vst3 {
-
-// The parameter's display of `value` in its units: its display text, or its number with the
-// step's decimals.
-std::string ParamTextOf(const IParam& param, double value);
-// A user's text back to a value in the parameter's units (a display text, any case, or a number;
-// constrained); false when it names none.
-bool ParamValueOfText(const IParam& param, const std::string& text, double& value);
 
 class ParamMap {
  public:

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "framework/IPlugAPIBase.h"
+#include "framework/StateChunkCheck.h"
 #include "framework/IPlugProcessor.h"
 #include "framework/vst3/Vst3ChangeSplitter.h"
 #include "framework/vst3/Vst3State.h"
@@ -195,7 +196,7 @@ void Processor::StartFresh() {
 v3_result Processor::SetState(v3_bstream** stream) {
   IByteChunk chunk;
   if (!ReadState(stream, Plug().NParams(), chunk)) return V3_INVALID_ARG;
-  if (!IsStateChunk(chunk, Plug().NParams())) return V3_FALSE;
+  if (!state_chunk::IsLoadable(chunk, Plug().NParams())) return V3_FALSE;
   return Plug().RestoreState(chunk) < 0 ? V3_FALSE : V3_OK;
 }
 

@@ -1,6 +1,6 @@
 #include "framework/vst3/Vst3State.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstdint>
 
 #include "framework/StateChunkLayout.h"
@@ -28,23 +28,6 @@ bool WriteState(v3_bstream** stream, const IByteChunk& chunk) {
   void* data = const_cast<uint8_t*>(chunk.GetData());
   return v3_cpp_obj(stream)->write(stream, data, chunk.Size(), &written) == V3_OK &&
          written == chunk.Size();
-}
-
-bool IsStateChunk(const IByteChunk& chunk, int nParams) {
-  if (chunk.Size() != state_chunk::ChunkBytes(nParams)) return false;
-  int32_t width = 0;
-  int32_t height = 0;
-  float scale = 0.0f;
-  int pos = chunk.Get(&width, 0);
-  pos = chunk.Get(&height, pos);
-  pos = chunk.Get(&scale, pos);
-  if (width < 0 || height < 0 || !std::isfinite(scale) || scale < 0.0f) return false;
-  for (int i = 0; i < nParams; ++i) {
-    double value = 0.0;
-    chunk.Get(&value, state_chunk::ParamOffset(i));
-    if (!std::isfinite(value)) return false;
-  }
-  return true;
 }
 
 }  // namespace vst3

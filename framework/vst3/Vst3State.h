@@ -12,9 +12,6 @@ namespace vst3 {
 bool ReadState(v3_bstream** stream, int nParams, IByteChunk& chunk);
 // Writes the whole chunk; false when the stream is missing or takes less.
 bool WriteState(v3_bstream** stream, const IByteChunk& chunk);
-// Whether bytes read are a state of ours: the chunk's exact length, an editor block of
-// non-negative sizes and a finite scale, and finite parameter values. A stream that is short,
-// empty or longer, or holds anything else, is refused before anything changes.
-bool IsStateChunk(const IByteChunk& chunk, int nParams);
+// (Whether the bytes read are a state of ours: state_chunk::IsLoadable.)
 
 }  // namespace vst3

@@ -1,12 +1,13 @@
 // The CLAP module's entry point: one plug-in, Grindl, with a main input and output that carry
-// stereo (or mono, when the host's buffers have one channel), the seven parameters, the state
+// stereo (or mono, when the host's buffers have one channel), the seven parameters and the
+// oversampling factor as an eighth (a setting, not automatable), the state
 // chunk, the latency of the oversampling factor and the pedal panel.
 #include <string>
 
 #include "clap/entry.h"
 #include "clap/plugin-features.h"
-#include "dsp/Oversampler.h"
 #include "framework/clap/ClapPlug.h"
+#include "host/GrindlHostSettings.h"
 #include "host/clap/GrindlClapIds.h"
 #include "plugin/Grindl.h"
 #include "plugin/GrindlConfig.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-ClapPlugInstance MakeGrindl() {
+PlugInstance MakeGrindl() {
   Grindl* plug = MakePlug(InstanceInfo{});
   return {std::unique_ptr<IPlugAPIBase>(plug), plug};
 }
@@ -31,12 +32,6 @@ ParamWords ParamWordsOf(int paramIdx) {
   return ParamRowOf(paramIdx).valueNames;
 }
 
-int GetOversampling(const IPlugAPIBase& plug) {
-  return static_cast<const Grindl&>(plug).GetOversampling();
-}
-void SetOversampling(IPlugAPIBase& plug, int factor) {
-  static_cast<Grindl&>(plug).SetOversampling(factor);
-}
 int LatencyFrames(const IPlugAPIBase& plug) {
   return static_cast<const Grindl&>(plug).OversamplingLatency();
 }
@@ -53,8 +48,7 @@ const ClapPlugDescription kGrindl{
     2,
     ParamName,
     ParamWordsOf,
-    {grindl_clap::kOversamplingExtension, GetOversampling, SetOversampling, LatencyFrames,
-     Oversampler::kFactors.front(), Oversampler::kFactors.back()},
+    {&grindl_host::kOversampling, LatencyFrames},
     AttachGrindlEditor,
     kEditorDrawScale};
 const IPlugClapFactory kFactory = MakeClapFactory(kGrindl);

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <string>
 
-#include "dsp/Oversampler.h"
 #include "framework/vst3/Vst3Factory.h"
+#include "host/GrindlHostSettings.h"
 #include "plugin/Grindl.h"
 #include "plugin/GrindlEditor.h"
 #include "plugin/GrindlLimits.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-vst3::PlugInstance MakeGrindl() {
+PlugInstance MakeGrindl() {
   Grindl* plug = MakePlug(InstanceInfo{});
   if (!plug) return {};
   // The footswitch reads as the panel's words.
@@ -23,22 +23,11 @@ vst3::PlugInstance MakeGrindl() {
   return {std::unique_ptr<IPlugAPIBase>(plug), plug};
 }
 
-void ApplyOversampling(IPlugAPIBase& plug, int factor) {
-  static_cast<Grindl&>(plug).SetOversampling(factor);
-}
-int ReadOversampling(const IPlugAPIBase& plug) {
-  return static_cast<const Grindl&>(plug).GetOversampling();
-}
 int LatencyFrames(const IPlugAPIBase& plug) {
   return static_cast<const Grindl&>(plug).OversamplingLatency();
 }
 
-// Its id stays beyond the parameters' for good: hosts save automation and settings by it.
-constexpr v3_param_id kOversamplingId = 100;
-static_assert(kOversamplingId >= kNumParams);
-const vst3::ListControl kListControls[] = {
-    {kOversamplingId, "Oversampling", Oversampler::kFactors, "x", 0, ApplyOversampling,
-     ReadOversampling}};
+const vst3::ListControl kListControls[] = {grindl_host::kOversampling};
 
 const vst3::PlugDescription kGrindl{
     MakeGrindl,

@@ -29,6 +29,7 @@ using clap_test::Module;
 using clap_test::Sent;
 
 constexpr double kTimeLimit = 60.0;  // seconds for any one render
+constexpr clap_id kOversamplingId = Host::kOversamplingId;
 
 // Half a second of a decaying, wobbling tone, a different pitch per channel.
 Channels Signal(int channels, double rate) {
@@ -132,11 +133,12 @@ TEST_F(ClapTest, OnePluginWithItsIdNameVendorAndFeatures) {
   }
 }
 
-// The seven parameters with the panel's words, ranges and defaults from the parameter table.
-TEST_F(ClapTest, TheSevenParametersCarryThePanelsWords) {
+// The seven parameters with the panel's words, ranges and defaults from the parameter table, then
+// the oversampling factor as a stepped setting that hosts do not automate.
+TEST_F(ClapTest, TheParametersCarryThePanelsWordsAndTheOversamplingSetting) {
   Host host(mModule);
   ASSERT_TRUE(host.Load());
-  ASSERT_EQ(host.params->count(host.plugin), static_cast<uint32_t>(kNumParams));
+  ASSERT_EQ(host.params->count(host.plugin), static_cast<uint32_t>(kNumParams + 1));
   const char* names[] = {"Drive", "Model", "Pre-tone", "Bass", "Treble", "Output", "Footswitch"};
   for (int i = 0; i < kNumParams; ++i) {
     clap_param_info_t info{};
@@ -153,6 +155,17 @@ TEST_F(ClapTest, TheSevenParametersCarryThePanelsWords) {
     ASSERT_TRUE(host.params->get_value(host.plugin, info.id, &value));
     EXPECT_EQ(value, row.defaultValue);
   }
+  clap_param_info_t info{};
+  ASSERT_TRUE(host.params->get_info(host.plugin, kNumParams, &info));
+  EXPECT_EQ(info.id, kOversamplingId);
+  EXPECT_STREQ(info.name, "Oversampling");
+  EXPECT_EQ(info.min_value, 0.0);
+  EXPECT_EQ(info.max_value, 3.0);  // 1x, 2x, 4x, 8x
+  EXPECT_EQ(info.default_value, 0.0);
+  EXPECT_EQ(info.flags, static_cast<uint32_t>(CLAP_PARAM_IS_STEPPED));
+  double value = -1.0;
+  ASSERT_TRUE(host.params->get_value(host.plugin, kOversamplingId, &value));
+  EXPECT_EQ(value, 0.0);
 }
 
 struct TextCase {
@@ -164,7 +177,8 @@ struct TextCase {
 };
 
 void PrintTo(const TextCase& c, std::ostream* os) {
-  *os << ParamTitle(c.param) << " " << c.value;
+  *os << (c.param < kNumParams ? ParamTitle(c.param) : std::string("Oversampling")) << " "
+      << c.value;
 }
 
 class ClapTextTest : public ClapTest, public ::testing::WithParamInterface<TextCase> {};
@@ -192,7 +206,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{kTone, 10.0, "10.0", "12", 10.0},
                       TextCase{kOut, 0.0, "0.0", "-3", 0.0},
                       TextCase{kBypass, 0.0, "off", "ON", 1.0},
-                      TextCase{kBypass, 1.0, "on", "0", 0.0}));
+                      TextCase{kBypass, 1.0, "on", "0", 0.0},
+                      TextCase{kOversamplingId, 2.0, "4x", "8X", 3.0},
+                      TextCase{kOversamplingId, 0.0, "1x", " 2 ", 1.0}));
 
 TEST_F(ClapTest, TextsThatNameNoValueAreRefused) {
   Host host(mModule);
@@ -361,8 +377,8 @@ TEST_F(ClapTest, TheLatencyIsTheOversamplersAndAChangeAsksForARestart) {
   int changes = 0;
   for (int factor : Oversampler::kFactors) {
     const uint32_t before = host.latency->get(host.plugin);
-    ASSERT_TRUE(host.oversampling->set(host.plugin, factor));
-    EXPECT_EQ(host.oversampling->get(host.plugin), factor);
+    host.SetOversampling(factor);
+    EXPECT_EQ(host.Oversampling(), factor);
     const auto latency = static_cast<uint32_t>(Oversampler::latencyFrames(factor));
     EXPECT_EQ(host.latency->get(host.plugin), latency) << "factor " << factor;
     if (latency != before) ++changes;
@@ -372,14 +388,14 @@ TEST_F(ClapTest, TheLatencyIsTheOversamplersAndAChangeAsksForARestart) {
 
   ASSERT_TRUE(host.plugin->activate(host.plugin, 48000, 1, 4096));
   const uint32_t eight = host.latency->get(host.plugin);
-  ASSERT_TRUE(host.oversampling->set(host.plugin, 2));
+  host.SetOversampling(2);
   EXPECT_EQ(host.restarts, 1);
   EXPECT_EQ(host.latency->get(host.plugin), eight) << "the latency changed while active";
   host.plugin->deactivate(host.plugin);
   EXPECT_EQ(host.latency->get(host.plugin), static_cast<uint32_t>(Oversampler::latencyFrames(2)));
   EXPECT_EQ(host.latencyChanges, changes + 1);
   ASSERT_TRUE(host.plugin->activate(host.plugin, 48000, 1, 4096));
-  EXPECT_EQ(host.oversampling->get(host.plugin), 2);
+  EXPECT_EQ(host.Oversampling(), 2);
 }
 
 // At 4x the output is `grindl render --oversample 4`, later by the latency reported.
@@ -392,7 +408,7 @@ TEST_F(ClapTest, TheOutputLagsByTheLatencyReported) {
   Host host(mModule);
   ASSERT_TRUE(host.Load());
   host.Flush(settings);
-  ASSERT_TRUE(host.oversampling->set(host.plugin, 4));
+  host.SetOversampling(4);
   const uint32_t latency = host.latency->get(host.plugin);
   ASSERT_GT(latency, 0u);
   ASSERT_TRUE(host.plugin->activate(host.plugin, rate, 1, 4096));
@@ -478,7 +494,7 @@ const std::vector<Mistake> kMistakes = {
        clap_param_info_t info{};
        double value = 0.0;
        char text[16];
-       return Expect(!host.params->get_info(host.plugin, 7, &info) &&
+       return Expect(!host.params->get_info(host.plugin, kNumParams + 1, &info) &&
                          !host.params->get_value(host.plugin, 1000, &value) &&
                          !host.params->value_to_text(host.plugin, 7, 1.0, text, sizeof text) &&
                          !host.params->text_to_value(host.plugin, CLAP_INVALID_ID, "1", &value),
@@ -552,13 +568,16 @@ const std::vector<Mistake> kMistakes = {
        host.gui->destroy(host.plugin);
        return Expect(!win32Parent, "took a win32 parent for its x11 gui");
      }},
-    {"OversamplingFactorsOutOfRange",
+    {"OversamplingPositionsOutOfRange",
      [](Host& host) {
-       return Expect(!host.oversampling->set(host.plugin, 0) &&
-                         !host.oversampling->set(host.plugin, -4) &&
-                         !host.oversampling->set(host.plugin, 16) &&
-                         host.oversampling->get(host.plugin) == 1,
-                     "a factor out of range was taken");
+       const double inf = std::numeric_limits<double>::infinity();
+       host.Flush({{0, kOversamplingId, -1.0},
+                   {0, kOversamplingId, 4.0},
+                   {0, kOversamplingId, 99.0},
+                   {0, kOversamplingId, std::nan("")},
+                   {0, kOversamplingId, inf}});
+       return Expect(host.Oversampling() == 1 && host.restarts == 0 && host.latencyChanges == 0,
+                     "a position outside the list was taken");
      }},
 };
 

@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
 #include <string>
@@ -146,8 +147,7 @@ class Host {
     gui = Ext<clap_plugin_gui_t>(CLAP_EXT_GUI);
     timer = Ext<clap_plugin_timer_support_t>(CLAP_EXT_TIMER_SUPPORT);
     ports = Ext<clap_plugin_audio_ports_t>(CLAP_EXT_AUDIO_PORTS);
-    oversampling = Ext<ClapSettingExtension>(grindl_clap::kOversamplingExtension);
-    return params && state && latency && gui && timer && ports && oversampling;
+    return params && state && latency && gui && timer && ports;
   }
   template <class T>
   const T* Ext(const char* id) const {
@@ -159,6 +159,22 @@ class Host {
     Events in;
     for (const Change& c : changes) in.Add(0, c.id, c.value);
     params->flush(plugin, in.List(), mOut.List());
+  }
+
+  // The oversampling factor, through its parameter (positions 0..3 for 1x..8x), as a host's
+  // settings panel sets and reads it. The id is hosts' for good: saved projects name it by it.
+  static constexpr clap_id kOversamplingId = 100;
+  static constexpr std::array<int, 4> kFactors{1, 2, 4, 8};
+  void SetOversampling(int factor) {
+    const auto at = std::find(kFactors.begin(), kFactors.end(), factor);
+    Flush({{0, kOversamplingId, static_cast<double>(at - kFactors.begin())}});
+  }
+  int Oversampling() const {
+    double position = -1.0;
+    if (!params->get_value(plugin, kOversamplingId, &position) || position < 0 ||
+        position >= static_cast<double>(kFactors.size()))
+      return 0;
+    return kFactors[static_cast<size_t>(position)];
   }
 
   // Processes `in` in blocks of the given lengths (cycled), each change at its frame; returns
@@ -228,7 +244,6 @@ class Host {
   const clap_plugin_gui_t* gui = nullptr;
   const clap_plugin_timer_support_t* timer = nullptr;
   const clap_plugin_audio_ports_t* ports = nullptr;
-  const ClapSettingExtension* oversampling = nullptr;
 
 
  private:

@@ -1,6 +1,7 @@
 # Runs Qtractor's plug-in scanner on MODULE as Qtractor does (one "CLAP:<file>" line on its
 # standard input) and checks the line it answers: CLAP|name|audio ins:outs|MIDI ins:outs|
-# parameter ins:outs|flags|file|index|id. Grindl: stereo in and out, no MIDI, seven parameters,
+# parameter ins:outs|flags|file|index|id. Grindl: stereo in and out, no MIDI, seven parameters
+# and the oversampling setting,
 # a GUI.
 file(WRITE ${WORK}/qtractor-scan-input.txt "CLAP:${MODULE}\n")
 # PRELOAD: the sanitizer runtimes an instrumented plug-in needs, when it is one.
@@ -27,6 +28,6 @@ list(GET fields 4 params)
 list(GET fields 5 flags)
 list(GET fields 6 path)
 if(NOT name STREQUAL "Grindl" OR NOT audio STREQUAL "2:2" OR NOT midi STREQUAL "0:0"
-   OR NOT params STREQUAL "7:0" OR NOT flags MATCHES "GUI" OR NOT path STREQUAL MODULE)
+   OR NOT params STREQUAL "8:0" OR NOT flags MATCHES "GUI" OR NOT path STREQUAL MODULE)
   message(FATAL_ERROR "the scanner lists: ${lines}")
 endif()

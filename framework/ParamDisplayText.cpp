@@ -1,11 +1,7 @@
-#include "framework/clap/ClapParamText.h"
+#include "framework/ParamDisplayText.h"
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <string>
-#include <string_view>
 
 #include "framework/IParam.h"
 
@@ -22,8 +18,7 @@ bool SameWord(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string_view Trimmed(const char* text) {
-  std::string_view view(text);
+std::string_view Trimmed(std::string_view view) {
   while (!view.empty() && (view.front() == ' ' || view.front() == '\t')) view.remove_prefix(1);
   while (!view.empty() && (view.back() == ' ' || view.back() == '\t')) view.remove_suffix(1);
   return view;
@@ -31,23 +26,17 @@ std::string_view Trimmed(const char* text) {
 
 }  // namespace
 
-bool ParamValueToText(const IParam& param, ParamWords words, double value, char* text,
-                      uint32_t size) {
-  if (!text || size == 0 || !std::isfinite(value)) return false;
+std::string ParamDisplayText(const IParam& param, ParamWords words, double value) {
   const double constrained = param.Constrain(value);
   const double index = constrained - param.GetMin();
-  std::string shown;
   if (!words.empty() && index >= 0.0 && index < static_cast<double>(words.size()) &&
       index == std::floor(index))
-    shown = words[static_cast<size_t>(index)];
-  else
-    shown = param.GetDisplay(constrained);
-  std::snprintf(text, size, "%s", shown.c_str());
-  return true;
+    return words[static_cast<size_t>(index)];
+  return param.GetDisplay(constrained);
 }
 
-std::optional<double> ParamTextToValue(const IParam& param, ParamWords words, const char* text) {
-  if (!text) return std::nullopt;
+std::optional<double> ParamValueOfText(const IParam& param, ParamWords words,
+                                       std::string_view text) {
   const std::string_view view = Trimmed(text);
   for (size_t i = 0; i < words.size(); ++i)
     if (SameWord(view, words[i])) return param.Constrain(param.GetMin() + static_cast<double>(i));
