@@ -52,7 +52,16 @@ std::string Scan(const TempDir& home) {
   return "";
 }
 
-TEST(Vst3InArdour, TheScannerFindsTheEffectWithItsNameVendorCategoryAndBuses) {
+// Ardour's programs are not built with the sanitizer runtimes and do not load our instrumented
+// module; in the sanitizer build the module is checked in this process (vst3_host_tests) instead.
+class Vst3InArdour : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (GRINDL_SANITIZED) GTEST_SKIP() << "Ardour cannot load the sanitizer build's module";
+  }
+};
+
+TEST_F(Vst3InArdour, TheScannerFindsTheEffectWithItsNameVendorCategoryAndBuses) {
   TempDir home("grindl-ardour");
   const std::string cache = Scan(home);
   ASSERT_FALSE(cache.empty()) << "no cache file";
@@ -105,7 +114,7 @@ std::vector<uint8_t> FromBase64(const std::string& text) {
   return bytes;
 }
 
-TEST(Vst3InArdour, ASessionKeepsDriveModelAndPreToneAcrossSaveAndReopen) {
+TEST_F(Vst3InArdour, ASessionKeepsDriveModelAndPreToneAcrossSaveAndReopen) {
   TempDir home("grindl-ardour");
   ASSERT_FALSE(Scan(home).empty());
   const std::string dir = home.File("session");
@@ -179,7 +188,7 @@ std::vector<float> RenderAfterSilence(const TempDir& home, const std::vector<flo
 // the second render shows.
 // Off for now: in one full run on a loaded machine 96 of 96256 samples differed; what Ardour
 // feeds in differently then is not known yet.
-TEST(Vst3InArdour, DISABLED_AnExportEqualsGrindlRenderOfThePreRollAndTheTake) {
+TEST_F(Vst3InArdour, DISABLED_AnExportEqualsGrindlRenderOfThePreRollAndTheTake) {
   TempDir home("grindl-ardour");
   ASSERT_FALSE(Scan(home).empty());
   const std::string dir = home.File("session");
